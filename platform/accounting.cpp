@@ -1,0 +1,46 @@
+#include "platform/accounting.h"
+
+namespace layer {
+
+Accounting& Accounting::instance() {
+    static Accounting accounting;
+    return accounting;
+}
+
+bool Accounting::allow(Resource kind) {
+    size_t i = index(kind);
+    ++attempts_[i];
+    return failAt_[i] == 0 || attempts_[i] != failAt_[i];
+}
+
+void Accounting::failNth(Resource kind, long n) {
+    size_t i = index(kind);
+    failAt_[i] = n > 0 ? attempts_[i] + n : 0;
+}
+
+void Accounting::reset() { *this = Accounting(); }
+
+const char* Accounting::name(Resource kind) {
+    switch (kind) {
+        case Resource::GdiObject: return "gdi";
+        case Resource::GlobalBlock: return "global";
+        case Resource::Window: return "window";
+        case Resource::Timer: return "timer";
+        case Resource::ProcInstance: return "procinstance";
+        case Resource::Count: break;
+    }
+    return "?";
+}
+
+std::string Accounting::summary() const {
+    std::string s;
+    for (size_t i = 0; i < live_.size(); ++i) {
+        if (!s.empty()) s += ' ';
+        s += name(static_cast<Resource>(i));
+        s += '=';
+        s += std::to_string(live_[i]);
+    }
+    return s;
+}
+
+}  // namespace layer

@@ -1,0 +1,38 @@
+// The layer's count of live objects of each kind, and its fault injection:
+// it can be told to fail the N-th allocation of a kind, so every
+// out-of-memory path of the program can be reached for real.
+#pragma once
+
+#include <array>
+#include <string>
+
+namespace layer {
+
+enum class Resource { GdiObject, GlobalBlock, Window, Timer, ProcInstance, Count };
+
+class Accounting {
+public:
+    static Accounting& instance();
+
+    // Called by an allocator before it allocates: false means "fail this one".
+    bool allow(Resource kind);
+    void created(Resource kind) { ++live_[index(kind)]; }
+    void destroyed(Resource kind) { --live_[index(kind)]; }
+    long live(Resource kind) const { return live_[index(kind)]; }
+
+    // Fail the n-th allocation of the kind from now on (1 = the next one).
+    void failNth(Resource kind, long n);
+    void reset();
+
+    static const char* name(Resource kind);
+    // "gdi=3 global=1 window=2 timer=0"
+    std::string summary() const;
+
+private:
+    static size_t index(Resource kind) { return static_cast<size_t>(kind); }
+    std::array<long, static_cast<size_t>(Resource::Count)> live_{};
+    std::array<long, static_cast<size_t>(Resource::Count)> attempts_{};
+    std::array<long, static_cast<size_t>(Resource::Count)> failAt_{};
+};
+
+}  // namespace layer

@@ -1,0 +1,68 @@
+// The backend the layer runs on: a real SDL window or the headless host with
+// its virtual clock, in-memory screen and scripted input. The layer above
+// sees only this interface.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "platform/gdi/surface.h"
+#include "platform/types.h"
+
+namespace layer {
+
+enum class MouseButton { Left, Right, Middle };
+
+struct HostEvent {
+    enum class Type {
+        MouseMove,   // x, y: the pointer's new screen position
+        ButtonDown,  // button at x, y
+        ButtonUp,
+        KeyDown,     // vk
+        KeyUp,
+        Text,        // text: typed characters, UTF-8
+        Close,       // the user closed the host window
+        FocusLost,   // another program took the keyboard
+        FocusGained,
+        End,         // the run is over (the host is shutting down)
+    };
+    Type type = Type::End;
+    int x = 0;
+    int y = 0;
+    MouseButton button = MouseButton::Left;
+    WORD vk = 0;
+    std::string text;
+};
+
+class Host {
+public:
+    virtual ~Host() = default;
+
+    virtual int screenWidth() const = 0;
+    virtual int screenHeight() const = 0;
+
+    // Milliseconds since the host started.
+    virtual uint64_t now() = 0;
+
+    // Blocks until the next input event or until the deadline (milliseconds
+    // since start; none: no deadline). Nothing when the deadline came first.
+    virtual std::optional<HostEvent> wait(std::optional<uint64_t> deadline) = 0;
+
+    // The layer's composed screen; dirty is the part that changed.
+    virtual void present(const Surface& screen, const Rect& dirty) = 0;
+
+    // Where the pointer is when the run starts.
+    virtual void initialCursor(int* x, int* y) const = 0;
+    virtual void setCursorVisible(bool visible) = 0;
+    virtual void warpCursor(int x, int y) = 0;
+
+    // Text input through the host's input method, on or off.
+    virtual void setTextInput(bool enabled) = 0;
+
+    // Saver mode: the host shows the screen full-screen and topmost, or as a
+    // desktop-sized window otherwise.
+    virtual void setFullScreen(bool fullScreen) = 0;
+};
+
+}  // namespace layer

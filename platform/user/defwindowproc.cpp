@@ -1,0 +1,189 @@
+// The default window procedure and the non-client area: frame, caption and
+// the system menu box.
+#include "platform/gdi/gdi.h"
+#include "platform/user/dialog_internal.h"
+#include "platform/user/window_manager.h"
+
+using layer::user::Window;
+using layer::user::WindowManager;
+
+namespace {
+
+constexpr WORD HTCLIENT = 1;
+constexpr COLORREF kCaptionActive = RGB(0, 0, 128);
+constexpr COLORREF kCaptionInactive = RGB(255, 255, 255);
+constexpr COLORREF kFrame = RGB(192, 192, 192);
+
+void PaintNonClient(HWND hwnd, Window& w, bool active) {
+    WindowManager& wm = WindowManager::current();
+    layer::Rect in = wm.insets(w);
+    if (in.left == 0 && in.top == 0) return;
+    HDC hdc = wm.getDC(w, false);
+    if (!hdc) return;
+    int width = w.rect.width();
+    int height = w.rect.height();
+    RECT all{0, 0, static_cast<int16_t>(width), static_cast<int16_t>(height)};
+    using layer::user::FillSolid;
+    using layer::user::FrameSolid;
+    if (in.left == 1) {
+        FrameSolid(hdc, all, RGB(0, 0, 0));
+    } else if (in.left > 1) {
+        // A dialog frame: black outline, a grey band, black inner line.
+        FillSolid(hdc, RECT{0, 0, all.right, static_cast<int16_t>(in.left)}, kFrame);
+        FillSolid(hdc, RECT{0, static_cast<int16_t>(height - in.bottom), all.right, all.bottom}, kFrame);
+        FillSolid(hdc, RECT{0, 0, static_cast<int16_t>(in.left), all.bottom}, kFrame);
+        FillSolid(hdc, RECT{static_cast<int16_t>(width - in.right), 0, all.right, all.bottom}, kFrame);
+        FrameSolid(hdc, all, RGB(0, 0, 0));
+        RECT inner{static_cast<int16_t>(in.left - 1), static_cast<int16_t>(in.left - 1),
+                   static_cast<int16_t>(width - in.right + 1), static_cast<int16_t>(height - in.bottom + 1)};
+        FrameSolid(hdc, inner, RGB(0, 0, 0));
+    }
+    if ((w.style & WS_CAPTION) == WS_CAPTION) {
+        int16_t f = static_cast<int16_t>(in.left);
+        RECT bar{f, f, static_cast<int16_t>(width - in.right), static_cast<int16_t>(in.top - 1)};
+        FillSolid(hdc, bar, active ? kCaptionActive : kCaptionInactive);
+        FillSolid(hdc, RECT{bar.left, bar.bottom, bar.right, static_cast<int16_t>(bar.bottom + 1)}, RGB(0, 0, 0));
+        if (w.style & WS_SYSMENU) {
+            // The system menu box: a grey square with its bar.
+            int16_t size = static_cast<int16_t>(bar.bottom - bar.top);
+            RECT box{bar.left, bar.top, static_cast<int16_t>(bar.left + size), bar.bottom};
+            FillSolid(hdc, box, kFrame);
+            FillSolid(hdc, RECT{static_cast<int16_t>(box.right), box.top, static_cast<int16_t>(box.right + 1), box.bottom},
+                      RGB(0, 0, 0));
+            int16_t mid = static_cast<int16_t>(box.top + size / 2);
+            COLORREF bar_colour = w.systemCloseEnabled ? RGB(0, 0, 0) : RGB(128, 128, 128);
+            FillSolid(hdc, RECT{static_cast<int16_t>(box.left + 4), static_cast<int16_t>(mid - 1),
+                                static_cast<int16_t>(box.right - 4), static_cast<int16_t>(mid + 2)},
+                      RGB(255, 255, 255));
+            FrameSolid(hdc, RECT{static_cast<int16_t>(box.left + 4), static_cast<int16_t>(mid - 1),
+                                 static_cast<int16_t>(box.right - 4), static_cast<int16_t>(mid + 2)},
+                       bar_colour);
+            bar.left = static_cast<int16_t>(box.right + 1);
+        }
+        SetBkMode(hdc, TRANSPARENT);
+        SetTextColor(hdc, active ? RGB(255, 255, 255) : RGB(0, 0, 0));
+        RECT text = bar;
+        text.top = static_cast<int16_t>(text.top + 1);
+        DrawText(hdc, w.text.c_str(), -1, &text, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    }
+    wm.releaseDC(hdc);
+}
+
+HWND NextTopLevel(HWND from, bool previous) {
+    WindowManager& wm = WindowManager::current();
+    std::vector<HWND> order = wm.topLevels();
+    if (previous) std::reverse(order.begin(), order.end());
+    for (HWND h : order) {
+        Window* w = wm.find(h);
+        if (h != from && w && (w->style & WS_VISIBLE) && !(w->style & WS_DISABLED) && !w->owner) return h;
+    }
+    return 0;
+}
+
+}  // namespace
+
+LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    WindowManager& wm = WindowManager::current();
+    Window* w = wm.find(hwnd);
+    if (!w) return 0;
+    switch (message) {
+        case WM_NCCREATE:
+            return TRUE;
+        case WM_CLOSE:
+            DestroyWindow(hwnd);
+            return 0;
+        case WM_ERASEBKGND: {
+            HBRUSH brush = w->cls ? w->cls->background : 0;
+            if (!brush) return 0;
+            RECT r;
+            GetClientRect(hwnd, &r);
+            FillRect(static_cast<HDC>(wParam), &r, brush);
+            return 1;
+        }
+        case WM_PAINT: {
+            PAINTSTRUCT ps;
+            BeginPaint(hwnd, &ps);
+            EndPaint(hwnd, &ps);
+            return 0;
+        }
+        case WM_NCPAINT:
+            if (!(w->style & WS_CHILD) || (w->style & WS_BORDER))
+                PaintNonClient(hwnd, *w, !(w->style & WS_CHILD) && wm.active() == hwnd);
+            return 0;
+        case WM_NCACTIVATE:
+            if (!(w->style & WS_CHILD)) PaintNonClient(hwnd, *w, wParam != 0);
+            return TRUE;
+        case WM_ACTIVATE:
+            if (LOWORD(wParam) != WA_INACTIVE) SetFocus(hwnd);
+            return 0;
+        case WM_SETCURSOR: {
+            if (w->style & WS_CHILD) {
+                if (SendMessage(w->parent, WM_SETCURSOR, wParam, lParam)) return TRUE;
+            }
+            if (LOWORD(lParam) == HTCLIENT) {
+                if (w->cls && w->cls->cursor) {
+                    SetCursor(w->cls->cursor);
+                    return TRUE;
+                }
+                return FALSE;
+            }
+            SetCursor(LoadCursor(0, MAKEINTRESOURCE(IDC_ARROW)));
+            return FALSE;
+        }
+        case WM_SYSKEYDOWN: {
+            bool alt = (lParam & KF_ALTDOWN_LPARAM) != 0;
+            if (!alt) return 0;
+            Window* top = wm.topLevelOf(w);
+            HWND target = top ? top->handle : hwnd;
+            if (wParam == VK_F4)
+                SendMessage(target, WM_SYSCOMMAND, SC_CLOSE, 0);
+            else if (wParam == VK_TAB || wParam == VK_ESCAPE)
+                SendMessage(target, WM_SYSCOMMAND, GetKeyState(VK_SHIFT) < 0 ? SC_PREVWINDOW : SC_NEXTWINDOW, 0);
+            return 0;
+        }
+        case WM_KEYDOWN:
+            if (wParam == VK_ESCAPE && GetKeyState(VK_CONTROL) < 0) {
+                Window* top = wm.topLevelOf(w);
+                SendMessage(top ? top->handle : hwnd, WM_SYSCOMMAND, SC_TASKLIST, 0);
+            }
+            return 0;
+        case WM_SYSCOMMAND:
+            switch (wParam & 0xFFF0) {
+                case SC_CLOSE:
+                    if (w->systemCloseEnabled) SendMessage(hwnd, WM_CLOSE, 0, 0);
+                    return 0;
+                case SC_NEXTWINDOW:
+                case SC_PREVWINDOW: {
+                    HWND next = NextTopLevel(hwnd, (wParam & 0xFFF0) == SC_PREVWINDOW);
+                    if (next) SetActiveWindow(next);
+                    return 0;
+                }
+                default:
+                    return 0;  // no task list, no screen saver of the system's own, no menus
+            }
+        case WM_SETTEXT:
+            wm.setText(*w, lParam ? reinterpret_cast<const char*>(lParam) : "");
+            return TRUE;
+        case WM_GETTEXT: {
+            if (wParam == 0 || lParam == 0) return 0;
+            char* buffer = reinterpret_cast<char*>(lParam);
+            size_t n = std::min<size_t>(w->text.size(), static_cast<size_t>(wParam) - 1);
+            w->text.copy(buffer, n);
+            buffer[n] = '\0';
+            return static_cast<LRESULT>(n);
+        }
+        case WM_GETTEXTLENGTH:
+            return static_cast<LRESULT>(w->text.size());
+        case WM_SETFONT:
+            w->font = wParam;
+            return 0;
+        case WM_GETFONT:
+            return w->font;
+        case WM_CTLCOLOR:
+            SetBkColor(static_cast<HDC>(wParam), RGB(255, 255, 255));
+            SetTextColor(static_cast<HDC>(wParam), RGB(0, 0, 0));
+            return GetStockObject(WHITE_BRUSH);
+        default:
+            return 0;
+    }
+}

@@ -1,0 +1,92 @@
+// The static control: text labels and icons.
+#include "platform/gdi/gdi.h"
+#include "platform/user/dialog_internal.h"
+
+namespace layer::user {
+
+namespace {
+
+struct StaticData : ControlData {
+    HICON icon = 0;
+};
+
+StaticData& DataOf(Window& w) {
+    if (!w.control) w.control = std::make_unique<StaticData>();
+    return static_cast<StaticData&>(*w.control);
+}
+
+void Paint(Window& w) {
+    PAINTSTRUCT ps;
+    HDC hdc = BeginPaint(w.handle, &ps);
+    if (!hdc) return;
+    RECT r;
+    GetClientRect(w.handle, &r);
+    DWORD kind = w.style & 0x0F;
+    FillSolid(hdc, r, RGB(255, 255, 255));
+    if (kind == SS_ICON) {
+        if (DataOf(w).icon) DrawIcon(hdc, 0, 0, DataOf(w).icon);
+    } else {
+        UINT format = DT_WORDBREAK | DT_EXPANDTABS;
+        if (kind == SS_CENTER) format |= DT_CENTER;
+        if (kind == SS_RIGHT) format |= DT_RIGHT;
+        if (w.style & SS_NOPREFIX) format |= DT_NOPREFIX;
+        DrawControlText(hdc, w.text.c_str(), &r, format, !(w.style & WS_DISABLED));
+    }
+    EndPaint(w.handle, &ps);
+}
+
+}  // namespace
+
+LRESULT StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    Window* w = FindWindow(hwnd);
+    if (!w) return 0;
+    switch (message) {
+        case WM_GETDLGCODE:
+            return DLGC_STATIC;
+        case WM_PAINT:
+            Paint(*w);
+            return 0;
+        case WM_ERASEBKGND:
+            return 1;
+        case WM_ENABLE:
+            InvalidateRect(hwnd, nullptr, FALSE);
+            return 0;
+        case WM_SETTEXT:
+            DefWindowProc(hwnd, message, wParam, lParam);
+            InvalidateRect(hwnd, nullptr, TRUE);
+            return TRUE;
+        case STM_SETICON: {
+            HICON old = DataOf(*w).icon;
+            DataOf(*w).icon = wParam;
+            InvalidateRect(hwnd, nullptr, TRUE);
+            return old;
+        }
+        case STM_GETICON:
+            return DataOf(*w).icon;
+        default:
+            return DefWindowProc(hwnd, message, wParam, lParam);
+    }
+}
+
+// Until the combo box is built it stands as an empty frame.
+LRESULT ComboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_PAINT: {
+            PAINTSTRUCT ps;
+            HDC hdc = BeginPaint(hwnd, &ps);
+            RECT r;
+            GetClientRect(hwnd, &r);
+            r.bottom = static_cast<int16_t>(std::min<int>(r.bottom, 24));
+            FillSolid(hdc, r, RGB(255, 255, 255));
+            FrameSolid(hdc, r, RGB(0, 0, 0));
+            EndPaint(hwnd, &ps);
+            return 0;
+        }
+        case WM_ERASEBKGND:
+            return 1;
+        default:
+            return DefWindowProc(hwnd, message, wParam, lParam);
+    }
+}
+
+}  // namespace layer::user

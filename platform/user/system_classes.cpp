@@ -1,0 +1,28 @@
+// The system's window classes, registered when the window manager starts.
+#include "platform/user/dialog_internal.h"
+
+namespace layer::user {
+
+void RegisterDialogClass();
+
+namespace {
+
+void Register(const char* name, WNDPROC proc, bool textCursor) {
+    WNDCLASS wc{};
+    wc.style = CS_DBLCLKS;
+    wc.lpfnWndProc = proc;
+    wc.lpszClassName = name;
+    wc.hCursor = LoadCursor(0, MAKEINTRESOURCE(textCursor ? IDC_IBEAM : IDC_ARROW));
+    RegisterClass(&wc);
+}
+
+}  // namespace
+
+void RegisterSystemClasses() {
+    RegisterDialogClass();
+    Register("button", ButtonProc, false);
+    Register("static", StaticProc, false);
+    Register("combobox", ComboBoxProc, false);
+}
+
+}  // namespace layer::user

@@ -1,0 +1,195 @@
+// USER: windows, messages, timers, hooks, focus and activation, the cursor,
+// the dialog manager and its controls, as the program calls them.
+#pragma once
+
+#include "platform/types.h"
+
+using WNDPROC = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
+using DLGPROC = BOOL (*)(HWND, UINT, WPARAM, LPARAM);
+using TIMERPROC = void (*)(HWND, UINT, UINT, DWORD);
+using FARPROC = intptr_t (*)();
+using HOOKPROC = LRESULT (*)(int code, WPARAM wParam, LPARAM lParam);
+using HHOOK = intptr_t;
+
+struct MSG {
+    HWND hwnd;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    DWORD time;
+    POINT pt;
+};
+
+struct WNDCLASS {
+    UINT style;
+    WNDPROC lpfnWndProc;
+    int cbClsExtra;
+    int cbWndExtra;
+    HINSTANCE hInstance;
+    HICON hIcon;
+    HCURSOR hCursor;
+    HBRUSH hbrBackground;
+    LPCSTR lpszMenuName;
+    LPCSTR lpszClassName;
+};
+
+struct CREATESTRUCT {
+    void* lpCreateParams;
+    HINSTANCE hInstance;
+    HMENU hMenu;
+    HWND hwndParent;
+    int16_t cy;
+    int16_t cx;
+    int16_t y;
+    int16_t x;
+    LONG style;
+    LPCSTR lpszName;
+    LPCSTR lpszClass;
+    DWORD dwExStyle;
+};
+
+struct PAINTSTRUCT {
+    HDC hdc;
+    BOOL fErase;
+    RECT rcPaint;
+    BOOL fRestore;
+    BOOL fIncUpdate;
+    BYTE rgbReserved[16];
+};
+
+struct DRAWITEMSTRUCT {
+    UINT CtlType;
+    UINT CtlID;
+    UINT itemID;
+    UINT itemAction;
+    UINT itemState;
+    HWND hwndItem;
+    HDC hDC;
+    RECT rcItem;
+    LPARAM itemData;
+};
+
+constexpr HWND HWND_DESKTOP = 0;
+
+// Module and instance.
+int LoadString(HINSTANCE hInstance, UINT id, LPSTR buffer, int bufferMax);
+FARPROC GetProcAddress(HMODULE module, LPCSTR name);
+FARPROC MakeProcInstance(FARPROC proc, HINSTANCE instance);
+void FreeProcInstance(FARPROC proc);
+int GetSystemMetrics(int index);
+UINT RegisterWindowMessage(LPCSTR name);
+DWORD GetTickCount();
+DWORD GetCurrentTime();
+
+// Procedure instances of the program's callbacks: a cast each way, as the
+// platform's far procedure addresses were.
+template <typename P>
+FARPROC MakeProcInstanceOf(P proc, HINSTANCE instance) {
+    return MakeProcInstance(reinterpret_cast<FARPROC>(proc), instance);
+}
+template <typename P>
+P ProcAs(FARPROC proc) {
+    return reinterpret_cast<P>(proc);
+}
+
+// Classes and windows.
+ATOM RegisterClass(const WNDCLASS* wc);
+BOOL UnregisterClass(LPCSTR className, HINSTANCE instance);
+HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
+                    int height, HWND parent, HMENU menu, HINSTANCE instance, void* param);
+HWND CreateWindow(LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width, int height, HWND parent,
+                  HMENU menu, HINSTANCE instance, void* param);
+BOOL DestroyWindow(HWND hwnd);
+BOOL IsWindow(HWND hwnd);
+BOOL IsWindowVisible(HWND hwnd);
+BOOL IsWindowEnabled(HWND hwnd);
+BOOL EnableWindow(HWND hwnd, BOOL enable);
+BOOL ShowWindow(HWND hwnd, int cmdShow);
+void MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint);
+void GetWindowRect(HWND hwnd, RECT* rect);
+void GetClientRect(HWND hwnd, RECT* rect);
+void ClientToScreen(HWND hwnd, POINT* point);
+void ScreenToClient(HWND hwnd, POINT* point);
+HWND WindowFromPoint(POINT point);
+HWND GetParent(HWND hwnd);
+HWND GetDesktopWindow();
+LONG GetWindowLong(HWND hwnd, int index);
+LONG SetWindowLong(HWND hwnd, int index, LONG value);
+WORD GetWindowWord(HWND hwnd, int index);
+WNDPROC GetWindowProc(HWND hwnd);
+WNDPROC SubclassWindow(HWND hwnd, WNDPROC proc);
+LRESULT CallWindowProc(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+void SetWindowText(HWND hwnd, LPCSTR text);
+int GetWindowText(HWND hwnd, LPSTR buffer, int bufferMax);
+int GetWindowTextLength(HWND hwnd);
+int GetClassName(HWND hwnd, LPSTR buffer, int bufferMax);
+LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Painting.
+HDC GetDC(HWND hwnd);
+int ReleaseDC(HWND hwnd, HDC hdc);
+HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps);
+void EndPaint(HWND hwnd, const PAINTSTRUCT* ps);
+void InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase);
+void ValidateRect(HWND hwnd, const RECT* rect);
+void UpdateWindow(HWND hwnd);
+
+// Messages.
+BOOL GetMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax);
+BOOL PeekMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT remove);
+BOOL TranslateMessage(const MSG* msg);
+LRESULT DispatchMessage(const MSG* msg);
+BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+void PostQuitMessage(int exitCode);
+BOOL InSendMessage();
+
+// Timers.
+UINT SetTimer(HWND hwnd, UINT id, UINT elapse, TIMERPROC proc);
+BOOL KillTimer(HWND hwnd, UINT id);
+
+// Hooks.
+HHOOK SetWindowsHook(int filterType, HOOKPROC proc);
+BOOL UnhookWindowsHook(int filterType, HOOKPROC proc);
+LRESULT DefHookProc(int code, WPARAM wParam, LPARAM lParam, HHOOK* nextHook);
+BOOL CallMsgFilter(MSG* msg, int code);
+
+// Focus, activation, input state.
+HWND SetFocus(HWND hwnd);
+HWND GetFocus();
+HWND SetActiveWindow(HWND hwnd);
+HWND GetActiveWindow();
+HWND SetCapture(HWND hwnd);
+void ReleaseCapture();
+HWND GetCapture();
+int16_t GetKeyState(int vk);
+int16_t GetAsyncKeyState(int vk);
+void MessageBeep(UINT type);
+
+// The cursor.
+HCURSOR SetCursor(HCURSOR cursor);
+HCURSOR LoadCursor(HINSTANCE instance, LPCSTR name);
+int ShowCursor(BOOL show);
+void GetCursorPos(POINT* point);
+void SetCursorPos(int x, int y);
+
+// Dialogs.
+int DialogBox(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC dialogProc);
+int DialogBoxParam(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC dialogProc, LPARAM param);
+void EndDialog(HWND dialog, int result);
+LRESULT DefDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+BOOL IsDialogMessage(HWND dialog, MSG* msg);
+HWND GetDlgItem(HWND dialog, int id);
+int GetDlgCtrlID(HWND hwnd);
+LRESULT SendDlgItemMessage(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam);
+void SetDlgItemText(HWND dialog, int id, LPCSTR text);
+int GetDlgItemText(HWND dialog, int id, LPSTR buffer, int bufferMax);
+void SetDlgItemInt(HWND dialog, int id, UINT value, BOOL isSigned);
+UINT GetDlgItemInt(HWND dialog, int id, BOOL* translated, BOOL isSigned);
+void CheckDlgButton(HWND dialog, int id, UINT check);
+UINT IsDlgButtonChecked(HWND dialog, int id);
+void CheckRadioButton(HWND dialog, int firstId, int lastId, int checkId);
+HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous);
+HWND GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous);
+LONG GetDialogBaseUnits();
+void MapDialogRect(HWND dialog, RECT* rect);
