@@ -59,10 +59,6 @@ public:
 
     // Text input through the host's input method, on or off.
     virtual void setTextInput(bool enabled) = 0;
-
-    // Saver mode: the host shows the screen full-screen and topmost, or as a
-    // desktop-sized window otherwise.
-    virtual void setFullScreen(bool fullScreen) = 0;
 };
 
 }  // namespace layer

@@ -14,7 +14,7 @@ constexpr COLORREF kCaptionActive = RGB(0, 0, 128);
 constexpr COLORREF kCaptionInactive = RGB(255, 255, 255);
 constexpr COLORREF kFrame = RGB(192, 192, 192);
 
-void PaintNonClient(HWND hwnd, Window& w, bool active) {
+void PaintNonClient(Window& w, bool active) {
     WindowManager& wm = WindowManager::current();
     layer::Rect in = wm.insets(w);
     if (in.left == 0 && in.top == 0) return;
@@ -108,10 +108,10 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         }
         case WM_NCPAINT:
             if (!(w->style & WS_CHILD) || (w->style & WS_BORDER))
-                PaintNonClient(hwnd, *w, !(w->style & WS_CHILD) && wm.active() == hwnd);
+                PaintNonClient(*w, !(w->style & WS_CHILD) && wm.active() == hwnd);
             return 0;
         case WM_NCACTIVATE:
-            if (!(w->style & WS_CHILD)) PaintNonClient(hwnd, *w, wParam != 0);
+            if (!(w->style & WS_CHILD)) PaintNonClient(*w, wParam != 0);
             return TRUE;
         case WM_ACTIVATE:
             if (LOWORD(wParam) != WA_INACTIVE) SetFocus(hwnd);

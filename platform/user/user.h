@@ -7,7 +7,7 @@
 using WNDPROC = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
 using DLGPROC = BOOL (*)(HWND, UINT, WPARAM, LPARAM);
 using TIMERPROC = void (*)(HWND, UINT, UINT, DWORD);
-using FARPROC = intptr_t (*)();
+using FARPROC = void (*)();  // any procedure, as a far address
 using HOOKPROC = LRESULT (*)(int code, WPARAM wParam, LPARAM lParam);
 using HHOOK = intptr_t;
 
@@ -193,3 +193,8 @@ HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous);
 HWND GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous);
 LONG GetDialogBaseUnits();
 void MapDialogRect(HWND dialog, RECT* rect);
+
+// Icons: the system's own (IDI_HAND, IDI_EXCLAMATION, IDI_QUESTION,
+// IDI_ASTERISK, IDI_APPLICATION), 32 x 32.
+HICON LoadIcon(HINSTANCE instance, LPCSTR name);
+BOOL DrawIcon(HDC hdc, int x, int y, HICON icon);

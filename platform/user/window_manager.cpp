@@ -48,6 +48,7 @@ WindowManager::WindowManager(Host& host)
     : host_(host), screen_(host.screenWidth(), host.screenHeight()) {
     assert(g_current == nullptr);
     g_current = this;
+    gdi::SetScreenSize(screen_.width(), screen_.height());
     windows_.resize(1);
     int x = 0;
     int y = 0;
@@ -75,14 +76,7 @@ WindowManager::WindowManager(Host& host)
 }
 
 WindowManager::~WindowManager() {
-    // Windows left at the end of a run go without messages: the program is gone.
-    for (auto& w : windows_) {
-        if (w && w->handle != desktop_) Accounting::instance().destroyed(Resource::Window);
-    }
-    for (const Timer& t : timers_) {
-        (void)t;
-        Accounting::instance().destroyed(Resource::Timer);
-    }
+    // What the program left behind stays counted: the counters tell of leaks.
     g_current = nullptr;
 }
 

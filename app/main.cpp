@@ -1,0 +1,50 @@
+// petal: picks the host, runs the program's entry procedure, returns its code.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "platform/host/sdl_host.h"
+#include "platform/kernel/codepage.h"
+#include "platform/kernel/kernel.h"
+#include "platform/loader.h"
+#include "resources/resources.h"
+#include "shell/shell.h"
+
+namespace {
+
+// Another petal of the same user holds the lock while it runs.
+bool AnotherInstanceRuns() {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    std::string path = runtime && *runtime ? std::string(runtime) + "/petal.lock"
+                                           : "/tmp/petal-" + std::to_string(getuid()) + ".lock";
+    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    // The descriptor stays open for the life of the process: that is the lock.
+    return flock(fd, LOCK_EX | LOCK_NB) != 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string commandLine;
+    for (int i = 1; i < argc; ++i) {
+        if (i > 1) commandLine += ' ';
+        commandLine += argv[i];
+    }
+    std::string sjis = layer::cp932::FromUtf8(commandLine);
+    bool saver = lstrcmpi(sjis.c_str(), "/s") == 0 || lstrcmpi(sjis.c_str(), "-s") == 0 ||
+                 lstrcmpi(sjis.c_str(), "s") == 0;
+    layer::RunOptions options;
+    options.previousInstance = AnotherInstanceRuns();
+    std::string error;
+    auto host = layer::SdlHost::Open(saver, 640, 480, &error);
+    if (!host) {
+        std::fprintf(stderr, "petal: cannot open the display: %s\n", error.c_str());
+        return 1;
+    }
+    return layer::RunProgram(*host, PetalResources(), WinMain, sjis, options);
+}

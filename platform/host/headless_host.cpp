@@ -1,0 +1,115 @@
+#include "platform/host/headless_host.h"
+
+#include <cstdio>
+#include <fstream>
+
+namespace layer {
+
+HeadlessHost::HeadlessHost(int width, int height, Script script, uint64_t until)
+    : screen_(width, height), script_(std::move(script)), until_(until), pointerX_(width / 2), pointerY_(height / 2) {}
+
+void HeadlessHost::initialCursor(int* x, int* y) const {
+    *x = screen_.width() / 2;
+    *y = screen_.height() / 2;
+}
+
+void HeadlessHost::warpCursor(int x, int y) {
+    pointerX_ = x;
+    pointerY_ = y;
+}
+
+std::optional<HostEvent> HeadlessHost::wait(std::optional<uint64_t> deadline) {
+    for (;;) {
+        if (timedOut_) return HostEvent{};
+        // Nothing more happens after the end of the run.
+        uint64_t limit = deadline ? std::min(*deadline, until_) : until_;
+        if (next_ < script_.lines.size()) {
+            const ScriptLine& line = script_.lines[next_];
+            // Input due at the deadline comes before what the deadline is for;
+            // a snapshot waits until everything due at its time has run.
+            bool due = line.snapshot ? line.time < limit || (line.time == until_ && limit == until_)
+                                     : line.time <= limit;
+            if (line.time <= until_ && due) {
+                now_ = std::max(now_, line.time);
+                ++next_;
+                if (line.snapshot) {
+                    takeSnapshot(line.file);
+                    continue;
+                }
+                HostEvent e = line.event;
+                if (e.type == HostEvent::Type::MouseMove) {
+                    pointerX_ = e.x;
+                    pointerY_ = e.y;
+                } else if (e.type == HostEvent::Type::ButtonDown || e.type == HostEvent::Type::ButtonUp) {
+                    e.x = pointerX_;
+                    e.y = pointerY_;
+                }
+                return e;
+            }
+        }
+        if (deadline && *deadline < until_) {
+            now_ = std::max(now_, *deadline);
+            return std::nullopt;
+        }
+        // The program waits past the end of the run.
+        now_ = std::max(now_, until_);
+        timedOut_ = true;
+        return HostEvent{};
+    }
+}
+
+void HeadlessHost::present(const Surface& screen, const Rect& dirty) {
+    Rect r = dirty.intersect(screen_.bounds());
+    for (int y = r.top; y < r.bottom; ++y) {
+        const uint32_t* src = screen.row(y) + r.left;
+        std::copy(src, src + r.width(), screen_.row(y) + r.left);
+    }
+}
+
+void HeadlessHost::takeSnapshot(const std::string& file) {
+    if (!WriteBmp24(screen_, file)) errors_ += "cannot write snapshot " + file + "\n";
+}
+
+bool WriteBmp24(const Surface& surface, const std::string& path) {
+    int w = surface.width();
+    int h = surface.height();
+    uint32_t rowBytes = static_cast<uint32_t>((w * 3 + 3) & ~3);
+    uint32_t imageBytes = rowBytes * static_cast<uint32_t>(h);
+    std::vector<uint8_t> out(54 + imageBytes, 0);
+    auto put16 = [&](size_t at, uint32_t v) {
+        out[at] = static_cast<uint8_t>(v);
+        out[at + 1] = static_cast<uint8_t>(v >> 8);
+    };
+    auto put32 = [&](size_t at, uint32_t v) {
+        put16(at, v & 0xFFFF);
+        put16(at + 2, v >> 16);
+    };
+    out[0] = 'B';
+    out[1] = 'M';
+    put32(2, 54 + imageBytes);
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, static_cast<uint32_t>(w));
+    put32(22, static_cast<uint32_t>(h));
+    put16(26, 1);
+    put16(28, 24);
+    put32(34, imageBytes);
+    put32(38, 2835);
+    put32(42, 2835);
+    for (int y = 0; y < h; ++y) {
+        const uint32_t* src = surface.row(h - 1 - y);
+        uint8_t* dst = out.data() + 54 + static_cast<size_t>(y) * rowBytes;
+        for (int x = 0; x < w; ++x) {
+            uint32_t p = src[x];
+            dst[x * 3] = static_cast<uint8_t>(p);
+            dst[x * 3 + 1] = static_cast<uint8_t>(p >> 8);
+            dst[x * 3 + 2] = static_cast<uint8_t>(p >> 16);
+        }
+    }
+    std::ofstream f(path, std::ios::binary | std::ios::trunc);
+    if (!f) return false;
+    f.write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));
+    return static_cast<bool>(f);
+}
+
+}  // namespace layer

@@ -1,0 +1,53 @@
+// The headless host: a virtual clock that moves only when the program waits,
+// an in-memory screen, and input from a script. Runs are deterministic: the
+// same script gives the same snapshots, byte for byte.
+#pragma once
+
+#include <string>
+
+#include "platform/host/script.h"
+
+namespace layer {
+
+class HeadlessHost : public Host {
+public:
+    HeadlessHost(int width, int height, Script script, uint64_t until);
+
+    int screenWidth() const override { return screen_.width(); }
+    int screenHeight() const override { return screen_.height(); }
+    uint64_t now() override { return now_; }
+    std::optional<HostEvent> wait(std::optional<uint64_t> deadline) override;
+    void present(const Surface& screen, const Rect& dirty) override;
+    void initialCursor(int* x, int* y) const override;
+    void setCursorVisible(bool visible) override { cursorVisible_ = visible; }
+    void warpCursor(int x, int y) override;
+    void setTextInput(bool enabled) override { textInput_ = enabled; }
+
+    // True once the run went past its end time with the program still running.
+    bool timedOut() const { return timedOut_; }
+    bool cursorVisible() const { return cursorVisible_; }
+    bool textInput() const { return textInput_; }
+    const Surface& screen() const { return screen_; }
+    // Snapshots that could not be written.
+    const std::string& errors() const { return errors_; }
+
+private:
+    void takeSnapshot(const std::string& file);
+
+    Surface screen_;
+    Script script_;
+    size_t next_ = 0;
+    uint64_t now_ = 0;
+    uint64_t until_;
+    bool timedOut_ = false;
+    bool cursorVisible_ = true;
+    bool textInput_ = true;
+    int pointerX_;
+    int pointerY_;
+    std::string errors_;
+};
+
+// Writes a surface as a 24-bit bottom-up BMP file.
+bool WriteBmp24(const Surface& surface, const std::string& path);
+
+}  // namespace layer

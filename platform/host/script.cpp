@@ -1,0 +1,174 @@
+#include "platform/host/script.h"
+
+#include <algorithm>
+#include <map>
+#include <sstream>
+
+namespace layer {
+
+namespace {
+
+std::string UpperAscii(std::string s) {
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return s;
+}
+
+bool ParseButton(const std::string& name, MouseButton* button) {
+    std::string n = UpperAscii(name);
+    if (n == "LEFT") *button = MouseButton::Left;
+    else if (n == "RIGHT") *button = MouseButton::Right;
+    else if (n == "MIDDLE") *button = MouseButton::Middle;
+    else return false;
+    return true;
+}
+
+bool ParseInt(const std::string& s, long* out) {
+    if (s.empty()) return false;
+    size_t i = s[0] == '-' ? 1 : 0;
+    if (i == s.size()) return false;
+    long v = 0;
+    for (; i < s.size(); ++i) {
+        if (s[i] < '0' || s[i] > '9' || v > 100000000) return false;
+        v = v * 10 + (s[i] - '0');
+    }
+    *out = s[0] == '-' ? -v : v;
+    return true;
+}
+
+HostEvent Key(WORD vk, bool down) {
+    HostEvent e;
+    e.type = down ? HostEvent::Type::KeyDown : HostEvent::Type::KeyUp;
+    e.vk = vk;
+    return e;
+}
+
+}  // namespace
+
+WORD KeyFromName(const std::string& name) {
+    static const std::map<std::string, WORD> keys = {
+        {"BACK", VK_BACK},       {"BACKSPACE", VK_BACK}, {"TAB", VK_TAB},         {"RETURN", VK_RETURN},
+        {"ENTER", VK_RETURN},    {"SHIFT", VK_SHIFT},    {"CONTROL", VK_CONTROL}, {"CTRL", VK_CONTROL},
+        {"ALT", VK_MENU},        {"MENU", VK_MENU},      {"ESCAPE", VK_ESCAPE},   {"ESC", VK_ESCAPE},
+        {"SPACE", VK_SPACE},     {"PRIOR", VK_PRIOR},    {"PAGEUP", VK_PRIOR},    {"NEXT", VK_NEXT},
+        {"PAGEDOWN", VK_NEXT},   {"END", VK_END},        {"HOME", VK_HOME},       {"LEFT", VK_LEFT},
+        {"UP", VK_UP},           {"RIGHT", VK_RIGHT},    {"DOWN", VK_DOWN},       {"INSERT", VK_INSERT},
+        {"DELETE", VK_DELETE},
+    };
+    std::string n = UpperAscii(name);
+    auto it = keys.find(n);
+    if (it != keys.end()) return it->second;
+    if (n.size() == 1 && ((n[0] >= 'A' && n[0] <= 'Z') || (n[0] >= '0' && n[0] <= '9'))) return static_cast<WORD>(n[0]);
+    if (n.size() >= 2 && n[0] == 'F') {
+        long f = 0;
+        if (ParseInt(n.substr(1), &f) && f >= 1 && f <= 12) return static_cast<WORD>(VK_F1 + f - 1);
+    }
+    return 0;
+}
+
+std::optional<Script> ParseScript(const std::string& text, std::string* error) {
+    Script script;
+    std::istringstream in(text);
+    std::string line;
+    int number = 0;
+    auto fail = [&](const std::string& why) {
+        if (error) *error = "line " + std::to_string(number) + ": " + why;
+        return std::nullopt;
+    };
+    while (std::getline(in, line)) {
+        ++number;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        size_t start = line.find_first_not_of(" \t");
+        if (start == std::string::npos || line[start] == '#') continue;
+        std::istringstream words(line.substr(start));
+        std::string timeText, verb;
+        words >> timeText >> verb;
+        long t = 0;
+        if (!ParseInt(timeText, &t) || t < 0) return fail("a line starts with its time in milliseconds");
+        ScriptLine base;
+        base.time = static_cast<uint64_t>(t);
+        std::string v = UpperAscii(verb);
+        std::vector<ScriptLine> made;
+        auto add = [&](HostEvent e) {
+            ScriptLine l = base;
+            l.event = std::move(e);
+            made.push_back(std::move(l));
+        };
+        if (v == "MOVE") {
+            std::string xs, ys;
+            words >> xs >> ys;
+            long x = 0, y = 0;
+            if (!ParseInt(xs, &x) || !ParseInt(ys, &y)) return fail("move X Y");
+            HostEvent e;
+            e.type = HostEvent::Type::MouseMove;
+            e.x = static_cast<int>(x);
+            e.y = static_cast<int>(y);
+            add(e);
+        } else if (v == "DOWN" || v == "UP" || v == "CLICK") {
+            std::string b;
+            words >> b;
+            HostEvent e;
+            if (!ParseButton(b, &e.button)) return fail(verb + " left|right|middle");
+            // The button acts where the cursor is; the host fills in the place.
+            e.x = -1;
+            e.y = -1;
+            if (v != "UP") {
+                e.type = HostEvent::Type::ButtonDown;
+                add(e);
+            }
+            if (v != "DOWN") {
+                e.type = HostEvent::Type::ButtonUp;
+                add(e);
+            }
+        } else if (v == "KEY" || v == "KEYDOWN" || v == "KEYUP") {
+            std::string combo;
+            words >> combo;
+            std::vector<WORD> vks;
+            std::istringstream parts(combo);
+            std::string part;
+            while (std::getline(parts, part, '+')) {
+                WORD vk = KeyFromName(part);
+                if (vk == 0) return fail("unknown key " + part);
+                vks.push_back(vk);
+            }
+            if (vks.empty()) return fail("key NAME");
+            if (v != "KEYUP")
+                for (WORD vk : vks) add(Key(vk, true));
+            if (v != "KEYDOWN")
+                for (auto it = vks.rbegin(); it != vks.rend(); ++it) add(Key(*it, false));
+        } else if (v == "CHAR") {
+            std::string rest;
+            std::getline(words, rest);
+            if (!rest.empty() && rest[0] == ' ') rest.erase(0, 1);
+            if (rest.empty()) return fail("char TEXT");
+            HostEvent e;
+            e.type = HostEvent::Type::Text;
+            e.text = rest;
+            add(e);
+        } else if (v == "SNAPSHOT") {
+            ScriptLine l = base;
+            l.snapshot = true;
+            words >> l.file;
+            if (l.file.empty()) return fail("snapshot FILE.bmp");
+            made.push_back(l);
+        } else if (v == "DEACTIVATE" || v == "ACTIVATE" || v == "CLOSE") {
+            HostEvent e;
+            e.type = v == "DEACTIVATE" ? HostEvent::Type::FocusLost
+                     : v == "ACTIVATE" ? HostEvent::Type::FocusGained
+                                       : HostEvent::Type::Close;
+            add(e);
+        } else {
+            return fail("unknown command " + verb);
+        }
+        for (ScriptLine& l : made) script.lines.push_back(std::move(l));
+        script.lastTime = std::max(script.lastTime, base.time);
+    }
+    // In time order; at the same time input first, snapshots after it.
+    std::stable_sort(script.lines.begin(), script.lines.end(), [](const ScriptLine& a, const ScriptLine& b) {
+        if (a.time != b.time) return a.time < b.time;
+        return !a.snapshot && b.snapshot;
+    });
+    return script;
+}
+
+}  // namespace layer

@@ -1,0 +1,32 @@
+// The scenario script of the headless host: timed input and snapshots, one a
+// line, "T verb arguments" with T in virtual milliseconds from the start.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/host/host.h"
+
+namespace layer {
+
+struct ScriptLine {
+    uint64_t time = 0;
+    bool snapshot = false;
+    std::string file;  // snapshot only
+    HostEvent event;
+};
+
+struct Script {
+    std::vector<ScriptLine> lines;  // in the order they run
+    uint64_t lastTime = 0;
+};
+
+// Parses a whole script; on a bad line gives nothing and says why in error.
+std::optional<Script> ParseScript(const std::string& text, std::string* error);
+
+// The virtual key of a key name ("F1", "ESCAPE", "A", ...); 0 if unknown.
+WORD KeyFromName(const std::string& name);
+
+}  // namespace layer

@@ -1,0 +1,198 @@
+#include "platform/host/sdl_host.h"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace layer {
+
+namespace {
+
+WORD VirtualKey(SDL_Keycode key) {
+    if (key >= SDLK_a && key <= SDLK_z) return static_cast<WORD>('A' + (key - SDLK_a));
+    if (key >= SDLK_0 && key <= SDLK_9) return static_cast<WORD>('0' + (key - SDLK_0));
+    if (key >= SDLK_F1 && key <= SDLK_F12) return static_cast<WORD>(VK_F1 + (key - SDLK_F1));
+    switch (key) {
+        case SDLK_BACKSPACE: return VK_BACK;
+        case SDLK_TAB: return VK_TAB;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: return VK_RETURN;
+        case SDLK_LSHIFT:
+        case SDLK_RSHIFT: return VK_SHIFT;
+        case SDLK_LCTRL:
+        case SDLK_RCTRL: return VK_CONTROL;
+        case SDLK_LALT:
+        case SDLK_RALT: return VK_MENU;
+        case SDLK_ESCAPE: return VK_ESCAPE;
+        case SDLK_SPACE: return VK_SPACE;
+        case SDLK_PAGEUP: return VK_PRIOR;
+        case SDLK_PAGEDOWN: return VK_NEXT;
+        case SDLK_END: return VK_END;
+        case SDLK_HOME: return VK_HOME;
+        case SDLK_LEFT: return VK_LEFT;
+        case SDLK_UP: return VK_UP;
+        case SDLK_RIGHT: return VK_RIGHT;
+        case SDLK_DOWN: return VK_DOWN;
+        case SDLK_INSERT: return VK_INSERT;
+        case SDLK_DELETE: return VK_DELETE;
+        default: return 0;
+    }
+}
+
+MouseButton Button(Uint8 b) {
+    if (b == SDL_BUTTON_RIGHT) return MouseButton::Right;
+    if (b == SDL_BUTTON_MIDDLE) return MouseButton::Middle;
+    return MouseButton::Left;
+}
+
+}  // namespace
+
+std::unique_ptr<SdlHost> SdlHost::Open(bool saverMode, int width, int height, std::string* error) {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) {
+        *error = SDL_GetError();
+        return nullptr;
+    }
+    std::unique_ptr<SdlHost> host(new SdlHost);
+    host->start_ = SDL_GetTicks64();
+    // Drawing into a window someone else owns makes us an XScreenSaver module.
+    const char* foreign = std::getenv("XSCREENSAVER_WINDOW");
+    if (saverMode && foreign && *foreign) {
+        unsigned long id = std::strtoul(foreign, nullptr, 0);
+        host->window_ = SDL_CreateWindowFrom(reinterpret_cast<void*>(static_cast<uintptr_t>(id)));
+    } else if (saverMode) {
+        SDL_DisplayMode mode;
+        if (SDL_GetDesktopDisplayMode(0, &mode) == 0) {
+            width = mode.w;
+            height = mode.h;
+        }
+        host->window_ = SDL_CreateWindow("petal", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height,
+                                         SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS |
+                                             SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_INPUT_GRABBED);
+    } else {
+        host->window_ = SDL_CreateWindow("petal", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, 0);
+    }
+    if (!host->window_) {
+        *error = SDL_GetError();
+        return nullptr;
+    }
+    SDL_GetWindowSize(host->window_, &width, &height);
+    host->width_ = width;
+    host->height_ = height;
+    host->renderer_ = SDL_CreateRenderer(host->window_, -1, 0);
+    if (!host->renderer_) {
+        *error = SDL_GetError();
+        return nullptr;
+    }
+    host->texture_ = SDL_CreateTexture(host->renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, width, height);
+    if (!host->texture_) {
+        *error = SDL_GetError();
+        return nullptr;
+    }
+    int x = width / 2;
+    int y = height / 2;
+    SDL_GetMouseState(&x, &y);
+    host->pointerX_ = x;
+    host->pointerY_ = y;
+    SDL_StartTextInput();
+    return host;
+}
+
+SdlHost::~SdlHost() {
+    if (texture_) SDL_DestroyTexture(texture_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_Quit();
+}
+
+uint64_t SdlHost::now() { return SDL_GetTicks64() - start_; }
+
+std::optional<HostEvent> SdlHost::wait(std::optional<uint64_t> deadline) {
+    for (;;) {
+        SDL_Event e;
+        int got;
+        if (!deadline) {
+            got = SDL_WaitEvent(&e);
+        } else {
+            uint64_t t = now();
+            got = *deadline <= t ? SDL_PollEvent(&e) : SDL_WaitEventTimeout(&e, static_cast<int>(*deadline - t));
+        }
+        if (!got) {
+            if (deadline && *deadline > now()) continue;  // woken early without an event
+            return std::nullopt;
+        }
+        HostEvent out;
+        switch (e.type) {
+            case SDL_QUIT:
+                out.type = HostEvent::Type::End;
+                return out;
+            case SDL_MOUSEMOTION:
+                out.type = HostEvent::Type::MouseMove;
+                out.x = e.motion.x;
+                out.y = e.motion.y;
+                return out;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+                out.type = e.type == SDL_MOUSEBUTTONDOWN ? HostEvent::Type::ButtonDown : HostEvent::Type::ButtonUp;
+                out.button = Button(e.button.button);
+                out.x = e.button.x;
+                out.y = e.button.y;
+                return out;
+            case SDL_KEYDOWN:
+            case SDL_KEYUP: {
+                WORD vk = VirtualKey(e.key.keysym.sym);
+                if (vk == 0) continue;
+                out.type = e.type == SDL_KEYDOWN ? HostEvent::Type::KeyDown : HostEvent::Type::KeyUp;
+                out.vk = vk;
+                return out;
+            }
+            case SDL_TEXTINPUT:
+                out.type = HostEvent::Type::Text;
+                out.text = e.text.text;
+                return out;
+            case SDL_WINDOWEVENT:
+                switch (e.window.event) {
+                    case SDL_WINDOWEVENT_CLOSE: out.type = HostEvent::Type::Close; return out;
+                    case SDL_WINDOWEVENT_FOCUS_LOST: out.type = HostEvent::Type::FocusLost; return out;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED: out.type = HostEvent::Type::FocusGained; return out;
+                    case SDL_WINDOWEVENT_EXPOSED: presentAll(); continue;
+                    default: continue;
+                }
+            default:
+                continue;
+        }
+    }
+}
+
+void SdlHost::present(const Surface& screen, const Rect& dirty) {
+    last_ = &screen;
+    Rect r = dirty.intersect(Rect{0, 0, width_, height_}).intersect(screen.bounds());
+    if (r.empty()) return;
+    SDL_Rect area{r.left, r.top, r.width(), r.height()};
+    SDL_UpdateTexture(texture_, &area, screen.row(r.top) + r.left, screen.width() * 4);
+    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    SDL_RenderPresent(renderer_);
+}
+
+void SdlHost::presentAll() {
+    if (last_) present(*last_, last_->bounds());
+}
+
+void SdlHost::initialCursor(int* x, int* y) const {
+    *x = pointerX_;
+    *y = pointerY_;
+}
+
+void SdlHost::setCursorVisible(bool visible) { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
+
+void SdlHost::warpCursor(int x, int y) { SDL_WarpMouseInWindow(window_, x, y); }
+
+void SdlHost::setTextInput(bool enabled) {
+    // SDL has no way to switch an input method off and keep plain typing, and
+    // stopping its text input stops typing altogether: typed text keeps
+    // flowing, and only the switch's state is kept.
+    textInput_ = enabled;
+}
+
+}  // namespace layer

@@ -1,0 +1,48 @@
+// The SDL host: a real window. Saver mode covers the whole display, topmost
+// and borderless, or draws into the window named by XSCREENSAVER_WINDOW;
+// configuration mode is a desktop window of the virtual screen's size.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/host/host.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace layer {
+
+class SdlHost : public Host {
+public:
+    static std::unique_ptr<SdlHost> Open(bool saverMode, int width, int height, std::string* error);
+    ~SdlHost() override;
+
+    int screenWidth() const override { return width_; }
+    int screenHeight() const override { return height_; }
+    uint64_t now() override;
+    std::optional<HostEvent> wait(std::optional<uint64_t> deadline) override;
+    void present(const Surface& screen, const Rect& dirty) override;
+    void initialCursor(int* x, int* y) const override;
+    void setCursorVisible(bool visible) override;
+    void warpCursor(int x, int y) override;
+    void setTextInput(bool enabled) override;
+
+private:
+    SdlHost() = default;
+    void presentAll();
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* texture_ = nullptr;
+    int width_ = 0;
+    int height_ = 0;
+    uint64_t start_ = 0;
+    int pointerX_ = 0;
+    int pointerY_ = 0;
+    bool textInput_ = true;
+    const Surface* last_ = nullptr;
+};
+
+}  // namespace layer

@@ -1,0 +1,17 @@
+#include "resources/resources.h"
+
+extern const layer::StringResource kPetalStrings[];
+extern const size_t kPetalStringCount;
+extern const layer::DialogTemplate kPetalDialogs[];
+extern const size_t kPetalDialogCount;
+
+const layer::ModuleResources& PetalResources() {
+    static const layer::ModuleResources module{
+        "PETAL",
+        "SCRNSAVE : ペタリナ",
+        {kPetalStrings, kPetalStringCount},
+        {kPetalDialogs, kPetalDialogCount},
+        {},
+    };
+    return module;
+}

@@ -1,0 +1,6 @@
+// The program's resources: string table, dialog templates, cursor.
+#pragma once
+
+#include "platform/user/resource.h"
+
+const layer::ModuleResources& PetalResources();

@@ -1,0 +1,102 @@
+// The program's entry: Pen Windows, the settings section's name, the F1 hook,
+// then saver or configuration mode by the command line.
+#include "shell/shell.h"
+
+#include "config/config.h"
+#include "slideshow/slideshow.h"
+
+ShellState g_shell;
+
+namespace {
+
+using RegisterPenAppProc = void (*)(WORD flags, BOOL registering);
+
+constexpr WORD kPenRegisterFlag = 1;
+constexpr UINT kSectionNameId = 1007;
+constexpr WORD kConfigureDialog = 2003;
+
+}  // namespace
+
+int WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int) {
+    g_shell.instance = instance;
+
+    HMODULE pen = static_cast<HMODULE>(GetSystemMetrics(SM_PENWINDOWS));
+    g_shell.penRegistration = GetProcAddress(pen, "RegisterPenApp");
+    if (g_shell.penRegistration) ProcAs<RegisterPenAppProc>(g_shell.penRegistration)(kPenRegisterFlag, TRUE);
+
+    LoadString(instance, kSectionNameId, g_shell.sectionName, sizeof g_shell.sectionName);
+
+    g_shell.helpMessage = RegisterWindowMessage(g_shell.sectionName);
+    if (g_shell.helpMessage != 0) {
+        g_shell.hookInstance = MakeProcInstanceOf(HELPMESSAGEFILTERHOOKFUNCTION, instance);
+        g_shell.previousHook = SetWindowsHook(WH_MSGFILTER, ProcAs<HOOKPROC>(g_shell.hookInstance));
+    }
+
+    int exitCode;
+    if (lstrcmpi(commandLine, "/s") == 0 || lstrcmpi(commandLine, "-s") == 0 || lstrcmpi(commandLine, "s") == 0) {
+        exitCode = 0;
+        if (CreateSaverWindow(instance, previous)) {
+            MSG msg;
+            while (GetMessage(&msg, 0, 0, 0)) {
+                TranslateMessage(&msg);
+                DispatchMessage(&msg);
+            }
+            exitCode = msg.wParam;
+        }
+    } else if (lstrcmpi(commandLine, "/c") == 0 || lstrcmpi(commandLine, "-c") == 0 ||
+               lstrcmpi(commandLine, "c") == 0) {
+        exitCode = RunConfiguration(instance, TRUE);
+    } else {
+        exitCode = RunConfiguration(instance, FALSE);
+    }
+
+    if (g_shell.penRegistration) ProcAs<RegisterPenAppProc>(g_shell.penRegistration)(kPenRegisterFlag, FALSE);
+    if (g_shell.helpMessage != 0) {
+        UnhookWindowsHook(WH_MSGFILTER, ProcAs<HOOKPROC>(g_shell.hookInstance));
+        FreeProcInstance(g_shell.hookInstance);
+    }
+    return exitCode;
+}
+
+BOOL CreateSaverWindow(HINSTANCE instance, HINSTANCE previous) {
+    // A second saver never starts.
+    if (previous != 0) return FALSE;
+    WNDCLASS wc{};
+    wc.style = CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS | CS_SAVEBITS;
+    wc.lpfnWndProc = SCREENSAVERPROC;
+    wc.hInstance = instance;
+    wc.hIcon = LoadIcon(instance, MAKEINTRESOURCE(100));
+    wc.hCursor = 0;
+    wc.hbrBackground = GetStockObject(BLACK_BRUSH);
+    wc.lpszClassName = "WindowsScreenSaverClass";
+    if (!RegisterClass(&wc)) return FALSE;
+    g_shell.saverWindow = CreateWindowEx(WS_EX_TOPMOST, "WindowsScreenSaverClass", "", WS_POPUP | WS_VISIBLE, 0, 0,
+                                         GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), 0, 0, instance,
+                                         nullptr);
+    return g_shell.saverWindow != 0;
+}
+
+BOOL RunConfiguration(HINSTANCE instance, BOOL ownedByActiveWindow) {
+    FARPROC proc = MakeProcInstanceOf(SCREENSAVERCONFIGUREDIALOG, instance);
+    if (!proc) return FALSE;
+    HWND owner = ownedByActiveWindow ? GetActiveWindow() : 0;
+    g_shell.saverWindow = 0;
+    DialogBox(instance, MAKEINTRESOURCE(kConfigureDialog), owner, ProcAs<DLGPROC>(proc));
+    FreeProcInstance(proc);
+    return TRUE;
+}
+
+LRESULT HELPMESSAGEFILTERHOOKFUNCTION(int code, WPARAM wParam, LPARAM lParam) {
+    if (code < 0) return DefHookProc(code, wParam, lParam, &g_shell.previousHook);
+    if (code > MSGF_DIALOGBOX) return 0;
+    const MSG* msg = reinterpret_cast<const MSG*>(lParam);
+    // F1 with no window to start from has no dialog to go to: it passes on.
+    if (msg->message == WM_KEYDOWN && msg->wParam == VK_F1 && msg->hwnd != 0) {
+        HWND target = msg->hwnd;
+        while ((GetWindowLong(target, GWL_STYLE) & WS_CHILD) && GetWindowWord(target, GWW_HWNDPARENT) != 0)
+            target = GetWindowWord(target, GWW_HWNDPARENT);
+        PostMessage(target, g_shell.helpMessage, 0, 0);
+        return 1;
+    }
+    return DefHookProc(code, wParam, lParam, &g_shell.previousHook);
+}

@@ -1,0 +1,94 @@
+// The saver window's base behaviour: the input method and the cursor off,
+// no letting go of the activation, and any key, button or movement of more
+// than three pixels asking to close, through the password check.
+#include "shell/shell.h"
+
+namespace {
+
+struct SaverBaseState {
+    BOOL previousIme;       // the input method was on before WM_CREATE
+    BOOL referenceTaken;
+    POINT reference;        // the cursor when the first movement came
+    BOOL closing;           // a check runs or the window is closing
+};
+SaverBaseState s_base;
+
+LRESULT CloseAttempt(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (s_base.closing) return 0;
+    s_base.closing = TRUE;
+    if (CheckPassword(hwnd)) {
+        PostMessage(hwnd, WM_CLOSE, 0, 0);
+    } else {
+        s_base.closing = FALSE;
+        SetFocus(hwnd);
+        if (message == WM_MOUSEMOVE) s_base.referenceTaken = FALSE;
+    }
+    return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+LRESULT MovementTest(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (!s_base.referenceTaken) {
+        GetCursorPos(&s_base.reference);
+        s_base.referenceTaken = TRUE;
+        return DefWindowProc(hwnd, message, wParam, lParam);
+    }
+    POINT p;
+    GetCursorPos(&p);
+    int16_t dx = static_cast<int16_t>(p.x - s_base.reference.x);
+    int16_t dy = static_cast<int16_t>(p.y - s_base.reference.y);
+    int16_t distance = static_cast<int16_t>((dx < 0 ? -dx : dx) + (dy < 0 ? -dy : dy));
+    if (distance > 3) return CloseAttempt(hwnd, message, wParam, lParam);
+    return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+// Moves the cursor a pixel up and to the right, or to the left where the
+// screen's edge holds it.
+void NudgeCursor() {
+    POINT p;
+    GetCursorPos(&p);
+    SetCursorPos(p.x + 1, p.y + 1);
+    POINT q;
+    GetCursorPos(&q);
+    if (q.x != p.x && q.y != p.y) p.x = static_cast<int16_t>(p.x - 2);
+    p.y = static_cast<int16_t>(p.y - 2);
+    SetCursorPos(p.x, p.y);
+}
+
+}  // namespace
+
+LRESULT SaverBaseProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_CREATE:
+            s_base.previousIme = WINNLSEnableIME(0, FALSE);
+            return DefWindowProc(hwnd, message, wParam, lParam);
+        case WM_DESTROY:
+            if (s_base.previousIme) WINNLSEnableIME(0, TRUE);
+            PostQuitMessage(0);
+            return DefWindowProc(hwnd, message, wParam, lParam);
+        case WM_SETCURSOR:
+            SetCursor(0);
+            return DefWindowProc(hwnd, message, wParam, lParam);
+        case WM_NCACTIVATE:
+            if (wParam == 0 && !s_base.closing) return 0;
+            return DefWindowProc(hwnd, message, wParam, lParam);
+        case WM_ACTIVATE:
+        case WM_ACTIVATEAPP:
+            if (wParam != 0) return DefWindowProc(hwnd, message, wParam, lParam);
+            return MovementTest(hwnd, message, wParam, lParam);
+        case WM_MOUSEMOVE:
+            return MovementTest(hwnd, message, wParam, lParam);
+        case WM_KEYDOWN:
+        case WM_SYSKEYDOWN:
+            return CloseAttempt(hwnd, message, wParam, lParam);
+        case WM_LBUTTONDOWN:
+        case WM_RBUTTONDOWN:
+        case WM_MBUTTONDOWN:
+            NudgeCursor();
+            return CloseAttempt(hwnd, message, wParam, lParam);
+        case WM_SYSCOMMAND:
+            if (wParam == SC_SCREENSAVE || wParam == SC_CLOSE) return 0;
+            return DefWindowProc(hwnd, message, wParam, lParam);
+        default:
+            return DefWindowProc(hwnd, message, wParam, lParam);
+    }
+}

@@ -1,0 +1,159 @@
+// petal-sim: runs the real program on the headless host, on virtual time,
+// with scripted input, snapshots and a trace of the engine library's calls.
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+#include <string>
+
+#include "platform/accounting.h"
+#include "platform/host/headless_host.h"
+#include "platform/kernel/codepage.h"
+#include "platform/kernel/dos.h"
+#include "platform/loader.h"
+#include "platform/torva2/trace.h"
+#include "resources/resources.h"
+#include "shell/shell.h"
+
+namespace {
+
+constexpr int kTimedOut = 124;
+constexpr int kUsage = 2;
+
+const char* const kUsageText =
+    "usage: petal-sim [options] [--] [COMMAND-LINE]\n"
+    "  --screen WxH          screen size (default 640x480)\n"
+    "  --windir DIR          the Windows directory, where CONTROL.INI lives\n"
+    "  --drive L=DIR         map drive letter L to host directory DIR (repeatable)\n"
+    "  --script FILE         timed input and snapshots, one a line; - for standard input\n"
+    "  --until MS            end the run after MS virtual milliseconds\n"
+    "  --trace               print each call into the engine library\n"
+    "  --previous-instance   act as if another instance of the program runs\n"
+    "  --counters            print the live objects of the layer when the run ends\n"
+    "  --fail KIND:N         fail the N-th allocation of KIND (gdi, global, window, timer, procinstance)\n";
+
+int Usage(const std::string& why) {
+    std::fprintf(stderr, "petal-sim: %s\n%s", why.c_str(), kUsageText);
+    return kUsage;
+}
+
+bool ParseNumber(const std::string& s, long* out) {
+    if (s.empty() || s.size() > 9) return false;
+    long v = 0;
+    for (char c : s) {
+        if (c < '0' || c > '9') return false;
+        v = v * 10 + (c - '0');
+    }
+    *out = v;
+    return true;
+}
+
+bool ReadText(const std::string& file, std::string* text) {
+    if (file == "-") {
+        text->assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+        return true;
+    }
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return false;
+    text->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return true;
+}
+
+bool ParseFault(const std::string& spec) {
+    size_t colon = spec.find(':');
+    long n = 0;
+    if (colon == std::string::npos || !ParseNumber(spec.substr(colon + 1), &n) || n < 1) return false;
+    std::string kind = spec.substr(0, colon);
+    for (int i = 0; i < static_cast<int>(layer::Resource::Count); ++i) {
+        auto r = static_cast<layer::Resource>(i);
+        if (kind == layer::Accounting::name(r)) {
+            layer::Accounting::instance().failNth(r, n);
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int width = 640;
+    int height = 480;
+    std::string scriptFile;
+    std::optional<long> until;
+    bool trace = false;
+    bool counters = false;
+    layer::RunOptions options;
+    std::string commandLine;
+    int i = 1;
+    for (; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&](std::string* out) {
+            if (i + 1 >= argc) return false;
+            *out = argv[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--") {
+            ++i;
+            break;
+        } else if (a == "--screen") {
+            long w = 0, h = 0;
+            size_t x = 0;
+            if (!value(&v) || (x = v.find('x')) == std::string::npos || !ParseNumber(v.substr(0, x), &w) ||
+                !ParseNumber(v.substr(x + 1), &h) || w < 16 || h < 16 || w > 8192 || h > 8192)
+                return Usage("--screen WxH, each from 16 to 8192");
+            width = static_cast<int>(w);
+            height = static_cast<int>(h);
+        } else if (a == "--windir") {
+            if (!value(&v)) return Usage("--windir DIR");
+            layer::dos::SetWindowsDirectory(v);
+        } else if (a == "--drive") {
+            if (!value(&v) || v.size() < 3 || v[1] != '=' || !layer::dos::SetDrive(v[0], v.substr(2)))
+                return Usage("--drive L=DIR, a letter other than W");
+        } else if (a == "--script") {
+            if (!value(&scriptFile)) return Usage("--script FILE");
+        } else if (a == "--until") {
+            long ms = 0;
+            if (!value(&v) || !ParseNumber(v, &ms)) return Usage("--until MS");
+            until = ms;
+        } else if (a == "--trace") {
+            trace = true;
+        } else if (a == "--previous-instance") {
+            options.previousInstance = true;
+        } else if (a == "--counters") {
+            counters = true;
+        } else if (a == "--fail") {
+            if (!value(&v) || !ParseFault(v)) return Usage("--fail KIND:N");
+        } else if (a == "--help" || a == "-h") {
+            std::fputs(kUsageText, stdout);
+            return 0;
+        } else {
+            break;
+        }
+    }
+    for (int first = i; i < argc; ++i) {
+        if (i > first) commandLine += ' ';
+        commandLine += argv[i];
+    }
+
+    layer::Script script;
+    if (!scriptFile.empty()) {
+        std::string text, error;
+        if (!ReadText(scriptFile, &text)) return Usage("cannot read the script " + scriptFile);
+        std::optional<layer::Script> parsed = layer::ParseScript(text, &error);
+        if (!parsed) return Usage("script: " + error);
+        script = std::move(*parsed);
+    }
+    uint64_t end = until ? static_cast<uint64_t>(*until) : script.lastTime + 1000;
+    layer::HeadlessHost host(width, height, std::move(script), end);
+    if (trace) layer::torva2::SetTrace(&std::cout, [&host] { return host.now(); });
+    int code = layer::RunProgram(host, PetalResources(), WinMain, layer::cp932::FromUtf8(commandLine), options);
+    layer::torva2::SetTrace(nullptr, nullptr);
+    std::cout.flush();
+    if (!host.errors().empty()) std::fputs(host.errors().c_str(), stderr);
+    if (counters) std::fprintf(stderr, "counters %s\n", layer::Accounting::instance().summary().c_str());
+    return host.timedOut() ? kTimedOut : code;
+}
