@@ -9,6 +9,7 @@
 
 #include "platform/host/sdl_host.h"
 #include "platform/kernel/codepage.h"
+#include "platform/kernel/dos.h"
 #include "platform/kernel/kernel.h"
 #include "platform/loader.h"
 #include "resources/resources.h"
@@ -27,6 +28,22 @@ bool AnotherInstanceRuns() {
     return flock(fd, LOCK_EX | LOCK_NB) != 0;
 }
 
+// PETAL_DRIVES="D=/home/me/pictures;E=/media/cd" maps drive letters to directories.
+void MapDrivesFromEnvironment() {
+    const char* drives = std::getenv("PETAL_DRIVES");
+    if (!drives) return;
+    std::string all = drives;
+    size_t start = 0;
+    while (start <= all.size()) {
+        size_t end = all.find(';', start);
+        if (end == std::string::npos) end = all.size();
+        std::string item = all.substr(start, end - start);
+        if (item.size() >= 3 && item[1] == '=' && !layer::dos::SetDrive(item[0], item.substr(2)))
+            std::fprintf(stderr, "petal: PETAL_DRIVES: cannot map %s\n", item.c_str());
+        start = end + 1;
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -38,6 +55,7 @@ int main(int argc, char** argv) {
     std::string sjis = layer::cp932::FromUtf8(commandLine);
     bool saver = lstrcmpi(sjis.c_str(), "/s") == 0 || lstrcmpi(sjis.c_str(), "-s") == 0 ||
                  lstrcmpi(sjis.c_str(), "s") == 0;
+    MapDrivesFromEnvironment();
     layer::RunOptions options;
     options.previousInstance = AnotherInstanceRuns();
     std::string error;

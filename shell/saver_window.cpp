@@ -41,12 +41,14 @@ LRESULT MovementTest(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     return DefWindowProc(hwnd, message, wParam, lParam);
 }
 
-// Moves the cursor a pixel up and to the right, or to the left where the
-// screen's edge holds it.
+// Moves the cursor a pixel up and to the right, or up and to the left where
+// the screen's corner holds it.
 void NudgeCursor() {
     POINT p;
     GetCursorPos(&p);
-    SetCursorPos(p.x + 1, p.y + 1);
+    p.x = static_cast<int16_t>(p.x + 1);
+    p.y = static_cast<int16_t>(p.y + 1);
+    SetCursorPos(p.x, p.y);
     POINT q;
     GetCursorPos(&q);
     if (q.x != p.x && q.y != p.y) p.x = static_cast<int16_t>(p.x - 2);

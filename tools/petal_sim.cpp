@@ -14,6 +14,7 @@
 #include "platform/kernel/dos.h"
 #include "platform/loader.h"
 #include "platform/torva2/trace.h"
+#include "platform/user/spy.h"
 #include "resources/resources.h"
 #include "shell/shell.h"
 
@@ -28,8 +29,10 @@ const char* const kUsageText =
     "  --windir DIR          the Windows directory, where CONTROL.INI lives\n"
     "  --drive L=DIR         map drive letter L to host directory DIR (repeatable)\n"
     "  --script FILE         timed input and snapshots, one a line; - for standard input\n"
+    "  --cursor X,Y          where the cursor starts (default: the centre of the screen)\n"
     "  --until MS            end the run after MS virtual milliseconds\n"
     "  --trace               print each call into the engine library\n"
+    "  --spy                 print the messages that reach the program's windows\n"
     "  --previous-instance   act as if another instance of the program runs\n"
     "  --counters            print the live objects of the layer when the run ends\n"
     "  --fail KIND:N         fail the N-th allocation of KIND (gdi, global, window, timer, procinstance)\n";
@@ -81,10 +84,13 @@ bool ParseFault(const std::string& spec) {
 int main(int argc, char** argv) {
     int width = 640;
     int height = 480;
+    int cursorX = -1;
+    int cursorY = -1;
     std::string scriptFile;
     std::optional<long> until;
     bool trace = false;
     bool counters = false;
+    bool spy = false;
     layer::RunOptions options;
     std::string commandLine;
     int i = 1;
@@ -115,12 +121,22 @@ int main(int argc, char** argv) {
                 return Usage("--drive L=DIR, a letter other than W");
         } else if (a == "--script") {
             if (!value(&scriptFile)) return Usage("--script FILE");
+        } else if (a == "--cursor") {
+            long x = 0, y = 0;
+            size_t comma = 0;
+            if (!value(&v) || (comma = v.find(',')) == std::string::npos || !ParseNumber(v.substr(0, comma), &x) ||
+                !ParseNumber(v.substr(comma + 1), &y))
+                return Usage("--cursor X,Y");
+            cursorX = static_cast<int>(x);
+            cursorY = static_cast<int>(y);
         } else if (a == "--until") {
             long ms = 0;
             if (!value(&v) || !ParseNumber(v, &ms)) return Usage("--until MS");
             until = ms;
         } else if (a == "--trace") {
             trace = true;
+        } else if (a == "--spy") {
+            spy = true;
         } else if (a == "--previous-instance") {
             options.previousInstance = true;
         } else if (a == "--counters") {
@@ -148,10 +164,12 @@ int main(int argc, char** argv) {
         script = std::move(*parsed);
     }
     uint64_t end = until ? static_cast<uint64_t>(*until) : script.lastTime + 1000;
-    layer::HeadlessHost host(width, height, std::move(script), end);
+    layer::HeadlessHost host(width, height, std::move(script), end, cursorX, cursorY);
     if (trace) layer::torva2::SetTrace(&std::cout, [&host] { return host.now(); });
+    if (spy) layer::user::SetSpy(&std::cout);
     int code = layer::RunProgram(host, PetalResources(), WinMain, layer::cp932::FromUtf8(commandLine), options);
     layer::torva2::SetTrace(nullptr, nullptr);
+    layer::user::SetSpy(nullptr);
     std::cout.flush();
     if (!host.errors().empty()) std::fputs(host.errors().c_str(), stderr);
     if (counters) std::fprintf(stderr, "counters %s\n", layer::Accounting::instance().summary().c_str());

@@ -381,3 +381,44 @@ void GetCursorPos(POINT* point) {
 }
 
 void SetCursorPos(int x, int y) { Wm().setCursorPos(x, y); }
+
+// ---- scroll positions -----------------------------------------------------------------
+
+namespace {
+
+Window::Scroll* ScrollOf(HWND hwnd, int bar) {
+    Window* w = Wm().find(hwnd);
+    if (!w || bar < SB_HORZ || bar > SB_CTL) return nullptr;
+    return &w->scroll[bar];
+}
+
+}  // namespace
+
+int GetScrollPos(HWND hwnd, int bar) {
+    Window::Scroll* s = ScrollOf(hwnd, bar);
+    return s ? s->position : 0;
+}
+
+int SetScrollPos(HWND hwnd, int bar, int position, BOOL redraw) {
+    Window::Scroll* s = ScrollOf(hwnd, bar);
+    if (!s) return 0;
+    int old = s->position;
+    // A position outside the range is kept as given: the caller may know better.
+    s->position = position;
+    if (redraw) InvalidateRect(hwnd, nullptr, TRUE);
+    return old;
+}
+
+void GetScrollRange(HWND hwnd, int bar, int* minimum, int* maximum) {
+    Window::Scroll* s = ScrollOf(hwnd, bar);
+    if (minimum) *minimum = s ? s->minimum : 0;
+    if (maximum) *maximum = s ? s->maximum : 0;
+}
+
+void SetScrollRange(HWND hwnd, int bar, int minimum, int maximum, BOOL redraw) {
+    Window::Scroll* s = ScrollOf(hwnd, bar);
+    if (!s) return;
+    s->minimum = minimum;
+    s->maximum = maximum;
+    if (redraw) InvalidateRect(hwnd, nullptr, TRUE);
+}

@@ -198,3 +198,10 @@ void MapDialogRect(HWND dialog, RECT* rect);
 // IDI_ASTERISK, IDI_APPLICATION), 32 x 32.
 HICON LoadIcon(HINSTANCE instance, LPCSTR name);
 BOOL DrawIcon(HDC hdc, int x, int y, HICON icon);
+
+// Scroll positions and ranges: of a window's bars (SB_HORZ, SB_VERT) or of a
+// control that is a bar itself (SB_CTL).
+int GetScrollPos(HWND hwnd, int bar);
+int SetScrollPos(HWND hwnd, int bar, int position, BOOL redraw);
+void GetScrollRange(HWND hwnd, int bar, int* minimum, int* maximum);
+void SetScrollRange(HWND hwnd, int bar, int minimum, int maximum, BOOL redraw);

@@ -8,6 +8,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/gdi_internal.h"
 #include "platform/user/dialog_internal.h"
+#include "platform/user/spy.h"
 
 namespace layer::user {
 
@@ -551,6 +552,7 @@ void WindowManager::compose() {
 LRESULT WindowManager::send(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     Window* w = find(hwnd);
     if (!w || !w->proc) return 0;
+    SpyMessage(host_.now(), hwnd, w->cls->name.c_str(), message, wParam, lParam);
     return w->proc(hwnd, message, wParam, lParam);
 }
 

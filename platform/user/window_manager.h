@@ -58,6 +58,11 @@ struct Window {
     std::unique_ptr<DialogData> dialog;
     std::unique_ptr<ControlData> control;
     bool systemCloseEnabled = true;  // the close command of the system menu
+    struct Scroll {
+        int minimum = 0;
+        int maximum = 100;
+        int position = 0;
+    } scroll[3];  // SB_HORZ, SB_VERT, SB_CTL
 };
 
 struct Timer {

@@ -1,0 +1,107 @@
+#include "tests/support/sim.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+extern char** environ;
+
+namespace petal_test {
+
+ScratchDir::ScratchDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "petal-test-XXXXXX").string();
+    std::vector<char> buf(pattern.begin(), pattern.end());
+    buf.push_back('\0');
+    path_ = mkdtemp(buf.data());
+}
+
+ScratchDir::~ScratchDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+}
+
+void ScratchDir::write(const std::string& name, const std::string& bytes) const {
+    std::filesystem::create_directories((path_ / name).parent_path());
+    std::ofstream f(path_ / name, std::ios::binary | std::ios::trunc);
+    f << bytes;
+}
+
+std::string ScratchDir::read(const std::string& name) const {
+    std::ifstream f(path_ / name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+}
+
+SimResult RunSim(const ScratchDir& dir, const std::vector<std::string>& options, const std::string& script,
+                 const std::string& commandLine) {
+    std::vector<std::string> args{PETAL_SIM};
+    args.insert(args.end(), options.begin(), options.end());
+    if (!script.empty()) {
+        dir.write("script.txt", script);
+        args.push_back("--script");
+        args.push_back((dir / "script.txt").string());
+    }
+    args.push_back("--");
+    if (!commandLine.empty()) args.push_back(commandLine);
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    std::string outFile = (dir / "sim.out").string();
+    std::string errFile = (dir / "sim.err").string();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    SimResult r;
+    pid_t pid;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    r.out = dir.read("sim.out");
+    r.err = dir.read("sim.err");
+    return r;
+}
+
+std::vector<std::string> LinesWith(const std::string& out, const std::vector<std::string>& words) {
+    std::vector<std::string> found;
+    std::istringstream in(out);
+    std::string line;
+    while (std::getline(in, line)) {
+        bool all = true;
+        for (const std::string& w : words) all = all && line.find(w) != std::string::npos;
+        if (all) found.push_back(line);
+    }
+    return found;
+}
+
+Snapshot ReadSnapshot(const std::filesystem::path& file) {
+    std::ifstream f(file, std::ios::binary);
+    std::vector<uint8_t> b((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    Snapshot s;
+    if (b.size() < 54 || b[0] != 'B' || b[1] != 'M') return s;
+    auto u32 = [&](size_t at) { return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (uint32_t(b[at + 3]) << 24); };
+    s.width = static_cast<int>(u32(18));
+    s.height = static_cast<int>(u32(22));
+    size_t offset = u32(10);
+    size_t row = (static_cast<size_t>(s.width) * 3 + 3) & ~size_t{3};
+    if (b.size() < offset + row * s.height) return Snapshot{};
+    s.pixels.resize(static_cast<size_t>(s.width) * s.height);
+    for (int y = 0; y < s.height; ++y) {
+        const uint8_t* src = b.data() + offset + row * (s.height - 1 - y);
+        for (int x = 0; x < s.width; ++x)
+            s.pixels[static_cast<size_t>(y) * s.width + x] = src[x * 3] | (src[x * 3 + 1] << 8) | (src[x * 3 + 2] << 16);
+    }
+    return s;
+}
+
+}  // namespace petal_test
