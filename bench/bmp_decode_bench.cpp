@@ -1,0 +1,268 @@
+// Decoding a full-HD picture into the 32-bit surface, side by side with
+// SDL2_image (load from memory, then convert to XRGB) and with a plain copy of
+// the 8,294,400 output bytes. Each picture is a "photo" (smooth gradients and
+// fine noise: RLE8 is almost all literal runs) and a flat drawing (large flat
+// areas: RLE8 is long runs), stored as 24-bit, 8-bit and RLE8 files made here.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/torva2/bmp_decode.h"
+
+namespace {
+
+constexpr int kWidth = 1920;
+constexpr int kHeight = 1080;
+
+// An RGB picture and the same picture in 256 colours.
+struct Picture {
+    std::vector<uint32_t> rgb;        // XRGB, top row first
+    std::vector<uint8_t> indices;     // top row first
+    std::vector<uint32_t> palette;    // 256 XRGB entries
+};
+
+// 3-3-2 levels for the photo's palette.
+uint32_t PaletteColour332(int i) {
+    const uint32_t r = static_cast<uint32_t>((i >> 5) & 7) * 255 / 7;
+    const uint32_t g = static_cast<uint32_t>((i >> 2) & 7) * 255 / 7;
+    const uint32_t b = static_cast<uint32_t>(i & 3) * 255 / 3;
+    return r << 16 | g << 8 | b;
+}
+
+Picture MakePhoto() {
+    Picture p;
+    uint32_t seed = 12345;
+    auto noise = [&seed] {
+        seed = seed * 1664525 + 1013904223;
+        return static_cast<int>(seed >> 24) % 65 - 32;
+    };
+    for (int i = 0; i < 256; ++i) p.palette.push_back(PaletteColour332(i));
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            const int r = std::clamp(x * 255 / kWidth + noise(), 0, 255);
+            const int g = std::clamp(y * 255 / kHeight + noise(), 0, 255);
+            const int b = std::clamp((x + y) * 255 / (kWidth + kHeight) + noise(), 0, 255);
+            p.rgb.push_back(static_cast<uint32_t>(r << 16 | g << 8 | b));
+            p.indices.push_back(static_cast<uint8_t>((r >> 5) << 5 | (g >> 5) << 2 | (b >> 6)));
+        }
+    }
+    return p;
+}
+
+Picture MakeDrawing() {
+    Picture p;
+    for (int i = 0; i < 256; ++i) p.palette.push_back(static_cast<uint32_t>(i * 0x010101 ^ i * 0x3B0700) & 0xFFFFFF);
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            int index = 1;  // background
+            if (x > 200 && x < 900 && y > 150 && y < 700) index = 40;  // a box
+            const int dx = x - 1300;
+            const int dy = y - 600;
+            if (dx * dx + dy * dy < 300 * 300) index = 90;  // a disc
+            if (y > 950) index = 200;                       // the ground
+            if ((x / 240 + y / 270) % 7 == 0 && index == 1) index = 150;
+            p.indices.push_back(static_cast<uint8_t>(index));
+            p.rgb.push_back(p.palette[static_cast<size_t>(index)]);
+        }
+    }
+    return p;
+}
+
+void Put16(std::vector<uint8_t>& out, uint32_t v) {
+    out.push_back(static_cast<uint8_t>(v));
+    out.push_back(static_cast<uint8_t>(v >> 8));
+}
+void Put32(std::vector<uint8_t>& out, uint32_t v) {
+    Put16(out, v & 0xFFFF);
+    Put16(out, v >> 16);
+}
+
+// File header, 40-byte info header and colour table; pixels follow.
+std::vector<uint8_t> Headers(int bitCount, uint32_t compression, const std::vector<uint32_t>& palette) {
+    const uint32_t offset = static_cast<uint32_t>(54 + 4 * palette.size());
+    std::vector<uint8_t> f{'B', 'M'};
+    Put32(f, 0);  // file size, set at the end
+    Put32(f, 0);
+    Put32(f, offset);
+    Put32(f, 40);
+    Put32(f, kWidth);
+    Put32(f, kHeight);
+    Put16(f, 1);
+    Put16(f, static_cast<uint32_t>(bitCount));
+    Put32(f, compression);
+    Put32(f, 0);
+    Put32(f, 2835);
+    Put32(f, 2835);
+    Put32(f, static_cast<uint32_t>(palette.size()));
+    Put32(f, 0);
+    for (uint32_t c : palette) Put32(f, c);
+    return f;
+}
+
+void Finish(std::vector<uint8_t>& f) {
+    const uint32_t size = static_cast<uint32_t>(f.size());
+    for (int i = 0; i < 4; ++i) f[2 + static_cast<size_t>(i)] = static_cast<uint8_t>(size >> (8 * i));
+}
+
+std::vector<uint8_t> Encode24(const Picture& p) {
+    std::vector<uint8_t> f = Headers(24, 0, {});
+    for (int y = kHeight - 1; y >= 0; --y) {
+        for (int x = 0; x < kWidth; ++x) {
+            const uint32_t c = p.rgb[static_cast<size_t>(y) * kWidth + static_cast<size_t>(x)];
+            f.push_back(static_cast<uint8_t>(c));
+            f.push_back(static_cast<uint8_t>(c >> 8));
+            f.push_back(static_cast<uint8_t>(c >> 16));
+        }
+    }
+    Finish(f);
+    return f;
+}
+
+std::vector<uint8_t> Encode8(const Picture& p) {
+    std::vector<uint8_t> f = Headers(8, 0, p.palette);
+    for (int y = kHeight - 1; y >= 0; --y) {
+        const uint8_t* row = p.indices.data() + static_cast<size_t>(y) * kWidth;
+        f.insert(f.end(), row, row + kWidth);
+    }
+    Finish(f);
+    return f;
+}
+
+// Runs of three or more equal indices become encoded runs; what lies between
+// becomes literal runs (at least three indices, padded to a word) or short
+// encoded runs.
+std::vector<uint8_t> EncodeRle8(const Picture& p) {
+    std::vector<uint8_t> f = Headers(8, 1, p.palette);
+    for (int y = kHeight - 1; y >= 0; --y) {
+        const uint8_t* row = p.indices.data() + static_cast<size_t>(y) * kWidth;
+        int x = 0;
+        while (x < kWidth) {
+            int run = 1;
+            while (x + run < kWidth && run < 255 && row[x + run] == row[x]) ++run;
+            if (run >= 3) {
+                f.push_back(static_cast<uint8_t>(run));
+                f.push_back(row[x]);
+                x += run;
+                continue;
+            }
+            int literal = 0;  // up to the next run of three
+            while (x + literal < kWidth && literal < 255 &&
+                   !(x + literal + 2 < kWidth && row[x + literal] == row[x + literal + 1] &&
+                     row[x + literal] == row[x + literal + 2])) {
+                ++literal;
+            }
+            if (literal < 3) {
+                for (int i = 0; i < literal; ++i) {
+                    f.push_back(1);
+                    f.push_back(row[x + i]);
+                }
+            } else {
+                f.push_back(0);
+                f.push_back(static_cast<uint8_t>(literal));
+                f.insert(f.end(), row + x, row + x + literal);
+                if (literal & 1) f.push_back(0);
+            }
+            x += literal;
+        }
+        f.push_back(0);
+        f.push_back(0);  // end of line
+    }
+    f.push_back(0);
+    f.push_back(1);  // end of bitmap
+    Finish(f);
+    return f;
+}
+
+SDL_Surface* LoadWithSdl(const std::vector<uint8_t>& file) {
+    SDL_Surface* loaded = IMG_Load_RW(SDL_RWFromConstMem(file.data(), static_cast<int>(file.size())), 1);
+    if (!loaded) return nullptr;
+    SDL_Surface* converted = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB888, 0);
+    SDL_FreeSurface(loaded);
+    return converted;
+}
+
+void DecodeOurs(benchmark::State& state, const std::vector<uint8_t>& file) {
+    for (auto _ : state) {
+        auto picture = layer::DecodeBmp(file);
+        benchmark::DoNotOptimize(picture);
+    }
+}
+
+void DecodeSdl(benchmark::State& state, const std::vector<uint8_t>& file) {
+    for (auto _ : state) {
+        SDL_Surface* s = LoadWithSdl(file);
+        benchmark::DoNotOptimize(s);
+        SDL_FreeSurface(s);
+    }
+}
+
+void CopyOutput(benchmark::State& state) {
+    const std::vector<uint32_t> from(static_cast<size_t>(kWidth) * kHeight, 0x123456);
+    std::vector<uint32_t> to(from.size());
+    for (auto _ : state) {
+        std::memcpy(to.data(), from.data(), from.size() * sizeof(uint32_t));
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+    }
+}
+
+// Both decoders must give the picture that was encoded, so that both are
+// timed doing the same work.
+bool Check(const std::string& name, const std::vector<uint8_t>& file, const std::vector<uint32_t>& expected) {
+    const auto ours = layer::DecodeBmp(file);
+    if (!ours || !std::equal(expected.begin(), expected.end(), ours->pixels.data())) {
+        std::fprintf(stderr, "%s: our decoder gives another picture\n", name.c_str());
+        return false;
+    }
+    SDL_Surface* theirs = LoadWithSdl(file);
+    bool same = theirs && theirs->w == kWidth && theirs->h == kHeight;
+    for (int y = 0; same && y < kHeight; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(theirs->pixels) + y * theirs->pitch);
+        for (int x = 0; same && x < kWidth; ++x) same = (row[x] & 0xFFFFFF) == expected[static_cast<size_t>(y) * kWidth + static_cast<size_t>(x)];
+    }
+    SDL_FreeSurface(theirs);
+    if (!same) std::fprintf(stderr, "%s: SDL2_image gives another picture: %s\n", name.c_str(), SDL_GetError());
+    return same;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    struct File {
+        std::string name;
+        std::vector<uint8_t> bytes;
+        std::vector<uint32_t> pixels;
+    };
+    std::vector<File> files;
+    for (const auto& [kind, picture] : {std::pair{"photo", MakePhoto()}, std::pair{"drawing", MakeDrawing()}}) {
+        std::vector<uint32_t> in256;
+        for (uint8_t i : picture.indices) in256.push_back(picture.palette[i]);
+        files.push_back({std::string(kind) + "/24bit", Encode24(picture), picture.rgb});
+        files.push_back({std::string(kind) + "/8bit", Encode8(picture), in256});
+        files.push_back({std::string(kind) + "/rle8", EncodeRle8(picture), in256});
+    }
+    bool ok = true;
+    for (const File& f : files) {
+        std::fprintf(stderr, "%s: %zu bytes\n", f.name.c_str(), f.bytes.size());
+        ok = Check(f.name, f.bytes, f.pixels) && ok;
+    }
+    if (!ok) return 1;
+
+    for (const File& f : files) {
+        benchmark::RegisterBenchmark(("petal/" + f.name).c_str(), DecodeOurs, f.bytes);
+        benchmark::RegisterBenchmark(("sdl2_image/" + f.name).c_str(), DecodeSdl, f.bytes);
+    }
+    benchmark::RegisterBenchmark("memcpy/8294400", CopyOutput);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,568 @@
+// The bitmap decoder against the reference pictures, the broken and odd
+// files of the test data, and small hand-made files for the edge cases.
+#include "platform/torva2/bmp_decode.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+
+namespace layer {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kTestData = PETAL_TESTDATA;
+
+std::vector<uint8_t> ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A binary PPM (P6, maxval 255, no comments) as XRGB pixels.
+std::optional<Surface> ReadPpm(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::string magic;
+    int width = 0;
+    int height = 0;
+    int maxval = 0;
+    in >> magic >> width >> height >> maxval;
+    in.get();  // the one whitespace byte before the samples
+    if (!in || magic != "P6" || maxval != 255 || width <= 0 || height <= 0) return std::nullopt;
+    Surface s(width, height);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            uint8_t rgb[3];
+            if (!in.read(reinterpret_cast<char*>(rgb), 3)) return std::nullopt;
+            s.row(y)[x] = uint32_t{rgb[0]} << 16 | uint32_t{rgb[1]} << 8 | rgb[2];
+        }
+    }
+    return s;
+}
+
+std::vector<std::string> BmpNames(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(kTestData / folder)) {
+        if (entry.path().extension() == ".bmp") names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string TestName(const testing::TestParamInfo<std::string>& info) {
+    std::string name = fs::path(info.param).stem().string();
+    std::replace(name.begin(), name.end(), '-', '_');
+    return name;
+}
+
+int ChannelDifference(uint32_t a, uint32_t b) {
+    int most = 0;
+    for (int shift = 0; shift <= 16; shift += 8) {
+        most = std::max(most, std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)));
+    }
+    return most;
+}
+
+// --- Reference pictures -------------------------------------------------------
+
+class GoodFile : public testing::TestWithParam<std::string> {};
+
+TEST_P(GoodFile, MatchesReferencePixels) {
+    const fs::path bmp = kTestData / "bmp-good" / GetParam();
+    const std::optional<Surface> expected = ReadPpm(fs::path(bmp).replace_extension(".ppm"));
+    ASSERT_TRUE(expected) << "no reference picture";
+    const std::optional<DecodedPicture> decoded = DecodeBmp(ReadFile(bmp));
+    ASSERT_TRUE(decoded);
+    const Surface& got = decoded->pixels;
+    ASSERT_EQ(got.width(), expected->width());
+    ASSERT_EQ(got.height(), expected->height());
+    // 16-bit channels may be widened to 8 bits in more than one right way.
+    const int tolerance = GetParam().starts_with("rgb16") ? 1 : 0;
+    int mismatches = 0;
+    for (int y = 0; y < got.height(); ++y) {
+        for (int x = 0; x < got.width(); ++x) {
+            const uint32_t g = got.pixel(x, y);
+            const uint32_t e = expected->pixel(x, y);
+            if ((g >> 24) != 0 || ChannelDifference(g, e) > tolerance) {
+                if (++mismatches <= 3) ADD_FAILURE() << "pixel " << x << "," << y << ": " << std::hex << g << " not " << e;
+            }
+        }
+    }
+    EXPECT_EQ(mismatches, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(BmpSuite, GoodFile, testing::ValuesIn(BmpNames("bmp-good")), TestName);
+
+TEST(BmpPalette, IsTheFilesColourTable) {
+    struct Case {
+        const char* file;
+        size_t entries;
+        uint32_t first;
+    };
+    const Case cases[] = {
+        {"bmp-good/pal1bg.bmp", 2, 0x4040FF},
+        {"bmp-good/pal1wb.bmp", 2, 0xFFFFFF},
+        {"bmp-good/pal4.bmp", 12, 0x000000},
+        {"bmp-good/pal8-0.bmp", 256, 0x000000},                // no count given: 2^bpp
+        {"bmp-good/pal8os2.bmp", 256, 0x000000},               // 3-byte entries
+        {"bmp-questionable/pal8os2sp.bmp", 252, 0x000000},     // cut at the pixel data
+        {"bmp-questionable/pal8oversizepal.bmp", 256, 0x000000},  // more declared than 8 bits can index
+        {"bmp-good/rgb24pal.bmp", 0, 0},                       // tables of direct-colour files are dropped
+        {"bmp-good/rgb16-565pal.bmp", 0, 0},
+        {"bmp-good/rgb32.bmp", 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::optional<DecodedPicture> decoded = DecodeBmp(ReadFile(kTestData / c.file));
+        ASSERT_TRUE(decoded);
+        ASSERT_EQ(decoded->palette.size(), c.entries);
+        if (c.entries == 0) continue;
+        EXPECT_EQ(decoded->palette[0], c.first);
+        const Surface& s = decoded->pixels;
+        for (int y = 0; y < s.height(); ++y) {
+            for (int x = 0; x < s.width(); ++x) {
+                ASSERT_NE(std::find(decoded->palette.begin(), decoded->palette.end(), s.pixel(x, y)),
+                          decoded->palette.end());
+            }
+        }
+    }
+}
+
+// --- Broken and questionable files ---------------------------------------------
+
+// Every file of bmp-bad and bmp-questionable: true when it decodes (all are
+// 127 x 64), false when it is rejected.
+const std::map<std::string, bool> kOddFiles = {
+    {"bmp-bad/badbitcount.bmp", false},
+    {"bmp-bad/badbitssize.bmp", true},  // the image size field is not needed
+    {"bmp-bad/baddens1.bmp", true},     // the density is not used
+    {"bmp-bad/baddens2.bmp", true},
+    {"bmp-bad/badfilesize.bmp", true},  // the file size field is not needed
+    {"bmp-bad/badheadersize.bmp", false},
+    {"bmp-bad/badpalettesize.bmp", true},  // the table is cut at the pixel data
+    {"bmp-bad/badplanes.bmp", false},
+    {"bmp-bad/badrle.bmp", false},
+    {"bmp-bad/badrle4.bmp", false},
+    {"bmp-bad/badrle4bis.bmp", false},
+    {"bmp-bad/badrle4ter.bmp", false},
+    {"bmp-bad/badrlebis.bmp", false},
+    {"bmp-bad/badrleter.bmp", false},
+    {"bmp-bad/badwidth.bmp", false},
+    {"bmp-bad/pal8badindex.bmp", false},
+    {"bmp-bad/reallybig.bmp", false},
+    {"bmp-bad/rgb16-880.bmp", true},  // a channel with an empty mask is black
+    {"bmp-bad/rletopdown.bmp", false},
+    {"bmp-bad/shortfile.bmp", false},
+    {"bmp-questionable/pal1huffmsb.bmp", false},
+    {"bmp-questionable/pal1p1.bmp", true},
+    {"bmp-questionable/pal2.bmp", true},
+    {"bmp-questionable/pal2color.bmp", true},
+    {"bmp-questionable/pal4rlecut.bmp", true},
+    {"bmp-questionable/pal4rletrns.bmp", true},
+    {"bmp-questionable/pal8offs.bmp", true},
+    {"bmp-questionable/pal8os2-hs.bmp", true},
+    {"bmp-questionable/pal8os2-sz.bmp", true},
+    {"bmp-questionable/pal8os2sp.bmp", true},
+    {"bmp-questionable/pal8os2v2-16.bmp", true},
+    {"bmp-questionable/pal8os2v2-40sz.bmp", true},
+    {"bmp-questionable/pal8os2v2-sz.bmp", true},
+    {"bmp-questionable/pal8os2v2.bmp", true},
+    {"bmp-questionable/pal8oversizepal.bmp", true},
+    {"bmp-questionable/pal8rlecut.bmp", true},
+    {"bmp-questionable/pal8rletrns.bmp", true},
+    {"bmp-questionable/rgb16-231.bmp", true},
+    {"bmp-questionable/rgb16-3103.bmp", true},
+    {"bmp-questionable/rgb16faketrns.bmp", true},
+    {"bmp-questionable/rgb24jpeg.bmp", false},
+    {"bmp-questionable/rgb24largepal.bmp", true},
+    {"bmp-questionable/rgb24lprof.bmp", true},
+    {"bmp-questionable/rgb24png.bmp", false},
+    {"bmp-questionable/rgb24prof.bmp", true},
+    {"bmp-questionable/rgb24prof2.bmp", true},
+    {"bmp-questionable/rgb24rle24.bmp", false},
+    {"bmp-questionable/rgb32-111110.bmp", true},
+    {"bmp-questionable/rgb32-7187.bmp", true},
+    {"bmp-questionable/rgb32-xbgr.bmp", true},
+    {"bmp-questionable/rgb32fakealpha.bmp", true},
+    {"bmp-questionable/rgb32h52.bmp", true},
+    {"bmp-questionable/rgba16-1924.bmp", true},
+    {"bmp-questionable/rgba16-4444.bmp", true},
+    {"bmp-questionable/rgba16-5551.bmp", true},
+    {"bmp-questionable/rgba32-1.bmp", true},
+    {"bmp-questionable/rgba32-1010102.bmp", true},
+    {"bmp-questionable/rgba32-2.bmp", true},
+    {"bmp-questionable/rgba32-61754.bmp", true},
+    {"bmp-questionable/rgba32-81284.bmp", true},
+    {"bmp-questionable/rgba32abf.bmp", true},
+    {"bmp-questionable/rgba32h56.bmp", true},
+    {"bmp-questionable/rgba64.bmp", false},
+};
+
+TEST(BmpOddFiles, DecodeOrRejectAsListed) {
+    for (const char* folder : {"bmp-bad", "bmp-questionable"}) {
+        for (const std::string& name : BmpNames(folder)) {
+            const std::string key = std::string(folder) + "/" + name;
+            SCOPED_TRACE(key);
+            const auto listed = kOddFiles.find(key);
+            ASSERT_NE(listed, kOddFiles.end()) << "not in the list";
+            const std::optional<DecodedPicture> decoded = DecodeBmp(ReadFile(kTestData / key));
+            ASSERT_EQ(decoded.has_value(), listed->second);
+            if (!decoded) continue;
+            EXPECT_EQ(decoded->pixels.width(), 127);
+            EXPECT_EQ(decoded->pixels.height(), 64);
+        }
+    }
+}
+
+// Several odd files hold the same picture as a reference file.
+TEST(BmpOddFiles, SamePictureAsTheReference) {
+    struct Case {
+        const char* file;
+        const char* reference;
+    };
+    const Case cases[] = {
+        {"bmp-bad/badpalettesize.bmp", "pal8"},      {"bmp-questionable/pal8offs.bmp", "pal8"},
+        {"bmp-questionable/pal8os2sp.bmp", "pal8"},  {"bmp-questionable/pal8os2v2-16.bmp", "pal8"},
+        {"bmp-questionable/pal8os2v2.bmp", "pal8"},  {"bmp-questionable/pal8oversizepal.bmp", "pal8"},
+        {"bmp-bad/baddens1.bmp", "pal1"},            {"bmp-questionable/rgb24largepal.bmp", "rgb24"},
+        {"bmp-questionable/rgb32-xbgr.bmp", "rgb24"}, {"bmp-questionable/rgb32h52.bmp", "rgb24"},
+        {"bmp-questionable/rgb32fakealpha.bmp", "rgb24"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::optional<DecodedPicture> decoded = DecodeBmp(ReadFile(kTestData / c.file));
+        const std::optional<Surface> expected = ReadPpm(kTestData / "bmp-good" / (std::string(c.reference) + ".ppm"));
+        ASSERT_TRUE(decoded && expected);
+        ASSERT_TRUE(std::equal(decoded->pixels.data(), decoded->pixels.data() + 127 * 64, expected->data()));
+    }
+}
+
+// Each prefix copied into its own buffer, so the sanitizer sees any read past it.
+TEST(BmpTruncated, EveryShorterPrefixIsRejected) {
+    struct Case {
+        const char* name;
+        size_t padding;  // the bytes of row padding, which the last row may lack
+    };
+    for (const Case& c : {Case{"pal1.bmp", 0}, {"pal4rle.bmp", 0}, {"pal8rle.bmp", 0}, {"rgb16-565.bmp", 2}, {"pal8os2.bmp", 1}}) {
+        SCOPED_TRACE(c.name);
+        const std::vector<uint8_t> whole = ReadFile(kTestData / "bmp-good" / c.name);
+        ASSERT_TRUE(DecodeBmp(whole));
+        const size_t longest = whole.size() - c.padding - 1;
+        for (size_t size = 0; size <= longest; ++size) {
+            const std::vector<uint8_t> prefix(whole.begin(), whole.begin() + static_cast<ptrdiff_t>(size));
+            ASSERT_FALSE(DecodeBmp(prefix)) << size << " bytes";
+        }
+    }
+}
+
+// --- Hand-made files ------------------------------------------------------------
+
+// A file with a 40-byte info header.
+struct Bmp {
+    int width = 1;
+    int height = 1;
+    int bitCount = 8;
+    uint32_t compression = 0;
+    std::vector<uint32_t> masks{};    // stored after the header
+    std::vector<uint32_t> colours{};  // RGBQUADs; their number is the header's colour count
+    std::vector<uint8_t> pixels{};    // rows or RLE stream
+};
+
+constexpr uint32_t kRle8 = 1;
+constexpr uint32_t kRle4 = 2;
+constexpr uint32_t kBitFields = 3;
+constexpr uint32_t kAlphaBitFields = 6;
+
+void Put16(std::vector<uint8_t>& out, uint32_t v) {
+    out.push_back(static_cast<uint8_t>(v));
+    out.push_back(static_cast<uint8_t>(v >> 8));
+}
+void Put32(std::vector<uint8_t>& out, uint32_t v) {
+    Put16(out, v & 0xFFFF);
+    Put16(out, v >> 16);
+}
+void Patch(std::vector<uint8_t>& file, size_t offset, uint32_t value, size_t bytes) {
+    for (size_t i = 0; i < bytes; ++i) file[offset + i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+std::vector<uint8_t> Encode(const Bmp& b) {
+    const uint32_t offset = static_cast<uint32_t>(54 + 4 * (b.masks.size() + b.colours.size()));
+    std::vector<uint8_t> f{'B', 'M'};
+    Put32(f, offset + static_cast<uint32_t>(b.pixels.size()));
+    Put32(f, 0);
+    Put32(f, offset);
+    Put32(f, 40);
+    Put32(f, static_cast<uint32_t>(b.width));
+    Put32(f, static_cast<uint32_t>(b.height));
+    Put16(f, 1);
+    Put16(f, static_cast<uint32_t>(b.bitCount));
+    Put32(f, b.compression);
+    Put32(f, static_cast<uint32_t>(b.pixels.size()));
+    Put32(f, 2835);
+    Put32(f, 2835);
+    Put32(f, static_cast<uint32_t>(b.colours.size()));
+    Put32(f, 0);
+    for (uint32_t m : b.masks) Put32(f, m);
+    for (uint32_t c : b.colours) Put32(f, c);
+    f.insert(f.end(), b.pixels.begin(), b.pixels.end());
+    return f;
+}
+
+std::vector<uint32_t> Pixels(const Surface& s) { return {s.data(), s.data() + s.width() * s.height()}; }
+
+const std::vector<uint32_t> kColours{0x102030, 0x405060, 0x708090, 0xA0B0C0, 0xD0E0F0, 0x123456};
+
+TEST(BmpHeader, BrokenFieldsAreRejected) {
+    // 2 x 2, 8 bpp, two colours: the fields below are patched into it.
+    const std::vector<uint8_t> base = Encode({.width = 2, .height = 2, .colours = {0x111111, 0x222222},
+                                              .pixels = {0, 1, 0, 0, 1, 0, 0, 0}});
+    ASSERT_TRUE(DecodeBmp(base));
+    const uint32_t size = static_cast<uint32_t>(base.size());
+    struct Case {
+        const char* what;
+        size_t offset;
+        uint32_t value;
+        size_t bytes;
+    };
+    const Case cases[] = {
+        {"signature", 0, 'B' | 'A' << 8, 2},
+        {"header size 41", 14, 41, 4},
+        {"header size past the file", 14, 124, 4},
+        {"width 0", 18, 0, 4},
+        {"negative width", 18, 0xFFFFFFFE, 4},
+        {"height 0", 22, 0, 4},
+        {"planes 0", 26, 0, 2},
+        {"planes 2", 26, 2, 2},
+        {"bit count 0", 28, 0, 2},
+        {"bit count 3", 28, 3, 2},
+        {"bit count 64", 28, 64, 2},
+        {"RLE4 with 8 bpp", 30, kRle4, 4},
+        {"bit fields with 8 bpp", 30, kBitFields, 4},
+        {"JPEG", 30, 4, 4},
+        {"PNG", 30, 5, 4},
+        {"unknown compression", 30, 7, 4},
+        {"offset past the end", 10, size + 1, 4},
+        {"offset inside the header", 10, 40, 4},
+        {"rows past the end", 10, size - 4, 4},
+        {"taller than the data", 22, 3, 4},
+        {"wider than the data", 18, 5, 4},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> file = base;
+        Patch(file, c.offset, c.value, c.bytes);
+        EXPECT_FALSE(DecodeBmp(file)) << c.what;
+    }
+}
+
+TEST(BmpHeader, TopDownAndPaddingOfTheLastRow) {
+    // 1 x 2 at 24 bpp: rows of 3 bytes padded to 4; the last row may lack its padding.
+    const Bmp bmp{.width = 1, .height = 2, .bitCount = 24, .pixels = {0x01, 0x02, 0x03, 0, 0x04, 0x05, 0x06}};
+    const std::optional<DecodedPicture> bottomUp = DecodeBmp(Encode(bmp));
+    ASSERT_TRUE(bottomUp);
+    EXPECT_EQ(Pixels(bottomUp->pixels), (std::vector<uint32_t>{0x060504, 0x030201}));
+
+    Bmp topDown = bmp;
+    topDown.height = -2;
+    const std::optional<DecodedPicture> flipped = DecodeBmp(Encode(topDown));
+    ASSERT_TRUE(flipped);
+    EXPECT_EQ(Pixels(flipped->pixels), (std::vector<uint32_t>{0x030201, 0x060504}));
+
+    Bmp cut = bmp;
+    cut.pixels.pop_back();
+    EXPECT_FALSE(DecodeBmp(Encode(cut)));
+}
+
+TEST(BmpHeader, SizeLimits) {
+    struct Case {
+        int width;
+        int height;
+        bool decodes;
+    };
+    // RLE files need no pixel data, so only the limit decides.
+    const Case cases[] = {
+        {kMaxPictureDimension, 1, true},      {kMaxPictureDimension + 1, 1, false},
+        {1, kMaxPictureDimension, true},      {1, kMaxPictureDimension + 1, false},
+        {8192, 8193, false},                  {0x7FFFFFFF, 0x7FFFFFFF, false},
+    };
+    static_assert(int64_t{8192} * 8193 > kMaxPicturePixels);
+    for (const Case& c : cases) {
+        const auto decoded = DecodeBmp(
+            Encode({.width = c.width, .height = c.height, .compression = kRle8, .colours = {0}, .pixels = {0, 1}}));
+        EXPECT_EQ(decoded.has_value(), c.decodes) << c.width << " x " << c.height;
+    }
+}
+
+TEST(BmpIndexed, PackedRowsAndTheColourTable) {
+    struct Case {
+        const char* what;
+        int bitCount;
+        size_t tableSize;
+        int width;
+        std::vector<uint8_t> row;  // one stored row, padded to 4 bytes
+        std::vector<int> indices;  // expected; empty: rejected
+    };
+    const Case cases[] = {
+        {"1 bpp", 1, 2, 10, {0b10110001, 0b01000000, 0, 0}, {1, 0, 1, 1, 0, 0, 0, 1, 0, 1}},
+        {"2 bpp", 2, 4, 5, {0b00011011, 0b10000000, 0, 0}, {0, 1, 2, 3, 2}},
+        {"4 bpp", 4, 6, 3, {0x50, 0x30, 0, 0}, {5, 0, 3}},
+        {"8 bpp", 8, 6, 3, {5, 4, 0, 0}, {5, 4, 0}},
+        {"index past a short table", 8, 5, 3, {1, 5, 0, 0}, {}},
+        {"1 bpp, one colour, index 1", 1, 1, 8, {0b00000100, 0, 0, 0}, {}},
+        {"bits past the width are not looked up", 1, 1, 5, {0b00000111, 0, 0, 0}, {0, 0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<uint32_t> table(kColours.begin(), kColours.begin() + static_cast<ptrdiff_t>(c.tableSize));
+        const auto decoded =
+            DecodeBmp(Encode({.width = c.width, .bitCount = c.bitCount, .colours = table, .pixels = c.row}));
+        if (c.indices.empty()) {
+            EXPECT_FALSE(decoded);
+            continue;
+        }
+        ASSERT_TRUE(decoded);
+        std::vector<uint32_t> expected;
+        for (int i : c.indices) expected.push_back(kColours[static_cast<size_t>(i)]);
+        EXPECT_EQ(Pixels(decoded->pixels), expected);
+        EXPECT_EQ(decoded->palette, table);
+    }
+}
+
+// --- RLE ------------------------------------------------------------------------
+
+TEST(BmpRle, Rle8RunsMovesAndUnsetPixels) {
+    // 5 x 3, bottom row first.
+    const std::vector<uint8_t> stream = {
+        2,    1,                 // two of index 1
+        0,    3,    2, 3, 2, 0,  // three literal indices, padded to a word
+        0,    0,                 // end of line
+        0,    2,    2, 0,        // move two right
+        1,    3,                 // one of index 3
+        0,    2,    1, 1,        // move one right and one up
+        1,    4,                 // one of index 4 at the right edge
+        0,    1,                 // end of bitmap: the rest stays black
+    };
+    const auto decoded = DecodeBmp(Encode({.width = 5, .height = 3, .compression = kRle8, .colours = kColours, .pixels = stream}));
+    ASSERT_TRUE(decoded);
+    const uint32_t c1 = kColours[1], c2 = kColours[2], c3 = kColours[3], c4 = kColours[4];
+    EXPECT_EQ(Pixels(decoded->pixels), (std::vector<uint32_t>{
+                                           0, 0, 0, 0, c4,       // top row
+                                           0, 0, c3, 0, 0,       //
+                                           c1, c1, c2, c3, c2,   // bottom row
+                                       }));
+}
+
+TEST(BmpRle, Rle4AlternatingRunsAndOddLiterals) {
+    // 5 x 2, bottom row first.
+    const std::vector<uint8_t> stream = {
+        5, 0x12,                       // 1 2 1 2 1
+        0, 0,                          // end of line
+        0, 5, 0x34, 0x05, 0x20, 0,     // literal 3 4 0 5 2: three bytes, padded to four
+        0, 1,                          // end of bitmap
+    };
+    const auto decoded = DecodeBmp(Encode({.width = 5, .height = 2, .bitCount = 4, .compression = kRle4, .colours = kColours, .pixels = stream}));
+    ASSERT_TRUE(decoded);
+    const std::vector<uint32_t>& c = kColours;
+    EXPECT_EQ(Pixels(decoded->pixels), (std::vector<uint32_t>{c[3], c[4], c[0], c[5], c[2], c[1], c[2], c[1], c[2], c[1]}));
+}
+
+TEST(BmpRle, StreamsThatLeaveThePictureOrTheFileAreRejected) {
+    struct Case {
+        const char* what;
+        int bitCount;
+        std::vector<uint8_t> stream;
+        bool decodes;
+    };
+    // A 4 x 2 picture with two colours.
+    const Case cases[] = {
+        {"whole picture", 8, {4, 1, 0, 0, 4, 0, 0, 0, 0, 1}, true},
+        {"run past the row", 8, {5, 0, 0, 1}, false},
+        {"run after a move to the row's end", 8, {0, 2, 4, 0, 1, 0, 0, 1}, false},
+        {"literal past the row", 8, {0, 5, 0, 0, 0, 0, 0, 0, 0, 1}, false},
+        {"move past the right", 8, {0, 2, 5, 0, 0, 1}, false},
+        {"move past the top", 8, {0, 2, 0, 3, 0, 1}, false},
+        {"move onto the row above the top", 8, {0, 2, 0, 2, 0, 1}, true},
+        {"run above the top", 8, {0, 0, 0, 0, 1, 0, 0, 1}, false},
+        {"end of line above the top", 8, {0, 0, 0, 0, 0, 0, 0, 1}, false},
+        {"no end of bitmap", 8, {4, 1}, false},
+        {"a stray last byte", 8, {4, 1, 0}, false},
+        {"literal cut short", 8, {0, 3, 0, 1}, false},
+        {"move cut short", 8, {0, 2, 1}, false},
+        {"index past the table in a run", 8, {4, 2, 0, 1}, false},
+        {"index past the table in a literal", 8, {0, 3, 0, 1, 2, 0, 0, 1}, false},
+        {"RLE4 run of one ignores the second index", 4, {1, 0x1F, 0, 1}, true},
+        {"RLE4 run of two uses it", 4, {2, 0x1F, 0, 1}, false},
+        {"RLE4 literal past the row", 4, {0, 5, 0, 0, 0, 0, 0, 1}, false},
+        {"RLE4 odd literal ignores the last nibble", 4, {0, 3, 0x10, 0x1F, 0, 1}, true},
+    };
+    for (const Case& c : cases) {
+        const auto decoded = DecodeBmp(Encode({.width = 4, .height = 2, .bitCount = c.bitCount,
+                                               .compression = c.bitCount == 8 ? kRle8 : kRle4,
+                                               .colours = {0x111111, 0x222222}, .pixels = c.stream}));
+        EXPECT_EQ(decoded.has_value(), c.decodes) << c.what;
+    }
+    EXPECT_FALSE(DecodeBmp(Encode({.width = 4, .height = -2, .compression = kRle8, .colours = {0}, .pixels = {0, 1}})))
+        << "top-down RLE";
+}
+
+// --- Direct colour --------------------------------------------------------------
+
+TEST(BmpDirectColour, ChannelsAreWidenedWithRounding) {
+    struct Case {
+        const char* what;
+        int bitCount;
+        uint32_t compression;
+        std::vector<uint32_t> masks;
+        uint32_t pixel;
+        uint32_t expected;
+    };
+    const Case cases[] = {
+        {"5-5-5 white", 16, 0, {}, 0x7FFF, 0xFFFFFF},
+        {"5-5-5 ones", 16, 0, {}, 0x0421, 0x080808},  // 255 / 31 = 8.2
+        {"5-5-5 top bit unused", 16, 0, {}, 0x8000, 0x000000},
+        {"5-6-5 one green step", 16, kBitFields, {0xF800, 0x07E0, 0x001F}, 0x0020, 0x000400},  // 255 / 63 = 4.05
+        {"5-6-5 green 3", 16, kBitFields, {0xF800, 0x07E0, 0x001F}, 0x0060, 0x000C00},        // 12.14
+        {"1-10-5", 16, kBitFields, {0x8000, 0x7FE0, 0x001F}, 0xC000 | 3, 0xFF8019},  // 512 -> 127.6, 3 -> 24.7
+        {"empty mask", 16, kBitFields, {0xFF00, 0x00FF, 0}, 0x1234, 0x123400},
+        {"8-8-8, top byte unused", 32, 0, {}, 0xAB123456, 0x123456},
+        {"8-8-8 in the high bytes", 32, kBitFields, {0xFF000000, 0xFF0000, 0xFF00}, 0x11223344, 0x112233},
+        {"10-10-10", 32, kBitFields, {0x3FF00000, 0xFFC00, 0x3FF}, 0x3FF00000 | 512 << 10 | 3, 0xFF8001},
+        {"a 32-bit channel", 32, kBitFields, {0xFFFFFFFF, 0, 0}, 0x00FFFFFF, 0x010000},  // 0.996
+        {"alpha mask ignored", 32, kAlphaBitFields, {0xFF0000, 0xFF00, 0xFF, 0xFF000000}, 0x80123456, 0x123456},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> row;
+        (c.bitCount == 16 ? Put16 : Put32)(row, c.pixel);
+        row.resize(4);
+        const auto decoded =
+            DecodeBmp(Encode({.bitCount = c.bitCount, .compression = c.compression, .masks = c.masks, .pixels = row}));
+        ASSERT_TRUE(decoded) << c.what;
+        EXPECT_EQ(decoded->pixels.pixel(0, 0), c.expected) << c.what;
+        EXPECT_TRUE(decoded->palette.empty());
+    }
+}
+
+TEST(BmpDirectColour, BadMasksAreRejected) {
+    struct Case {
+        const char* what;
+        int bitCount;
+        std::vector<uint32_t> masks;
+    };
+    const Case cases[] = {
+        {"split mask", 16, {0xF0F0, 0x0F00, 0x000F}},
+        {"mask past 16 bits", 16, {0x1F0000, 0x07E0, 0x001F}},
+        {"masks with 24 bpp", 24, {0xFF0000, 0xFF00, 0xFF}},
+        {"masks cut off by the end of the file", 32, {0xFF0000}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(DecodeBmp(Encode({.bitCount = c.bitCount, .compression = kBitFields, .masks = c.masks, .pixels = {0, 0, 0, 0}})))
+            << c.what;
+    }
+}
+
+}  // namespace
+}  // namespace layer
