@@ -1,0 +1,61 @@
+// The settings store: the INI section, its keys and defaults, the picture
+// list and the music list, and the in-memory settings record.
+#pragma once
+
+#include "platform/win16.h"
+
+// A transition effect; each valid value is also the string id of its display name.
+using EffectId = WORD;
+constexpr EffectId kEffectNone = 0;
+constexpr EffectId kEffectBlindWipe = 301;
+constexpr EffectId kEffectWinkWipe = 302;
+constexpr EffectId kEffectStaircaseWipe = 303;
+constexpr EffectId kEffectScroll = 304;
+constexpr EffectId kEffectStandard = 305;
+
+// One picture of the list, 130 bytes; a list is one block of them back to back.
+struct PictureEntry {
+    char path[128];  // zero-terminated, at most 127 bytes of text
+    EffectId effect;
+};
+static_assert(sizeof(PictureEntry) == 130);
+
+constexpr WORD kMaxPictures = 500;
+
+struct SaverSettingsRecord {
+    WORD intervalIndex;
+    WORD blackTransition;
+    WORD passwordProtected;
+    PictureEntry* pictures;  // the locked block of the in-memory picture list
+    WORD pictureCount;
+    WORD autoMode;
+    WORD musicIndex;
+    WORD volume;
+    WORD randomOrder;
+};
+extern SaverSettingsRecord SaverSettings;
+
+// The engine strings, fetched by LoadEngineStrings, and the saver name.
+struct EngineStringBuffers {
+    char protectionKey[22];    // 1000
+    char iniFile[14];          // 1001
+    char passwordSection[22];  // 1002
+    char passwordKey[16];      // 1003
+    char mismatch[256];        // 1004
+    char messageCaption[32];   // 1005
+    char wrongOld[256];        // 1006
+    char helpFailed[255];      // 1008
+    char helpFile[13];         // 1009
+    char saverName[40];        // a copy of the settings section's name
+};
+extern EngineStringBuffers EngineStrings;
+
+void LoadEngineStrings();
+void ReadSettings();
+void WriteSettings();
+void WritePictureList(WORD count, const PictureEntry* entries, WORD autoMode);
+WORD ReadPictureList(PictureEntry** list);
+void ParsePictureEntry(LPCSTR value, PictureEntry* entry);
+void FreePictureList(SaverSettingsRecord* settings);
+// The file part of the chosen music entry into a 144-byte buffer, or "".
+WORD GetMusicFile(LPSTR buffer);
