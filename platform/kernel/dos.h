@@ -1,0 +1,64 @@
+// DOS paths on the host. The program's paths are DOS paths in Shift-JIS
+// ("C:\PICS\A.BMP"); the layer maps each drive letter to a host directory,
+// finds every name without regard to ASCII case and hands the host a UTF-8
+// path. By default C: is "/". W: is always the Windows directory: the
+// directory of the bare INI file names.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/types.h"
+
+namespace layer::dos {
+
+constexpr char kWindowsDrive = 'W';
+
+// Maps drive letter (either case) to a host directory; an empty hostDir
+// removes the drive. False for a letter that is not A-Z, and for W:.
+bool SetDrive(char letter, std::string hostDir);
+
+// The Windows directory (host path): set here, else $PETAL_WINDIR, else
+// $XDG_CONFIG_HOME/petal, else ~/.config/petal. An empty hostDir goes back
+// to the environment.
+void SetWindowsDirectory(std::string hostDir);
+std::string WindowsDirectory();
+
+// Makes dosPath, an existing directory, the current directory and its drive
+// the current drive. Each drive keeps its own current directory, as DOS did.
+bool SetCurrentDirectory(LPCSTR dosPath);
+// "C:\PICS"; "C:\" at the root.
+std::string CurrentDirectory();
+
+// True for a name without drive and without any backslash or slash.
+bool IsBareName(LPCSTR path);
+
+// The full DOS form: drive letter in upper case, backslashes, "." and ".."
+// resolved against the current directory, never above the drive's root.
+// Nothing for a null path.
+std::optional<std::string> FullPath(LPCSTR dosPath);
+
+// The host path of a DOS path: nothing when its drive is not mapped or a name
+// is not Shift-JIS. Names that exist on the host are found without regard to
+// ASCII case; the rest keep the spelling given.
+std::optional<std::string> HostPath(LPCSTR dosPath);
+
+// A regular file's bytes; nothing when it is missing, unreadable or larger
+// than maxBytes.
+std::optional<std::vector<uint8_t>> ReadWholeFile(LPCSTR dosPath, size_t maxBytes);
+
+// Replaces the host file with bytes atomically: a temporary file in the same
+// directory, written and synced, renamed over the file, the directory synced.
+// An existing file keeps its mode and owner. On failure nothing changes.
+bool ReplaceFile(const std::string& hostPath, std::string_view bytes);
+
+// For tests that stop a writer half-way: called between the steps of
+// ReplaceFile. Returns the previous hook.
+enum class WriteStep { TempWritten, Synced, Renamed };
+using WriteStepHook = void (*)(WriteStep step);
+WriteStepHook SetWriteStepHook(WriteStepHook hook);
+
+}  // namespace layer::dos

@@ -1,0 +1,139 @@
+// KERNEL: the string functions, global memory, files and drives, the error
+// mode and the profile (INI) functions, as the program calls them. Every
+// text is Shift-JIS; every path is a DOS path (see platform/kernel/dos.h for
+// how it reaches the host).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <type_traits>
+
+#include "platform/types.h"
+
+// Strings. A null pointer reads as the empty text.
+int lstrlen(LPCSTR s);
+LPSTR lstrcpy(LPSTR dest, LPCSTR src);
+// Copies at most max - 1 bytes and the terminator; never cuts a double-byte
+// character in two.
+LPSTR lstrcpyn(LPSTR dest, LPCSTR src, int max);
+LPSTR lstrcat(LPSTR dest, LPCSTR src);
+// Byte-wise; lstrcmpi folds ASCII letters only, never a trail byte.
+int lstrcmp(LPCSTR a, LPCSTR b);
+int lstrcmpi(LPCSTR a, LPCSTR b);
+// In place, ASCII letters only, trail bytes untouched; returns s. A
+// "pointer" whose value fits in 16 bits is one character and comes back
+// converted, as on the platform.
+LPSTR AnsiUpper(LPSTR s);
+LPSTR AnsiLower(LPSTR s);
+BOOL IsDBCSLeadByte(BYTE c);
+// The next character (stays on the terminator) and the previous one.
+LPSTR AnsiNext(LPCSTR current);
+LPSTR AnsiPrev(LPCSTR start, LPCSTR current);
+
+namespace layer {
+
+// One wsprintf argument as the formatter sees it: an integer or a text.
+struct FormatArg {
+    template <typename T>
+        requires std::is_integral_v<T> || std::is_enum_v<T>
+    FormatArg(T value) : integer(static_cast<int64_t>(value)) {}
+    FormatArg(const char* s) : text(s), isText(true) {}
+
+    int64_t integer = 0;
+    const char* text = nullptr;
+    bool isText = false;
+};
+
+int FormatText(LPSTR out, LPCSTR format, std::span<const FormatArg> args);
+
+}  // namespace layer
+
+// %d %i %u %x %X take 16-bit values (an int argument, cut to 16 bits);
+// with 'l' (%ld %li %lu %lx %lX) 32-bit ones; %s %c %%; width, '-' and '0'.
+// At most 1024 bytes with the terminator, as on the platform; returns the
+// number of bytes written before the terminator. The arguments are checked
+// by type, so a missing or mismatched one prints 0 or "(null)" rather than
+// reading garbage.
+template <typename... Args>
+int wsprintf(LPSTR out, LPCSTR format, const Args&... args) {
+    const std::array<layer::FormatArg, sizeof...(Args)> list{layer::FormatArg(args)...};
+    return layer::FormatText(out, format, list);
+}
+
+// Global memory. Handles are 16-bit table indices. Every block keeps its
+// address for its whole life: it owns a 64 KB segment from the start, so a
+// block never exceeds 65536 bytes.
+constexpr UINT GMEM_LOCKCOUNT = 0x00FF;
+
+HGLOBAL GlobalAlloc(UINT flags, DWORD bytes);
+// Keeps the handle and the address; GMEM_ZEROINIT zeroes the grown part.
+HGLOBAL GlobalReAlloc(HGLOBAL mem, DWORD bytes, UINT flags);
+LPVOID GlobalLock(HGLOBAL mem);
+// TRUE while the block is still locked.
+BOOL GlobalUnlock(HGLOBAL mem);
+// 0 when freed, the handle when it is not a block.
+HGLOBAL GlobalFree(HGLOBAL mem);
+DWORD GlobalSize(HGLOBAL mem);
+// The block whose segment holds p; 0 when none does.
+HGLOBAL GlobalHandle(const void* p);
+// The lock count (GMEM_LOCKCOUNT bits).
+UINT GlobalFlags(HGLOBAL mem);
+
+// Files and drives.
+using HFILE = int16_t;
+constexpr HFILE HFILE_ERROR = -1;
+constexpr int OFS_MAXPATHNAME = 128;
+
+struct OFSTRUCT {
+    BYTE cBytes;
+    BYTE fFixedDisk;
+    UINT nErrCode;
+    BYTE reserved[4];
+    char szPathName[OFS_MAXPATHNAME];
+};
+
+// DOS error codes left in OFSTRUCT::nErrCode.
+constexpr UINT DOSERR_FILE_NOT_FOUND = 2;
+constexpr UINT DOSERR_PATH_NOT_FOUND = 3;
+constexpr UINT DOSERR_ACCESS_DENIED = 5;
+
+constexpr UINT DRIVE_REMOVABLE = 2;
+constexpr UINT DRIVE_FIXED = 3;
+constexpr UINT DRIVE_REMOTE = 4;
+
+// Only OF_EXIST: 1 when the file exists, with its full DOS path in
+// szPathName; HFILE_ERROR otherwise. A bare file name is looked for in the
+// current directory, then in the Windows directory. Other styles fail with
+// DOSERR_ACCESS_DENIED: the layer keeps no open DOS files.
+HFILE OpenFile(LPCSTR fileName, OFSTRUCT* of, UINT style);
+// drive 0 is A:. DRIVE_FIXED for a drive mapped to an existing host
+// directory, 0 otherwise.
+UINT GetDriveType(int drive);
+// "W:\", the drive that maps to the Windows directory. The length, or the
+// size needed (with the terminator) when the buffer is too small.
+UINT GetWindowsDirectory(LPSTR buffer, UINT size);
+// Returns the previous mode.
+UINT SetErrorMode(UINT mode);
+
+// Profile (INI) files. A bare file name lives in the Windows directory.
+// Sections and keys match without regard to ASCII case; blanks around names
+// and values are dropped and a value in double quotes loses them.
+// The leading decimal digits of the value, wrapped to 16 bits; def when the
+// key is missing or its value does not start with a digit ("-1" included).
+UINT GetPrivateProfileInt(LPCSTR section, LPCSTR key, int def, LPCSTR file);
+// Copies at most size - 1 bytes (never half a double-byte character) and the
+// terminator; returns the bytes copied. def (null: "") when the key is
+// missing. key null: the section's key names, each terminated, the list
+// ending in a second zero.
+int GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR def, LPSTR buffer, int size, LPCSTR file);
+// value null deletes the key, key null the section. Changes only the key's
+// line, adds a key at the end of its section and a section at the end of the
+// file; the file is replaced atomically. FALSE, with the file as it was, when
+// it cannot be written or the names or value cannot be stored (a line break,
+// '=' in a key, ']' in a section name, an empty name).
+BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file);
+// The same on WIN.INI.
+UINT GetProfileInt(LPCSTR section, LPCSTR key, int def);
+int GetProfileString(LPCSTR section, LPCSTR key, LPCSTR def, LPSTR buffer, int size);
+BOOL WriteProfileString(LPCSTR section, LPCSTR key, LPCSTR value);

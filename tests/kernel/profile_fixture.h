@@ -1,0 +1,38 @@
+// A Windows directory of its own for each profile test.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/kernel/dos.h"
+#include "platform/kernel/kernel.h"
+#include "tests/kernel/temp_dir.h"
+
+namespace kernel_test {
+
+class ProfileTest : public ::testing::Test {
+protected:
+    static constexpr const char* kFile = "TEST.INI";
+
+    void SetUp() override { layer::dos::SetWindowsDirectory(windir_.path()); }
+    void TearDown() override { layer::dos::SetWindowsDirectory(""); }
+
+    std::string hostFile() const { return windir_ / kFile; }
+    void givenFile(const std::string& bytes) const { WriteBytes(hostFile(), bytes); }
+    std::string fileNow() const { return ReadBytes(hostFile()); }
+
+    static std::string Read(LPCSTR section, LPCSTR key, LPCSTR def = "(default)", int size = 4096) {
+        std::string buffer(static_cast<size_t>(size) + 1, '#');
+        int n = GetPrivateProfileString(section, key, def, buffer.data(), size, kFile);
+        EXPECT_EQ(buffer[static_cast<size_t>(n)], '\0');
+        return buffer.substr(0, static_cast<size_t>(n));
+    }
+    static BOOL Write(LPCSTR section, LPCSTR key, LPCSTR value) {
+        return WritePrivateProfileString(section, key, value, kFile);
+    }
+
+    TempDir windir_;
+};
+
+}  // namespace kernel_test

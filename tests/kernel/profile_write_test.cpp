@@ -1,0 +1,276 @@
+// Writing profile files: only the written line changes, new keys and
+// sections go where they belong, and a write that fails or is killed half-way
+// leaves the old file whole.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <set>
+
+#include "tests/kernel/profile_fixture.h"
+
+namespace {
+
+using kernel_test::ProfileTest;
+using kernel_test::ReadBytes;
+using kernel_test::WriteBytes;
+namespace dos = layer::dos;
+
+// s with its only occurrence of from replaced by to.
+std::string Replaced(const std::string& s, const std::string& from, const std::string& to) {
+    size_t at = s.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    EXPECT_EQ(s.find(from, at + 1), std::string::npos) << from;
+    return at == std::string::npos ? s : s.substr(0, at) + to + s.substr(at + from.size());
+}
+
+std::set<std::string> Listing(const std::string& dir) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) names.insert(entry.path().filename().string());
+    return names;
+}
+
+ino_t Inode(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+// Runs body in a child process and gives its wait status.
+template <typename Body>
+int InChild(Body body) {
+    pid_t pid = fork();
+    if (pid == 0) _exit(body());
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return status;
+}
+
+const std::string kControlIni =
+    "; CONTROL.INI, written by hand\r\n"
+    "[current]\r\n"
+    "color schemes=Windows Default\r\n"
+    "\r\n"
+    "[Screen Saver.ペタリナ]\r\n"
+    "待ち時間=2\r\n"
+    "  切替色が黒 = 1 \r\n"
+    "; the picture list\r\n"
+    "総数=1\r\n"
+    "組み合わせ1=C:\\PICS\\A.BMP,ブラインドワイプ\r\n"
+    "\r\n"
+    "; the password lives here\r\n"
+    "[ScreenSaver]\r\n"
+    "Password=\r\n"
+    "Unknown Key=kept as is\r\n";
+
+TEST_F(ProfileTest, AWriteChangesOnlyItsOwnLineOfAHandWrittenFile) {
+    struct Case {
+        const char* why;
+        const char* section;
+        const char* key;
+        const char* value;
+        std::string expected;
+    };
+    const std::string& in = kControlIni;
+    const Case cases[] = {
+        {"change a value", "Screen Saver.ペタリナ", "待ち時間", "5", Replaced(in, "待ち時間=2", "待ち時間=5")},
+        {"blanks around it stay", "Screen Saver.ペタリナ", "切替色が黒", "0",
+         Replaced(in, "切替色が黒 = 1 ", "切替色が黒 = 0 ")},
+        {"names in another case", "SCREEN SAVER.ペタリナ", "総数", "2", Replaced(in, "総数=1", "総数=2")},
+        {"empty value filled", "screensaver", "PASSWORD", "ABC", Replaced(in, "Password=\r\n", "Password=ABC\r\n")},
+        {"new key after the last key of its section", "Screen Saver.ペタリナ", "音量", "3",
+         Replaced(in, "ブラインドワイプ\r\n", "ブラインドワイプ\r\n音量=3\r\n")},
+        {"new section at the end", "Boot", "shell", "progman.exe", in + "[Boot]\r\nshell=progman.exe\r\n"},
+        {"a trail byte apart is another section", "Screen Saver.ズタリナ", "総数", "0",
+         in + "[Screen Saver.ズタリナ]\r\n総数=0\r\n"},
+        {"delete a key", "Screen Saver.ペタリナ", "総数", nullptr, Replaced(in, "総数=1\r\n", "")},
+        {"delete a section", "ScreenSaver", nullptr, nullptr,
+         Replaced(in, "[ScreenSaver]\r\nPassword=\r\nUnknown Key=kept as is\r\n", "")},
+        {"delete what is not there", "Screen Saver.ペタリナ", "none", nullptr, in},
+    };
+    for (const Case& c : cases) {
+        givenFile(kControlIni);
+        EXPECT_TRUE(Write(c.section, c.key, c.value)) << c.why;
+        EXPECT_EQ(fileNow(), c.expected) << c.why;
+    }
+}
+
+TEST_F(ProfileTest, NewLinesGoWhereTheyBelongInOddFiles) {
+    struct Case {
+        const char* why;
+        std::string before;
+        const char* section;
+        const char* key;
+        const char* value;
+        std::string after;
+    };
+    const Case cases[] = {
+        {"no final newline, same section", "[S]\r\nk=1", "S", "j", "2", "[S]\r\nk=1\r\nj=2\r\n"},
+        {"no final newline, new section", "[S]\r\nk=1", "T", "x", "y", "[S]\r\nk=1\r\n[T]\r\nx=y\r\n"},
+        {"only a header", "[S]", "S", "k", "v", "[S]\r\nk=v\r\n"},
+        {"empty file", "", "S", "k", "v", "[S]\r\nk=v\r\n"},
+        {"LF file keeps its lines", "[S]\nk=1\n", "S", "j", "2", "[S]\nk=1\nj=2\r\n"},
+        {"first duplicate key changes", "[S]\r\nk=1\r\nk=2\r\n", "S", "k", "9", "[S]\r\nk=9\r\nk=2\r\n"},
+        {"first duplicate section grows", "[S]\r\nk=1\r\n[S]\r\nj=2\r\n", "S", "j", "3",
+         "[S]\r\nk=1\r\nj=3\r\n[S]\r\nj=2\r\n"},
+        {"delete removes every duplicate", "[S]\r\nk=1\r\nK=2\r\nj=3\r\n", "S", "k", nullptr, "[S]\r\nj=3\r\n"},
+        {"delete the last line without newline", "[S]\r\nj=3\r\nk=1", "S", "k", nullptr, "[S]\r\nj=3\r\n"},
+        {"quoted value replaced", "[S]\r\nk=\"old\"\r\n", "S", "k", "new", "[S]\r\nk=new\r\n"},
+        {"section without keys", "[S]\r\n; note\r\n\r\n[T]\r\n", "S", "k", "v", "[S]\r\nk=v\r\n; note\r\n\r\n[T]\r\n"},
+        {"NUL and broken bytes elsewhere stay", std::string("[A]\r\nx=\0\xFF\r\n[S]\r\nk=1\r\n", 21), "S", "k", "2",
+         std::string("[A]\r\nx=\0\xFF\r\n[S]\r\nk=2\r\n", 21)},
+        {"lines before the first section stay", "k=0\r\n[S]\r\n", "S", "k", "1", "k=0\r\n[S]\r\nk=1\r\n"},
+    };
+    for (const Case& c : cases) {
+        givenFile(c.before);
+        EXPECT_TRUE(Write(c.section, c.key, c.value)) << c.why;
+        EXPECT_EQ(fileNow(), c.after) << c.why;
+    }
+}
+
+TEST_F(ProfileTest, WhatIsWrittenReadsBack) {
+    const std::string values[] = {"", "0", "C:\\表示\\ソフト.BMP,スクロール", std::string(5000, 'x'), "a=b;c", "ヂズ"};
+    for (const std::string& value : values) {
+        ASSERT_TRUE(Write("Screen Saver.ペタリナ", "組み合わせ1", value.c_str()));
+        EXPECT_EQ(Read("Screen Saver.ペタリナ", "組み合わせ1", "(default)", 10000), value);
+    }
+    ASSERT_TRUE(Write("Screen Saver.ペタリナ", "組み合わせ1", nullptr));
+    EXPECT_EQ(Read("Screen Saver.ペタリナ", "組み合わせ1"), "(default)");
+}
+
+TEST_F(ProfileTest, WhatCannotBeStoredIsRefusedAndChangesNothing) {
+    struct Case {
+        const char* section;
+        const char* key;
+        const char* value;
+    };
+    const Case cases[] = {
+        {"S", "k", "two\r\nlines"}, {"S", "k", "lf\n"},  {"S", "a=b", "v"}, {"S", "", "v"},
+        {"S", "  ", "v"},           {"S", "[k", "v"},    {"S", ";k", "v"},  {"a]b", "k", "v"},
+        {"", "k", "v"},             {"a\r\nb", "k", "v"}, {nullptr, "k", "v"},
+        {"S\x82", "k", "v"},  // a lone lead byte would swallow the ']'
+    };
+    givenFile(kControlIni);
+    for (const Case& c : cases) {
+        EXPECT_FALSE(Write(c.section, c.key, c.value)) << (c.section ? c.section : "(null)") << " " << c.key;
+        EXPECT_EQ(fileNow(), kControlIni);
+    }
+    EXPECT_FALSE(WritePrivateProfileString("S", "k", "v", nullptr));
+    EXPECT_FALSE(WritePrivateProfileString("S", "k", "v", "E:\\UNMAPPED.INI"));
+}
+
+TEST_F(ProfileTest, WritesThatChangeNothingLeaveTheFileAlone) {
+    givenFile(kControlIni);
+    ino_t inode = Inode(hostFile());
+    EXPECT_TRUE(Write("Screen Saver.ペタリナ", "待ち時間", "2"));
+    EXPECT_TRUE(Write("Screen Saver.ペタリナ", "none", nullptr));
+    EXPECT_TRUE(Write("none", nullptr, nullptr));
+    EXPECT_EQ(Inode(hostFile()), inode);
+    EXPECT_TRUE(WritePrivateProfileString("S", "k", nullptr, "MISSING.INI"));
+    EXPECT_FALSE(std::filesystem::exists(windir_ / "MISSING.INI"));
+}
+
+TEST_F(ProfileTest, TheWindowsDirectoryIsMadeWhenAWriteNeedsIt) {
+    std::string windir = windir_ / "config/petal";
+    dos::SetWindowsDirectory(windir);
+    EXPECT_TRUE(Write("S", "k", "v"));
+    EXPECT_EQ(ReadBytes(windir + "/" + kFile), "[S]\r\nk=v\r\n");
+    EXPECT_EQ(Listing(windir), std::set<std::string>{kFile});  // no temporary file left
+}
+
+TEST_F(ProfileTest, AReplacedFileKeepsItsModeAndItsSymbolicLink) {
+    givenFile("[S]\r\nk=1\r\n");
+    ASSERT_EQ(chmod(hostFile().c_str(), 0640), 0);
+    EXPECT_TRUE(Write("S", "k", "2"));
+    struct stat st;
+    ASSERT_EQ(stat(hostFile().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+
+    std::string real = windir_ / "elsewhere/real.ini";
+    WriteBytes(real, "[S]\r\nk=1\r\n");
+    std::filesystem::remove(hostFile());
+    std::filesystem::create_symlink(real, hostFile());
+    EXPECT_TRUE(Write("S", "k", "3"));
+    EXPECT_TRUE(std::filesystem::is_symlink(hostFile()));
+    EXPECT_EQ(ReadBytes(real), "[S]\r\nk=3\r\n");
+
+    mode_t mask = umask(022);
+    EXPECT_TRUE(WritePrivateProfileString("S", "k", "v", "NEW.INI"));
+    umask(mask);
+    ASSERT_EQ(stat((windir_ / "NEW.INI").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0644u);
+}
+
+TEST_F(ProfileTest, AFileThatCannotBeReadIsNeverOverwritten) {
+    std::filesystem::create_directory(hostFile());  // not a regular file
+    EXPECT_EQ(Read("S", "k"), "(default)");
+    EXPECT_FALSE(Write("S", "k", "v"));
+    EXPECT_TRUE(std::filesystem::is_directory(hostFile()));
+}
+
+TEST_F(ProfileTest, AWindowsDirectoryThatCannotBeMadeFailsTheWrite) {
+    WriteBytes(windir_ / "plainfile", "x");
+    dos::SetWindowsDirectory(windir_ / "plainfile/petal");
+    EXPECT_FALSE(Write("S", "k", "v"));
+    EXPECT_EQ(Read("S", "k"), "(default)");
+}
+
+TEST_F(ProfileTest, AFullDiskFailsTheWriteAndLeavesTheFileWhole) {
+    givenFile(kControlIni);
+    // A file size limit makes writes fail part-way, as a full disk does,
+    // even for root.
+    int status = InChild([] {
+        signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{64, 64};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        return Write("Screen Saver.ペタリナ", "待ち時間", "7") == FALSE ? 0 : 1;
+    });
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the write did not report its failure";
+    EXPECT_EQ(fileNow(), kControlIni);
+    EXPECT_EQ(Listing(windir_.path()), std::set<std::string>{kFile});
+}
+
+dos::WriteStep killAt;
+
+void KillAtStep(dos::WriteStep step) {
+    if (step == killAt) raise(SIGKILL);
+}
+
+TEST_F(ProfileTest, AWriterKilledBetweenItsStepsLeavesTheOldOrTheNewFileWhole) {
+    struct Case {
+        dos::WriteStep step;
+        bool newFile;
+    };
+    const Case cases[] = {
+        {dos::WriteStep::TempWritten, false},
+        {dos::WriteStep::Synced, false},
+        {dos::WriteStep::Renamed, true},
+    };
+    const std::string changed = Replaced(kControlIni, "総数=1", "総数=2");
+    for (const Case& c : cases) {
+        givenFile(kControlIni);
+        EXPECT_EQ(Read("Screen Saver.ペタリナ", "総数"), "1");
+        killAt = c.step;
+        int status = InChild([] {
+            dos::SetWriteStepHook(KillAtStep);
+            Write("Screen Saver.ペタリナ", "総数", "2");
+            return 0;
+        });
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << static_cast<int>(c.step);
+        EXPECT_EQ(fileNow(), c.newFile ? changed : kControlIni) << static_cast<int>(c.step);
+        EXPECT_EQ(Read("Screen Saver.ペタリナ", "総数"), c.newFile ? "2" : "1");
+        // The killed writer's temporary file may stay behind; it is hidden
+        // and never read.
+        for (const std::string& name : Listing(windir_.path())) {
+            if (name != kFile) {
+                EXPECT_EQ(name.rfind(std::string(".") + kFile + ".", 0), 0u) << name;
+            }
+        }
+    }
+}
+
+}  // namespace
