@@ -1,6 +1,45 @@
-// The slide show: the saver window's procedure and the picture composition.
+// The slide show: the saver window's procedure, its controller, and the
+// composition of each picture into a screen-sized memory image.
 #pragma once
 
 #include "platform/win16.h"
+#include "settings/settings.h"
+
+// A screen-sized memory image: a memory DC, its client-sized bitmap, and the
+// bitmap the DC held when it was made.
+struct PictureCopy {
+    HDC dc;
+    HBITMAP bitmap;
+    HBITMAP original;
+};
+
+// The composition's state, shared with the controller.
+extern HPALETTE PicturePalette;  // of the picture last loaded; none when cleared
+extern PictureCopy CurrentPictureCopy;
+extern PictureCopy NextPictureCopy;
+
+// Result codes of the composing operations.
+constexpr WORD kComposed = 0;
+
+struct Placement {
+    int16_t x;
+    int16_t y;
+    int16_t width;
+    int16_t height;
+};
+Placement PlacePicture(int16_t pictureWidth, int16_t pictureHeight, const RECT& client);
+
+WORD LoadFirstPicture(HWND hwnd, const PictureEntry* entry);
+WORD ComposeNextPicture(HWND hwnd, HDC windowDC, int16_t index);
+// Selects the remembered bitmap back, deletes the image's bitmap and DC and
+// clears the handles; each part only when it exists.
+void ReleasePictureCopy(PictureCopy* copy);
+// The palette a composition replaced, deleted once no picture copy holds it.
+void ReleaseRetiredPalette();
+BOOL PicturePalettePresent();
 
 LRESULT SCREENSAVERPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+EffectId PickRandomEffect(EffectId previous);
+WORD AllocShownFlags();
+WORD PickRandomPicture();
+void FreeShownFlags();

@@ -1,16 +1,23 @@
 #include "platform/host/headless_host.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 
 namespace layer {
 
-HeadlessHost::HeadlessHost(int width, int height, Script script, uint64_t until)
-    : screen_(width, height), script_(std::move(script)), until_(until), pointerX_(width / 2), pointerY_(height / 2) {}
+HeadlessHost::HeadlessHost(int width, int height, Script script, uint64_t until, int cursorX, int cursorY)
+    : screen_(width, height),
+      script_(std::move(script)),
+      until_(until),
+      pointerX_(cursorX < 0 ? width / 2 : std::min(cursorX, width - 1)),
+      pointerY_(cursorY < 0 ? height / 2 : std::min(cursorY, height - 1)),
+      startX_(pointerX_),
+      startY_(pointerY_) {}
 
 void HeadlessHost::initialCursor(int* x, int* y) const {
-    *x = screen_.width() / 2;
-    *y = screen_.height() / 2;
+    *x = startX_;
+    *y = startY_;
 }
 
 void HeadlessHost::warpCursor(int x, int y) {

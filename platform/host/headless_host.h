@@ -11,11 +11,14 @@ namespace layer {
 
 class HeadlessHost : public Host {
 public:
-    HeadlessHost(int width, int height, Script script, uint64_t until);
+    // The cursor starts at (cursorX, cursorY), the centre of the screen when negative.
+    HeadlessHost(int width, int height, Script script, uint64_t until, int cursorX = -1, int cursorY = -1);
 
     int screenWidth() const override { return screen_.width(); }
     int screenHeight() const override { return screen_.height(); }
     uint64_t now() override { return now_; }
+    // A fixed date, so that a run seeds its random numbers the same way each time.
+    int64_t calendarTime() override { return kEpoch + static_cast<int64_t>(now_ / 1000); }
     std::optional<HostEvent> wait(std::optional<uint64_t> deadline) override;
     void present(const Surface& screen, const Rect& dirty) override;
     void initialCursor(int* x, int* y) const override;
@@ -32,6 +35,8 @@ public:
     const std::string& errors() const { return errors_; }
 
 private:
+    static constexpr int64_t kEpoch = 725846400;  // 1993-01-01
+
     void takeSnapshot(const std::string& file);
 
     Surface screen_;
@@ -44,6 +49,8 @@ private:
     bool textInput_ = true;
     int pointerX_;
     int pointerY_;
+    int startX_;
+    int startY_;
     std::string errors_;
 };
 

@@ -45,6 +45,9 @@ public:
     // Milliseconds since the host started.
     virtual uint64_t now() = 0;
 
+    // Seconds since 1970, as the run-time library's time() gives them.
+    virtual int64_t calendarTime() = 0;
+
     // Blocks until the next input event or until the deadline (milliseconds
     // since start; none: no deadline). Nothing when the deadline came first.
     virtual std::optional<HostEvent> wait(std::optional<uint64_t> deadline) = 0;

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 
 namespace layer {
 
@@ -107,6 +108,8 @@ SdlHost::~SdlHost() {
 }
 
 uint64_t SdlHost::now() { return SDL_GetTicks64() - start_; }
+
+int64_t SdlHost::calendarTime() { return static_cast<int64_t>(std::time(nullptr)); }
 
 std::optional<HostEvent> SdlHost::wait(std::optional<uint64_t> deadline) {
     for (;;) {

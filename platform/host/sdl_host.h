@@ -22,6 +22,7 @@ public:
     int screenWidth() const override { return width_; }
     int screenHeight() const override { return height_; }
     uint64_t now() override;
+    int64_t calendarTime() override;
     std::optional<HostEvent> wait(std::optional<uint64_t> deadline) override;
     void present(const Surface& screen, const Rect& dirty) override;
     void initialCursor(int* x, int* y) const override;
