@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <fstream>
 
+#include "platform/accounting.h"
+
 namespace layer {
 
 HeadlessHost::HeadlessHost(int width, int height, Script script, uint64_t until, int cursorX, int cursorY)
@@ -34,13 +36,17 @@ std::optional<HostEvent> HeadlessHost::wait(std::optional<uint64_t> deadline) {
             const ScriptLine& line = script_.lines[next_];
             // Input due at the deadline comes before what the deadline is for;
             // a snapshot waits until everything due at its time has run.
-            bool due = line.snapshot ? line.time < limit || (line.time == until_ && limit == until_)
-                                     : line.time <= limit;
+            bool input = line.kind == ScriptLine::Kind::Input;
+            bool due = input ? line.time <= limit : line.time < limit || (line.time == until_ && limit == until_);
             if (line.time <= until_ && due) {
                 now_ = std::max(now_, line.time);
                 ++next_;
-                if (line.snapshot) {
+                if (line.kind == ScriptLine::Kind::Snapshot) {
                     takeSnapshot(line.file);
+                    continue;
+                }
+                if (line.kind == ScriptLine::Kind::Fail) {
+                    if (!failAllocation(line.fault, line.count)) errors_ += "unknown fault kind " + line.fault + "\n";
                     continue;
                 }
                 HostEvent e = line.event;
@@ -71,6 +77,17 @@ void HeadlessHost::present(const Surface& screen, const Rect& dirty) {
         const uint32_t* src = screen.row(y) + r.left;
         std::copy(src, src + r.width(), screen_.row(y) + r.left);
     }
+}
+
+bool HeadlessHost::failAllocation(const std::string& kind, long count) {
+    for (int i = 0; i < static_cast<int>(Resource::Count); ++i) {
+        auto r = static_cast<Resource>(i);
+        if (kind == Accounting::name(r)) {
+            Accounting::instance().failNth(r, count);
+            return true;
+        }
+    }
+    return false;
 }
 
 void HeadlessHost::takeSnapshot(const std::string& file) {

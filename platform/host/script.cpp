@@ -145,9 +145,16 @@ std::optional<Script> ParseScript(const std::string& text, std::string* error) {
             e.type = HostEvent::Type::Text;
             e.text = rest;
             add(e);
+        } else if (v == "FAIL") {
+            ScriptLine l = base;
+            l.kind = ScriptLine::Kind::Fail;
+            std::string n;
+            words >> l.fault >> n;
+            if (l.fault.empty() || !ParseInt(n, &l.count) || l.count < 1) return fail("fail KIND N");
+            made.push_back(l);
         } else if (v == "SNAPSHOT") {
             ScriptLine l = base;
-            l.snapshot = true;
+            l.kind = ScriptLine::Kind::Snapshot;
             words >> l.file;
             if (l.file.empty()) return fail("snapshot FILE.bmp");
             made.push_back(l);
@@ -163,10 +170,10 @@ std::optional<Script> ParseScript(const std::string& text, std::string* error) {
         for (ScriptLine& l : made) script.lines.push_back(std::move(l));
         script.lastTime = std::max(script.lastTime, base.time);
     }
-    // In time order; at the same time input first, snapshots after it.
+    // In time order; at the same time input first, snapshots and faults after it.
     std::stable_sort(script.lines.begin(), script.lines.end(), [](const ScriptLine& a, const ScriptLine& b) {
         if (a.time != b.time) return a.time < b.time;
-        return !a.snapshot && b.snapshot;
+        return a.kind == ScriptLine::Kind::Input && b.kind != ScriptLine::Kind::Input;
     });
     return script;
 }

@@ -12,10 +12,13 @@
 namespace layer {
 
 struct ScriptLine {
+    enum class Kind { Input, Snapshot, Fail };
     uint64_t time = 0;
-    bool snapshot = false;
-    std::string file;  // snapshot only
-    HostEvent event;
+    Kind kind = Kind::Input;
+    std::string file;    // Snapshot: the BMP file to write
+    std::string fault;   // Fail: the kind of allocation ("gdi", "global", ...)
+    long count = 0;      // Fail: the count-th allocation from then on fails
+    HostEvent event;     // Input
 };
 
 struct Script {

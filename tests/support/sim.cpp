@@ -84,6 +84,26 @@ std::vector<std::string> LinesWith(const std::string& out, const std::vector<std
     return found;
 }
 
+std::string Bmp24(int width, int height, const std::function<uint32_t(int, int)>& pixel) {
+    size_t row = (static_cast<size_t>(width) * 3 + 3) & ~size_t{3};
+    std::string b(54 + row * height, '\0');
+    auto put = [&](size_t at, uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i) b[at + i] = static_cast<char>(v >> (8 * i));
+    };
+    b[0] = 'B';
+    b[1] = 'M';
+    put(2, static_cast<uint32_t>(b.size()), 4);
+    put(10, 54, 4);
+    put(14, 40, 4);
+    put(18, static_cast<uint32_t>(width), 4);
+    put(22, static_cast<uint32_t>(height), 4);
+    put(26, 1, 2);
+    put(28, 24, 2);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) put(54 + row * (height - 1 - y) + x * 3, pixel(x, y), 3);
+    return b;
+}
+
 Snapshot ReadSnapshot(const std::filesystem::path& file) {
     std::ifstream f(file, std::ios::binary);
     std::vector<uint8_t> b((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());

@@ -2,7 +2,9 @@
 // run printed and returned.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,6 +40,10 @@ SimResult RunSim(const ScratchDir& dir, const std::vector<std::string>& options,
 
 // The lines of a spy or trace output that contain every one of the words.
 std::vector<std::string> LinesWith(const std::string& out, const std::vector<std::string>& words);
+
+// A 24-bit bottom-up BMP file of width x height whose pixel (x, y) is
+// pixel(x, y) as 0x00RRGGBB.
+std::string Bmp24(int width, int height, const std::function<uint32_t(int, int)>& pixel);
 
 // A 24-bit BMP snapshot read back: its size and pixels as 0x00RRGGBB, top row first.
 struct Snapshot {

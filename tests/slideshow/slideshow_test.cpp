@@ -1,0 +1,269 @@
+// The slide show end to end, through petal-sim on virtual time: timing of the
+// changes, list and random order, effects per entry, failures and notices,
+// music, placement on the screen and the teardown.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+
+#include "tests/support/sim.h"
+
+using petal_test::Bmp24;
+using petal_test::LinesWith;
+using petal_test::ReadSnapshot;
+using petal_test::RunSim;
+using petal_test::ScratchDir;
+using petal_test::SimResult;
+using petal_test::Snapshot;
+
+namespace {
+
+constexpr int kStillRunning = 124;
+constexpr uint32_t kRed = 0xFF0000, kGreen = 0x00FF00, kBlue = 0x0000FF, kBlack = 0;
+
+struct Picture {
+    std::string name;    // file name in the pictures folder (drive D:)
+    std::string effect;  // display name of the effect in the settings
+};
+
+// A scratch Windows directory and drive D: holding the pictures, and a
+// CONTROL.INI listing them.
+class SlideShow {
+public:
+    void picture(const std::string& name, int w, int h, uint32_t colour) {
+        dir.write("pics/" + name, Bmp24(w, h, [&](int, int) { return colour; }));
+    }
+    void picture(const std::string& name, int w, int h, const std::function<uint32_t(int, int)>& pixel) {
+        dir.write("pics/" + name, Bmp24(w, h, pixel));
+    }
+    void list(const std::vector<Picture>& pictures, const std::string& extra = "") {
+        std::string ini = "[Screen Saver.ペタリナ]\r\n待ち時間=0\r\n";
+        ini += "総数=" + std::to_string(pictures.size()) + "\r\n";
+        for (size_t i = 0; i < pictures.size(); ++i)
+            ini += "組み合わせ" + std::to_string(i + 1) + "=D:\\" + pictures[i].name + "," + pictures[i].effect + "\r\n";
+        ini += extra;
+        dir.write("windows/CONTROL.INI", ini);
+    }
+    SimResult run(const std::string& script, const std::vector<std::string>& more = {}) {
+        std::vector<std::string> options{"--windir", (dir / "windows").string(), "--drive",
+                                         "D=" + (dir / "pics").string(), "--trace"};
+        options.insert(options.end(), more.begin(), more.end());
+        return RunSim(dir, options, script, "/s");
+    }
+    std::string shot(int t) {
+        std::string file = (dir / ("s" + std::to_string(t) + ".bmp")).string();
+        return std::to_string(t) + " snapshot " + file + "\n";
+    }
+    Snapshot read(int t) { return ReadSnapshot(dir / ("s" + std::to_string(t) + ".bmp")); }
+
+    ScratchDir dir;
+};
+
+const std::string kStandard = "スタンダード";
+const std::string kWink = "ウィンクワイプ";
+
+// The files of EngineLoadPicture lines, in order.
+std::vector<std::string> Loaded(const std::string& trace) {
+    std::vector<std::string> files;
+    for (const std::string& line : LinesWith(trace, {"EngineLoadPicture"})) {
+        for (const char* name : {"A.BMP", "B.BMP", "C.BMP", "MISSING.BMP"})
+            if (line.find(name) != std::string::npos) files.push_back(name);
+    }
+    return files;
+}
+
+TEST(Timing, StandardChangesFallOnTheirTicks) {
+    SlideShow s;
+    s.picture("A.BMP", 640, 480, kRed);
+    s.picture("B.BMP", 640, 480, kGreen);
+    s.picture("C.BMP", 640, 480, kBlue);
+    s.list({{"A.BMP", kStandard}, {"B.BMP", kStandard}, {"C.BMP", kStandard}});
+    // Tick n falls at n x 100 ms; the first change starts in tick 100 and ends
+    // in tick 101, the next starts 200 ticks later, in tick 301.
+    const std::map<int, uint32_t> expected = {
+        {9900, kRed},   {10000, kBlack}, {10100, kGreen}, {30000, kGreen}, {30100, kBlack},
+        {30200, kBlue}, {50100, kBlue},  {50200, kBlack}, {50300, kRed},
+    };
+    std::string script;
+    for (auto [t, c] : expected) script += s.shot(t);
+    auto r = s.run(script);
+    EXPECT_EQ(r.exitCode, kStillRunning);
+    for (auto [t, colour] : expected) {
+        Snapshot shot = s.read(t);
+        ASSERT_EQ(shot.width, 640) << t;
+        EXPECT_EQ(shot.at(320, 240), colour) << "at " << t << " ms";
+        EXPECT_EQ(shot.at(0, 0), colour) << "at " << t << " ms";
+    }
+    EXPECT_EQ(Loaded(r.out), (std::vector<std::string>{"A.BMP", "B.BMP", "C.BMP", "A.BMP"}));
+}
+
+TEST(Timing, TheChangeAwayFromAPictureUsesThatPicturesEffect) {
+    SlideShow s;
+    s.picture("A.BMP", 640, 480, kRed);
+    s.picture("B.BMP", 640, 480, kGreen);
+    s.picture("C.BMP", 640, 480, kBlue);
+    s.list({{"A.BMP", kStandard}, {"B.BMP", kWink}, {"C.BMP", kStandard}});
+    // From B to C: B's Wink wipe, whose first step covers only the top and bottom 30 rows.
+    auto r = s.run(s.shot(30100));
+    Snapshot shot = s.read(30100);
+    ASSERT_EQ(shot.width, 640);
+    EXPECT_EQ(shot.at(320, 10), kBlack);
+    EXPECT_EQ(shot.at(320, 470), kBlack);
+    EXPECT_EQ(shot.at(320, 240), kGreen);
+}
+
+TEST(Order, OnePictureChangesToItselfAgain) {
+    SlideShow s;
+    s.picture("A.BMP", 640, 480, kRed);
+    s.list({{"A.BMP", kStandard}});
+    auto r = s.run(s.shot(10000) + s.shot(10100), {"--until", "31000"});
+    EXPECT_EQ(s.read(10000).at(5, 5), kBlack);
+    EXPECT_EQ(s.read(10100).at(5, 5), kRed);
+    EXPECT_EQ(Loaded(r.out), (std::vector<std::string>{"A.BMP", "A.BMP", "A.BMP"}));
+}
+
+TEST(Order, RandomOrderShowsEveryPictureOncePerCycle) {
+    SlideShow s;
+    s.picture("A.BMP", 64, 48, kRed);
+    s.picture("B.BMP", 64, 48, kGreen);
+    s.picture("C.BMP", 64, 48, kBlue);
+    s.list({{"A.BMP", kStandard}, {"B.BMP", kStandard}, {"C.BMP", kStandard}}, "ランダム表示=1\r\n");
+    // Six pictures: the start and five changes, 200 ticks apart.
+    auto r = s.run("", {"--until", "112000"});
+    std::vector<std::string> shown = Loaded(r.out);
+    ASSERT_GE(shown.size(), 6u);
+    const std::set<std::string> all{"A.BMP", "B.BMP", "C.BMP"};
+    EXPECT_EQ(std::set<std::string>(shown.begin(), shown.begin() + 3), all);
+    EXPECT_EQ(std::set<std::string>(shown.begin() + 3, shown.begin() + 6), all);
+}
+
+TEST(Order, AnEntryWithoutEffectEndsAtOnceAndSkipsThePictureAfterIt) {
+    SlideShow s;
+    s.picture("A.BMP", 64, 48, kRed);
+    s.picture("B.BMP", 64, 48, kGreen);
+    s.picture("C.BMP", 64, 48, kBlue);
+    s.list({{"A.BMP", kStandard}, {"B.BMP", "どれでもない"}, {"C.BMP", kStandard}});
+    // A to B by Standard; B's change draws nothing and moves past C; then A again.
+    auto r = s.run(s.shot(30200), {"--until", "52000"});
+    EXPECT_EQ(Loaded(r.out), (std::vector<std::string>{"A.BMP", "B.BMP", "A.BMP"}));
+    EXPECT_EQ(s.read(30200).at(320, 240), kGreen);
+}
+
+TEST(Failures, APictureThatFailsAtTheMidpointIsSkippedAfterItsNotice) {
+    SlideShow s;
+    s.picture("A.BMP", 640, 480, kRed);
+    s.picture("C.BMP", 640, 480, kBlue);
+    s.list({{"A.BMP", kStandard}, {"MISSING.BMP", kStandard}, {"C.BMP", kStandard}});
+    auto r = s.run(s.shot(10000) + s.shot(20000) + s.shot(20100), {"--until", "21000"});
+    // Black with the notice from tick 100; the retry in tick 200 composes C,
+    // which the change's reveal shows in tick 201.
+    EXPECT_EQ(LinesWith(r.out, {"EngineShowNotice", "1016"}).size(), 1u);
+    EXPECT_EQ(s.read(10000).at(0, 0), kBlack);
+    EXPECT_EQ(s.read(20000).at(0, 0), kBlack);
+    EXPECT_EQ(s.read(20100).at(0, 0), kBlue);
+    EXPECT_EQ(Loaded(r.out), (std::vector<std::string>{"A.BMP", "MISSING.BMP", "C.BMP"}));
+}
+
+TEST(Failures, AFirstPictureThatFailsIsFollowedByTheNextAfterItsNotice) {
+    SlideShow s;
+    s.picture("B.BMP", 640, 480, kGreen);
+    s.list({{"MISSING.BMP", kStandard}, {"B.BMP", kStandard}});
+    auto r = s.run(s.shot(9900) + s.shot(10200), {"--until", "11000"});
+    EXPECT_EQ(Loaded(r.out), (std::vector<std::string>{"MISSING.BMP", "B.BMP", "B.BMP"}));
+    EXPECT_EQ(LinesWith(r.out, {"EngineShowNotice", "1016"}).size(), 1u);
+    EXPECT_EQ(s.read(9900).at(0, 0), kBlack);
+    EXPECT_EQ(s.read(10200).at(0, 0), kGreen);
+}
+
+TEST(Failures, AnEmptyListShowsItsNoticeWithoutMusicAndStillCloses) {
+    SlideShow s;
+    s.list({}, "曲数=1\r\n曲1=D:\\TUNE.WAV,曲\r\nＢＧＭセレクト=1\r\n");
+    auto r = s.run("3000 key SPACE\n", {"--until", "10000"});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(LinesWith(r.out, {"EngineShowNotice", "1022"}).size(), 1u);
+    EXPECT_TRUE(LinesWith(r.out, {"EngineSoundPlay"}).empty());
+    EXPECT_TRUE(LinesWith(r.out, {"EngineSoundOpen"}).empty());
+}
+
+TEST(Failures, OutOfGdiMemoryAtTheMidpointStandsStill) {
+    SlideShow s;
+    s.picture("A.BMP", 64, 48, kRed);
+    s.picture("B.BMP", 64, 48, kGreen);
+    s.list({{"A.BMP", kStandard}, {"B.BMP", kStandard}});
+    // In tick 100 the GDI allocations are the window DC, the loaded picture's
+    // bitmap, then the image's memory DC: that one fails.
+    auto r = s.run("9950 fail gdi 3\n" + s.shot(10100) + "40000 key SPACE\n", {"--until", "41000", "--counters"});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(LinesWith(r.out, {"EngineShowNotice", "1021"}).size(), 1u);
+    EXPECT_EQ(s.read(10100).at(0, 0), kBlack);
+    EXPECT_EQ(Loaded(r.out).size(), 2u);  // nothing is loaded while the notice stands
+    EXPECT_NE(r.err.find("gdi=0 global=0 window=0 timer=0"), std::string::npos) << r.err;
+}
+
+TEST(Music, PlaysTheChosenEntryOnly) {
+    struct Case {
+        const char* select;
+        bool plays;
+    };
+    for (const Case c : {Case{"1", true}, Case{"2", true}, Case{"0", false}, Case{"3", false}}) {
+        SlideShow s;
+        s.picture("A.BMP", 64, 48, kRed);
+        s.list({{"A.BMP", kStandard}}, std::string("曲数=2\r\n曲1=D:\\ONE.WAV,一\r\n曲2=D:\\TWO.WAV\r\nＢＧＭセレクト=") +
+                                           c.select + "\r\n");
+        auto r = s.run("", {"--until", "500"});
+        SCOPED_TRACE(c.select);
+        EXPECT_EQ(LinesWith(r.out, {"EngineSoundPlay"}).size(), c.plays ? 1u : 0u);
+        EXPECT_EQ(Loaded(r.out).size(), 1u);
+    }
+}
+
+TEST(Placement, PicturesAreCentredOrClippedOnBlack) {
+    // Each picture has a white frame one pixel wide around a red inside.
+    auto framed = [](int w, int h) {
+        return [w, h](int x, int y) -> uint32_t {
+            return (x == 0 || y == 0 || x == w - 1 || y == h - 1) ? 0xFFFFFF : kRed;
+        };
+    };
+    struct Case {
+        int w, h;
+        int left, top;     // where the picture's top-left lands
+        bool frameRight;   // its right edge is on the screen
+    };
+    const Case cases[] = {
+        {320, 200, 160, 140, true},
+        {101, 50, 269, 215, true},
+        {1024, 768, 0, 0, false},
+        {800, 300, 0, 90, false},
+    };
+    for (const Case& c : cases) {
+        SlideShow s;
+        s.picture("A.BMP", c.w, c.h, framed(c.w, c.h));
+        s.list({{"A.BMP", kStandard}});
+        s.run(s.shot(500));
+        Snapshot shot = s.read(500);
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        ASSERT_EQ(shot.width, 640);
+        EXPECT_EQ(shot.at(c.left, c.top), 0xFFFFFFu);
+        EXPECT_EQ(shot.at(c.left + 1, c.top + 1), kRed);
+        if (c.left > 0) EXPECT_EQ(shot.at(c.left - 1, c.top + 1), kBlack);
+        if (c.top > 0) EXPECT_EQ(shot.at(c.left + 1, c.top - 1), kBlack);
+        int right = std::min(c.left + c.w, 640) - 1;
+        EXPECT_EQ(shot.at(right, c.top + 2), c.frameRight ? 0xFFFFFFu : kRed);
+        if (c.frameRight) EXPECT_EQ(shot.at(right + 1, c.top + 2), kBlack);
+    }
+}
+
+TEST(Teardown, ClosingInTheMiddleOfAChangeReleasesEverything) {
+    SlideShow s;
+    s.picture("A.BMP", 640, 480, kRed);
+    s.picture("B.BMP", 640, 480, kGreen);
+    s.list({{"A.BMP", kWink}, {"B.BMP", kWink}}, "ランダム表示=1\r\n曲数=1\r\n曲1=D:\\ONE.WAV,一\r\n");
+    // Tick 108 has composed the next picture; the key comes in the reveal phase.
+    auto r = s.run("10950 key SPACE\n", {"--until", "12000", "--counters"});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_NE(r.err.find("gdi=0 global=0 window=0 timer=0"), std::string::npos) << r.err;
+    EXPECT_EQ(LinesWith(r.out, {"EngineSoundStopAll"}).size(), 1u);
+    EXPECT_EQ(LinesWith(r.out, {"EngineSoundClose"}).size(), 1u);
+}
+
+}  // namespace
