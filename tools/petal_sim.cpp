@@ -167,6 +167,7 @@ int main(int argc, char** argv) {
     layer::HeadlessHost host(width, height, std::move(script), end, cursorX, cursorY);
     if (trace) layer::torva2::SetTrace(&std::cout, [&host] { return host.now(); });
     if (spy) layer::user::SetSpy(&std::cout);
+    host.setReport(&std::cout);
     int code = layer::RunProgram(host, PetalResources(), WinMain, layer::cp932::FromUtf8(commandLine), options);
     layer::torva2::SetTrace(nullptr, nullptr);
     layer::user::SetSpy(nullptr);

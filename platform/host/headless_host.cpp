@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <ostream>
 
 #include "platform/accounting.h"
 
@@ -43,6 +44,10 @@ std::optional<HostEvent> HeadlessHost::wait(std::optional<uint64_t> deadline) {
                 ++next_;
                 if (line.kind == ScriptLine::Kind::Snapshot) {
                     takeSnapshot(line.file);
+                    continue;
+                }
+                if (line.kind == ScriptLine::Kind::Counters) {
+                    if (report_) *report_ << now_ << " counters " << Accounting::instance().summary() << '\n';
                     continue;
                 }
                 if (line.kind == ScriptLine::Kind::Fail) {

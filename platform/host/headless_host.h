@@ -3,6 +3,7 @@
 // same script gives the same snapshots, byte for byte.
 #pragma once
 
+#include <iosfwd>
 #include <string>
 
 #include "platform/host/script.h"
@@ -25,6 +26,9 @@ public:
     void setCursorVisible(bool visible) override { cursorVisible_ = visible; }
     void warpCursor(int x, int y) override;
     void setTextInput(bool enabled) override { textInput_ = enabled; }
+
+    // Where "counters" lines of the script report the layer's live objects.
+    void setReport(std::ostream* out) { report_ = out; }
 
     // True once the run went past its end time with the program still running.
     bool timedOut() const { return timedOut_; }
@@ -53,6 +57,7 @@ private:
     int startX_;
     int startY_;
     std::string errors_;
+    std::ostream* report_ = nullptr;
 };
 
 // Writes a surface as a 24-bit bottom-up BMP file.

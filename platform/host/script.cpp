@@ -145,6 +145,10 @@ std::optional<Script> ParseScript(const std::string& text, std::string* error) {
             e.type = HostEvent::Type::Text;
             e.text = rest;
             add(e);
+        } else if (v == "COUNTERS") {
+            ScriptLine l = base;
+            l.kind = ScriptLine::Kind::Counters;
+            made.push_back(l);
         } else if (v == "FAIL") {
             ScriptLine l = base;
             l.kind = ScriptLine::Kind::Fail;

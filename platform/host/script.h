@@ -12,7 +12,7 @@
 namespace layer {
 
 struct ScriptLine {
-    enum class Kind { Input, Snapshot, Fail };
+    enum class Kind { Input, Snapshot, Fail, Counters };
     uint64_t time = 0;
     Kind kind = Kind::Input;
     std::string file;    // Snapshot: the BMP file to write

@@ -266,4 +266,18 @@ TEST(Teardown, ClosingInTheMiddleOfAChangeReleasesEverything) {
     EXPECT_EQ(LinesWith(r.out, {"EngineSoundClose"}).size(), 1u);
 }
 
+TEST(Memory, OneScreenImageBetweenChangesTwoDuringAChange) {
+    SlideShow s;
+    s.picture("A.BMP", 640, 480, kRed);
+    s.picture("B.BMP", 640, 480, kGreen);
+    s.list({{"A.BMP", kWink}, {"B.BMP", kWink}});
+    // A picture copy is a memory DC and its bitmap; the window has no DC between ticks.
+    auto r = s.run("5000 counters\n10750 counters\n12000 counters\n", {"--until", "13000"});
+    auto lines = LinesWith(r.out, {"counters"});
+    ASSERT_EQ(lines.size(), 3u) << r.out;
+    EXPECT_NE(lines[0].find("gdi=2 "), std::string::npos) << lines[0];
+    EXPECT_NE(lines[1].find("gdi=4 "), std::string::npos) << lines[1];
+    EXPECT_NE(lines[2].find("gdi=2 "), std::string::npos) << lines[2];
+}
+
 }  // namespace
