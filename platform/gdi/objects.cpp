@@ -184,7 +184,8 @@ int GetObject(HGDIOBJ object, int size, void* buffer) {
         bm.bmHeight = static_cast<int16_t>(b->pixels.height());
         bm.bmPlanes = 1;
         bm.bmBitsPixel = b->monochrome ? 1 : 32;
-        bm.bmWidthBytes = static_cast<int16_t>(b->monochrome ? 2 : b->pixels.width() * 4);
+        // Rows over 32767 bytes (wider than 8191 pixels) say the most the field holds.
+        bm.bmWidthBytes = static_cast<int16_t>(b->monochrome ? 2 : std::min(b->pixels.width() * 4, 0x7FFF));
         return give(bm);
     }
     if (auto* p = std::get_if<PaletteObject>(&o->data)) return give(static_cast<WORD>(p->entries.size()));

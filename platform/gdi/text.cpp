@@ -2,8 +2,6 @@
 // text colour; in OPAQUE mode each character cell is first filled with the
 // background colour. A character the font lacks, or whose glyph is wider than
 // its cell, is drawn as a box.
-#include <cstring>
-
 #include "platform/gdi/font.h"
 #include "platform/gdi/gdi_internal.h"
 #include "platform/gdi/objects.h"
