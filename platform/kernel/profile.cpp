@@ -181,10 +181,10 @@ int CopyKeyList(const std::vector<std::string_view>& keys, LPSTR buffer, int siz
         return 0;
     }
     size_t room = static_cast<size_t>(size) - 2;
-    size_t n = list.size() <= room ? list.size() : text::FitText(list, room);
+    size_t n = text::FitText(list, room);
     std::memcpy(buffer, list.data(), n);
     buffer[n] = '\0';
-    if (n < list.size()) buffer[n + 1] = '\0';
+    buffer[n + 1] = '\0';
     return static_cast<int>(n);
 }
 

@@ -118,6 +118,7 @@ TEST_F(ProfileTest, ANullKeyListsTheKeysOfASection) {
     // Too small: cut, still ending in two zeros, size - 2 as the result.
     EXPECT_EQ(GetPrivateProfileString("S", nullptr, "", buffer, 4, kFile), 2);
     EXPECT_EQ(std::string(buffer, 4), std::string("a\0\0\0", 4));
+    std::fill(std::begin(buffer), std::end(buffer), '#');
     EXPECT_EQ(GetPrivateProfileString("none", nullptr, "", buffer, sizeof buffer, kFile), 0);
     EXPECT_EQ(std::string(buffer, 2), std::string("\0\0", 2));
 }
