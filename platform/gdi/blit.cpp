@@ -10,8 +10,6 @@ namespace layer::gdi {
 
 namespace {
 
-Rect FromRECT(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
-
 // A fill of a logical rectangle through the brush; a hollow brush paints nothing.
 bool PatternFill(const Canvas& canvas, HBRUSH brush, const Rect& logical, uint8_t code) {
     uint32_t pattern = 0;

@@ -128,9 +128,12 @@ inline Rect LogicalRect(int x, int y, int width, int height) {
     return {l, t, l + ClampCoord(width), t + ClampCoord(height)};
 }
 
+inline Rect FromRECT(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
+
 // Calls fn(x, y) once for each pixel of the rectangle's one-pixel frame.
 template <typename F>
 void ForEachFramePixel(const Rect& r, F fn) {
+    if (r.empty()) return;
     for (int x = r.left; x < r.right; ++x) fn(x, r.top);
     if (r.height() > 1) {
         for (int x = r.left; x < r.right; ++x) fn(x, r.bottom - 1);

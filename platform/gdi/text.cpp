@@ -14,8 +14,6 @@ namespace {
 
 constexpr int kUnderlineRow = 15;
 
-Rect FromRECT(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
-
 struct TextDraw {
     Canvas canvas;
     uint32_t foreground;
