@@ -56,6 +56,7 @@ void WriteSettings();
 void WritePictureList(WORD count, const PictureEntry* entries, WORD autoMode);
 WORD ReadPictureList(PictureEntry** list);
 void ParsePictureEntry(LPCSTR value, PictureEntry* entry);
+// Unlocks and frees the block, and clears the reference and the count.
 void FreePictureList(SaverSettingsRecord* settings);
 // The file part of the chosen music entry into a 144-byte buffer, or "".
 WORD GetMusicFile(LPSTR buffer);

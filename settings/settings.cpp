@@ -1,0 +1,76 @@
+// The settings record, the engine strings and the general settings.
+#include "settings/settings.h"
+
+#include "engine/engine.h"
+#include "settings/section.h"
+#include "shell/shell.h"
+
+SaverSettingsRecord SaverSettings;
+EngineStringBuffers EngineStrings;
+
+WORD ReadSettingNumber(LPCSTR key, int def) {
+    return static_cast<WORD>(GetPrivateProfileInt(g_shell.sectionName, key, def, EngineStrings.iniFile));
+}
+
+WORD ReadNumberKey(UINT keyId, int def) {
+    char key[kKeyNameBytes];
+    LoadString(g_shell.instance, keyId, key, sizeof key);
+    return ReadSettingNumber(key, def);
+}
+
+int ReadSettingText(LPCSTR key, LPSTR buffer, int size) {
+    return GetPrivateProfileString(g_shell.sectionName, key, "", buffer, size, EngineStrings.iniFile);
+}
+
+void WriteSettingText(LPCSTR key, LPCSTR value) {
+    WritePrivateProfileString(g_shell.sectionName, key, value, EngineStrings.iniFile);
+}
+
+void WriteSettingNumber(LPCSTR key, UINT value) {
+    char text[8];
+    wsprintf(text, "%u", value);
+    WriteSettingText(key, text);
+}
+
+void WriteNumberKey(UINT keyId, UINT value) {
+    char key[kKeyNameBytes];
+    LoadString(g_shell.instance, keyId, key, sizeof key);
+    WriteSettingNumber(key, value);
+}
+
+void LoadEngineStrings() {
+    EngineLoadString(1000, EngineStrings.protectionKey);
+    EngineLoadString(1001, EngineStrings.iniFile);
+    EngineLoadString(1002, EngineStrings.passwordSection);
+    EngineLoadString(1003, EngineStrings.passwordKey);
+    EngineLoadString(1004, EngineStrings.mismatch);
+    EngineLoadString(1005, EngineStrings.messageCaption);
+    EngineLoadString(1006, EngineStrings.wrongOld);
+    EngineLoadString(1008, EngineStrings.helpFailed);
+    EngineLoadString(1009, EngineStrings.helpFile);
+    lstrcpyn(EngineStrings.saverName, g_shell.sectionName, sizeof EngineStrings.saverName);
+}
+
+// Values outside the ranges the program writes are kept as read, so they
+// are written back unchanged; their users keep inside their own tables.
+void ReadSettings() {
+    SaverSettings.passwordProtected = ReadSettingNumber(EngineStrings.protectionKey, 0);
+    SaverSettings.intervalIndex = ReadNumberKey(kKeyInterval, 0);
+    SaverSettings.blackTransition = ReadNumberKey(kKeyBlackTransition, 1);
+    // Without a block the list is empty and holds no stale reference.
+    SaverSettings.pictures = nullptr;
+    SaverSettings.pictureCount = ReadPictureList(&SaverSettings.pictures);
+    SaverSettings.autoMode = ReadNumberKey(kKeyAutoMode, 0);
+    SaverSettings.musicIndex = ReadNumberKey(kKeyMusicIndex, 1);
+    SaverSettings.volume = ReadNumberKey(kKeyVolume, 3);
+    SaverSettings.randomOrder = ReadNumberKey(kKeyRandomOrder, 0);
+}
+
+void WriteSettings() {
+    WriteSettingNumber(EngineStrings.protectionKey, SaverSettings.passwordProtected);
+    WriteNumberKey(kKeyInterval, SaverSettings.intervalIndex);
+    WriteNumberKey(kKeyBlackTransition, SaverSettings.blackTransition);
+    WriteNumberKey(kKeyMusicIndex, SaverSettings.musicIndex);
+    WriteNumberKey(kKeyVolume, SaverSettings.volume);
+    WriteNumberKey(kKeyRandomOrder, SaverSettings.randomOrder);
+}

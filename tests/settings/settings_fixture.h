@@ -1,0 +1,66 @@
+// Each settings test runs on a Windows directory of its own, with the
+// program's string table loaded and the engine strings fetched, as the saver
+// window and the main dialog have them before they read the settings.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/accounting.h"
+#include "platform/host/headless_host.h"
+#include "platform/kernel/dos.h"
+#include "platform/user/window_manager.h"
+#include "platform/win16.h"
+#include "resources/resources.h"
+#include "settings/settings.h"
+#include "shell/shell.h"
+#include "tests/kernel/temp_dir.h"
+
+namespace settings_test {
+
+using kernel_test::ReadBytes;
+using kernel_test::TempDir;
+using kernel_test::WriteBytes;
+
+// Literals are Shift-JIS, as the program's own; the file is CP932 text.
+constexpr const char* kSection = "Screen Saver.ペタリナ";
+
+class SettingsTest : public ::testing::Test {
+protected:
+    SettingsTest() {
+        layer::dos::SetWindowsDirectory(windir_.path());
+        g_shell.instance = wm_.loadModule(PetalResources());
+        LoadString(g_shell.instance, 1007, g_shell.sectionName, sizeof g_shell.sectionName);
+        LoadEngineStrings();
+        SaverSettings = {};
+        blocks_ = Blocks();
+    }
+    ~SettingsTest() override {
+        FreePictureList(&SaverSettings);
+        layer::Accounting::instance().failNth(layer::Resource::GlobalBlock, 0);
+        EXPECT_EQ(Blocks(), blocks_) << "global blocks left behind";
+        layer::dos::SetWindowsDirectory("");
+    }
+
+    static long Blocks() { return layer::Accounting::instance().live(layer::Resource::GlobalBlock); }
+
+    std::string iniPath() const { return windir_ / "CONTROL.INI"; }
+    void givenIni(const std::string& bytes) const { WriteBytes(iniPath(), bytes); }
+    // The saver section alone, from lines ending in CR LF.
+    void givenSection(const std::string& lines) const { givenIni(std::string("[") + kSection + "]\r\n" + lines); }
+    std::string ini() const { return ReadBytes(iniPath()); }
+
+    static std::string Value(LPCSTR key) {
+        char buffer[1024];
+        GetPrivateProfileString(kSection, key, "(missing)", buffer, sizeof buffer, "CONTROL.INI");
+        return buffer;
+    }
+
+    TempDir windir_;
+    layer::HeadlessHost host_{640, 480, {}, 0};
+    layer::user::WindowManager wm_{host_};
+    long blocks_ = 0;
+};
+
+}  // namespace settings_test
