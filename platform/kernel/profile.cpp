@@ -153,12 +153,18 @@ std::optional<std::string> ProfileHostPath(LPCSTR file) {
     return dosPath ? dos::HostPath(dosPath->c_str()) : std::nullopt;
 }
 
-std::optional<std::string_view> ReadValue(LPCSTR section, LPCSTR key, LPCSTR file, Loaded* keepAlive) {
-    if (!section || !key) return std::nullopt;
-    std::optional<std::string> host = ProfileHostPath(file);
-    if (!host) return std::nullopt;
-    *keepAlive = ProfileCache::instance().load(*host);
-    return keepAlive->ini->value(section, key);
+// A value as read, with the parsed file it points into.
+struct Found {
+    Loaded file;
+    std::optional<std::string_view> value;
+};
+
+Found ReadValue(LPCSTR section, LPCSTR key, LPCSTR file) {
+    std::optional<std::string> host = section && key ? ProfileHostPath(file) : std::nullopt;
+    if (!host) return {};
+    Found found{ProfileCache::instance().load(*host), std::nullopt};
+    found.value = found.file.ini->value(section, key);
+    return found;
 }
 
 // Copies text into buffer as the profile functions do: at most size - 1
@@ -211,16 +217,16 @@ bool Store(const std::string& hostPath, bool inWindowsDirectory, std::shared_ptr
 }  // namespace layer
 
 UINT GetPrivateProfileInt(LPCSTR section, LPCSTR key, int def, LPCSTR file) {
-    layer::Loaded keepAlive;
-    std::optional<std::string_view> value = layer::ReadValue(section, key, file, &keepAlive);
-    if (!value || value->empty() || (*value)[0] < '0' || (*value)[0] > '9') return static_cast<UINT>(def);
-    // The result is a 16-bit UINT: more digits wrap.
+    layer::Found found = layer::ReadValue(section, key, file);
     unsigned result = 0;
-    for (char c : *value) {
+    size_t digits = 0;
+    for (char c : found.value.value_or("")) {
         if (c < '0' || c > '9') break;
+        // The result is a 16-bit UINT: more digits wrap.
         result = (result * 10 + static_cast<unsigned>(c - '0')) & 0xFFFF;
+        ++digits;
     }
-    return static_cast<UINT>(result);
+    return static_cast<UINT>(digits > 0 ? result : static_cast<unsigned>(def));
 }
 
 int GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR def, LPSTR buffer, int size, LPCSTR file) {
@@ -232,9 +238,8 @@ int GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR def, LPSTR buffer
         std::optional<std::vector<std::string_view>> keys = loaded.ini->keys(section);
         return layer::CopyKeyList(keys ? *keys : std::vector<std::string_view>{}, buffer, size);
     }
-    layer::Loaded keepAlive;
-    std::optional<std::string_view> value = layer::ReadValue(section, key, file, &keepAlive);
-    return layer::CopyOut(value ? *value : std::string_view(def ? def : ""), buffer, size);
+    layer::Found found = layer::ReadValue(section, key, file);
+    return layer::CopyOut(found.value.value_or(def ? def : ""), buffer, size);
 }
 
 BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file) {
