@@ -35,6 +35,7 @@ const char* const kUsageText =
     "  --spy                 print the messages that reach the program's windows\n"
     "  --previous-instance   act as if another instance of the program runs\n"
     "  --counters            print the live objects of the layer when the run ends\n"
+    "  --final-cursor        print where the cursor is when the run ends\n"
     "  --fail KIND:N         fail the N-th allocation of KIND (gdi, global, window, timer, procinstance)\n";
 
 int Usage(const std::string& why) {
@@ -91,6 +92,7 @@ int main(int argc, char** argv) {
     bool trace = false;
     bool counters = false;
     bool spy = false;
+    bool finalCursor = false;
     layer::RunOptions options;
     std::string commandLine;
     int i = 1;
@@ -141,6 +143,8 @@ int main(int argc, char** argv) {
             options.previousInstance = true;
         } else if (a == "--counters") {
             counters = true;
+        } else if (a == "--final-cursor") {
+            finalCursor = true;
         } else if (a == "--fail") {
             if (!value(&v) || !ParseFault(v)) return Usage("--fail KIND:N");
         } else if (a == "--help" || a == "-h") {
@@ -174,5 +178,6 @@ int main(int argc, char** argv) {
     std::cout.flush();
     if (!host.errors().empty()) std::fputs(host.errors().c_str(), stderr);
     if (counters) std::fprintf(stderr, "counters %s\n", layer::Accounting::instance().summary().c_str());
+    if (finalCursor) std::fprintf(stderr, "cursor %d %d\n", host.cursorX(), host.cursorY());
     return host.timedOut() ? kTimedOut : code;
 }

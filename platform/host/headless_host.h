@@ -33,6 +33,8 @@ public:
     // True once the run went past its end time with the program still running.
     bool timedOut() const { return timedOut_; }
     bool cursorVisible() const { return cursorVisible_; }
+    int cursorX() const { return pointerX_; }
+    int cursorY() const { return pointerY_; }
     bool textInput() const { return textInput_; }
     const Surface& screen() const { return screen_; }
     // Snapshots that could not be written.

@@ -13,8 +13,6 @@ namespace {
 constexpr int kStillRunning = 124;
 constexpr const char* kSaverClass = "WindowsScreenSaverClass";
 
-std::string Lparam(int x, int y) { return std::to_string((y << 16) | x); }
-
 TEST(Modes, CommandLineChoosesTheMode) {
     struct Case {
         const char* commandLine;
@@ -43,8 +41,13 @@ TEST(Modes, SecondSaverEndsAtOnceWithNothingShown) {
 }
 
 TEST(Modes, SaverIsBlackAndCoversTheScreen) {
+    // One black picture, so that nothing but the saver's own black shows.
     ScratchDir dir;
-    auto r = RunSim(dir, {}, "500 snapshot " + (dir / "a.bmp").string() + "\n", "/s");
+    dir.write("pics/BLACK.BMP", petal_test::Bmp24(320, 200, [](int, int) { return 0u; }));
+    dir.write("windows/CONTROL.INI", "[Screen Saver.ペタリナ]\r\n総数=1\r\n組み合わせ1=D:\\BLACK.BMP,スタンダード\r\n");
+    auto r = RunSim(dir,
+                    {"--windir", (dir / "windows").string(), "--drive", "D=" + (dir / "pics").string()},
+                    "500 snapshot " + (dir / "a.bmp").string() + "\n", "/s");
     EXPECT_EQ(r.exitCode, kStillRunning);
     auto shot = petal_test::ReadSnapshot(dir / "a.bmp");
     ASSERT_EQ(shot.width, 640);
@@ -133,10 +136,12 @@ TEST(Ending, ClickNudgesTheCursor) {
     for (const Case& c : cases) {
         ScratchDir dir;
         std::string cursor = std::to_string(c.x) + "," + std::to_string(c.y);
-        auto r = RunSim(dir, {"--spy", "--cursor", cursor, "--until", "2000"}, "100 down left\n", "/s");
+        auto r = RunSim(dir, {"--final-cursor", "--cursor", cursor, "--until", "2000"}, "100 down left\n", "/s");
         SCOPED_TRACE(cursor);
         EXPECT_EQ(r.exitCode, 0);
-        EXPECT_FALSE(LinesWith(r.out, {kSaverClass, "WM_MOUSEMOVE 0 " + Lparam(c.endX, c.endY)}).empty()) << r.out;
+        EXPECT_NE(r.err.find("cursor " + std::to_string(c.endX) + " " + std::to_string(c.endY) + "\n"),
+                  std::string::npos)
+            << r.err;
     }
 }
 

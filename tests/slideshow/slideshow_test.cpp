@@ -245,11 +245,17 @@ TEST(Placement, PicturesAreCentredOrClippedOnBlack) {
         ASSERT_EQ(shot.width, 640);
         EXPECT_EQ(shot.at(c.left, c.top), 0xFFFFFFu);
         EXPECT_EQ(shot.at(c.left + 1, c.top + 1), kRed);
-        if (c.left > 0) EXPECT_EQ(shot.at(c.left - 1, c.top + 1), kBlack);
-        if (c.top > 0) EXPECT_EQ(shot.at(c.left + 1, c.top - 1), kBlack);
+        if (c.left > 0) {
+            EXPECT_EQ(shot.at(c.left - 1, c.top + 1), kBlack);
+        }
+        if (c.top > 0) {
+            EXPECT_EQ(shot.at(c.left + 1, c.top - 1), kBlack);
+        }
         int right = std::min(c.left + c.w, 640) - 1;
         EXPECT_EQ(shot.at(right, c.top + 2), c.frameRight ? 0xFFFFFFu : kRed);
-        if (c.frameRight) EXPECT_EQ(shot.at(right + 1, c.top + 2), kBlack);
+        if (c.frameRight) {
+            EXPECT_EQ(shot.at(right + 1, c.top + 2), kBlack);
+        }
     }
 }
 

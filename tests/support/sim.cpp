@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -40,6 +41,12 @@ std::string ScratchDir::read(const std::string& name) const {
 SimResult RunSim(const ScratchDir& dir, const std::vector<std::string>& options, const std::string& script,
                  const std::string& commandLine) {
     std::vector<std::string> args{PETAL_SIM};
+    // A run never reads or writes the settings of the user running the tests.
+    if (std::find(options.begin(), options.end(), "--windir") == options.end()) {
+        std::filesystem::create_directories(dir / "windows");
+        args.push_back("--windir");
+        args.push_back((dir / "windows").string());
+    }
     args.insert(args.end(), options.begin(), options.end());
     if (!script.empty()) {
         dir.write("script.txt", script);

@@ -34,7 +34,8 @@ private:
 };
 
 // Runs petal-sim with the options, the script (if any) and the command line
-// given after "--".
+// given after "--". Without a --windir option the Windows directory is the
+// scratch directory's "windows".
 SimResult RunSim(const ScratchDir& dir, const std::vector<std::string>& options, const std::string& script,
                  const std::string& commandLine);
 
