@@ -1,39 +1,32 @@
 #include "platform/torva2/library.h"
 
-#include "platform/gdi/gdi.h"
-#include "platform/user/user.h"
+#include "platform/torva2/item_titles.h"
+#include "platform/torva2/notice.h"
+#include "platform/torva2/slider.h"
+#include "platform/torva2/sound.h"
 
 namespace layer::torva2 {
 
 namespace {
 
-constexpr const char* kSliderClass = "ORLESLIDER";
-
-// Until the slider is built it stands as an empty frame.
-LRESULT SliderProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_PAINT) {
-        PAINTSTRUCT ps;
-        HDC hdc = BeginPaint(hwnd, &ps);
-        RECT r;
-        GetClientRect(hwnd, &r);
-        FrameRect(hdc, &r, GetStockObject(BLACK_BRUSH));
-        EndPaint(hwnd, &ps);
-        return 0;
-    }
-    return DefWindowProc(hwnd, message, wParam, lParam);
+Library*& AttachedLibrary() {
+    static Library* attached = nullptr;
+    return attached;
 }
 
 }  // namespace
 
-Library::Library() {
-    WNDCLASS wc{};
-    wc.lpfnWndProc = SliderProc;
-    wc.lpszClassName = kSliderClass;
-    wc.hCursor = LoadCursor(0, MAKEINTRESOURCE(IDC_ARROW));
-    wc.hbrBackground = GetStockObject(WHITE_BRUSH);
-    RegisterClass(&wc);
+Library::Library()
+    : sound_(std::make_unique<Sound>()), notice_(std::make_unique<Notice>()), titles_(std::make_unique<ItemTitles>()) {
+    RegisterSliderClass();
+    AttachedLibrary() = this;
 }
 
-Library::~Library() { UnregisterClass(kSliderClass, 0); }
+Library::~Library() {
+    AttachedLibrary() = nullptr;
+    UnregisterSliderClass();
+}
+
+Library* Library::Attached() { return AttachedLibrary(); }
 
 }  // namespace layer::torva2

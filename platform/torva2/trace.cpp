@@ -1,5 +1,7 @@
 #include "platform/torva2/trace.h"
 
+#include "platform/kernel/codepage.h"
+
 namespace layer::torva2 {
 
 namespace {
@@ -29,6 +31,20 @@ void TraceCall(const char* operation, const std::string& arguments) {
     *s.out << (s.clock ? s.clock() : 0) << ' ' << operation;
     if (!arguments.empty()) *s.out << ' ' << arguments;
     *s.out << '\n';
+}
+
+std::string TraceText(const char* sjis) {
+    if (!sjis) return "(null)";
+    std::string out;
+    for (char c : cp932::ToUtf8(sjis)) {
+        if (c == '\n')
+            out += "\\n";
+        else if (c == '\r')
+            out += "\\r";
+        else
+            out += c;
+    }
+    return out;
 }
 
 }  // namespace layer::torva2

@@ -14,4 +14,8 @@ bool Tracing();
 // Writes one line; arguments already formatted, separated by spaces.
 void TraceCall(const char* operation, const std::string& arguments);
 
+// A Shift-JIS text (a path, a title) as the trace shows it: UTF-8, line
+// breaks as \n and \r so a call stays one line; "(null)" for a null pointer.
+std::string TraceText(const char* sjis);
+
 }  // namespace layer::torva2

@@ -1,0 +1,87 @@
+// The engine's services to the program's dialogs: centring, values shown
+// after group box titles, and the main dialog's help.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/engine.h"
+#include "platform/kernel/kernel.h"
+#include "platform/torva2/item_titles.h"
+#include "platform/torva2/library.h"
+#include "platform/torva2/trace.h"
+#include "platform/user/user.h"
+
+namespace layer::torva2 {
+
+namespace {
+
+std::string TextOf(HWND hwnd) {
+    std::vector<char> buffer(static_cast<size_t>(GetWindowTextLength(hwnd)) + 1, '\0');
+    GetWindowText(hwnd, buffer.data(), static_cast<int>(buffer.size()));
+    return buffer.data();
+}
+
+}  // namespace
+
+void ItemTitles::show(HWND control, const std::string& value) {
+    std::string current = TextOf(control);
+    auto it = shown_.find(control);
+    if (it == shown_.end() || it->second.text != current) it = shown_.insert_or_assign(control, Shown{current, {}}).first;
+    it->second.text = it->second.title + ' ' + value;
+    SetWindowText(control, it->second.text.c_str());
+}
+
+}  // namespace layer::torva2
+
+using layer::torva2::Library;
+using layer::torva2::TraceCall;
+using layer::torva2::TraceText;
+
+namespace {
+
+// Where a side of length size starts when centred over [start, start + span),
+// kept inside [0, screen) as far as it fits.
+int Centre(int start, int span, int size, int screen) {
+    int at = start + (span - size) / 2;
+    return std::max(0, std::min(at, screen - size));
+}
+
+void ShowAfterTitle(HWND dialog, int id, const std::string& value) {
+    HWND control = GetDlgItem(dialog, id);
+    Library* library = Library::Attached();
+    if (control && library) library->titles().show(control, value);
+}
+
+}  // namespace
+
+// Centred over the owner's window, or over the screen when there is none.
+void EngineInitDialog(HWND dialog) {
+    RECT box;
+    GetWindowRect(dialog, &box);
+    int screenWidth = GetSystemMetrics(SM_CXSCREEN);
+    int screenHeight = GetSystemMetrics(SM_CYSCREEN);
+    RECT area{0, 0, static_cast<int16_t>(screenWidth), static_cast<int16_t>(screenHeight)};
+    HWND owner = GetParent(dialog);
+    if (owner && IsWindow(owner)) GetWindowRect(owner, &area);
+    int width = box.right - box.left;
+    int height = box.bottom - box.top;
+    int x = Centre(area.left, area.right - area.left, width, screenWidth);
+    int y = Centre(area.top, area.bottom - area.top, height, screenHeight);
+    if (IsWindow(dialog)) MoveWindow(dialog, x, y, width, height, TRUE);
+    TraceCall("EngineInitDialog", std::to_string(dialog) + " -> " + std::to_string(x) + ' ' + std::to_string(y));
+}
+
+void EngineSetItemText(HWND dialog, int id, LPCSTR text) {
+    ShowAfterTitle(dialog, id, text ? text : "");
+    TraceCall("EngineSetItemText", std::to_string(dialog) + ' ' + std::to_string(id) + ' ' + TraceText(text));
+}
+
+void EngineSetItemNumber(HWND dialog, int id, int value) {
+    ShowAfterTitle(dialog, id, std::to_string(value));
+    TraceCall("EngineSetItemNumber", std::to_string(dialog) + ' ' + std::to_string(id) + ' ' + std::to_string(value));
+}
+
+// The help viewer is not there yet: the call is only traced.
+void EngineHelp(HWND dialog, WORD command, WORD context) {
+    TraceCall("EngineHelp", std::to_string(dialog) + ' ' + std::to_string(command) + ' ' + std::to_string(context));
+}

@@ -1,0 +1,90 @@
+// Dialog services: values after group box titles, and centring.
+#include "platform/kernel/codepage.h"
+#include "tests/torva2/engine_fixture.h"
+
+namespace torva2_test {
+namespace {
+
+class DialogServicesTest : public EngineTest {};
+
+std::string Utf8Text(HWND hwnd) {
+    char buffer[256];
+    GetWindowText(hwnd, buffer, sizeof buffer);
+    return layer::cp932::ToUtf8(buffer);
+}
+
+std::string Sjis(const char8_t* utf8) { return layer::cp932::FromUtf8(reinterpret_cast<const char*>(utf8)); }
+
+TEST_F(DialogServicesTest, ValueFollowsTheTitleAndReplacesTheLastOne) {
+    HWND dialog = MakeWindow(0, 0, 300, 200);
+    HWND interval = MakeChild(dialog, "BUTTON", Sjis(u8"画面の切替間隔(&I):").c_str(), BS_GROUPBOX, 155, 0, 0, 200, 60);
+    HWND volume = MakeChild(dialog, "BUTTON", Sjis(u8"音量(&V):").c_str(), BS_GROUPBOX, 158, 0, 80, 200, 60);
+
+    EngineSetItemText(dialog, 155, Sjis(u8"10秒").c_str());
+    EXPECT_EQ(Utf8Text(interval), reinterpret_cast<const char*>(u8"画面の切替間隔(&I): 10秒"));
+    EngineSetItemText(dialog, 155, Sjis(u8"5分").c_str());
+    EXPECT_EQ(Utf8Text(interval), reinterpret_cast<const char*>(u8"画面の切替間隔(&I): 5分"));
+
+    EngineSetItemText(dialog, 158, "OFF");
+    EngineSetItemNumber(dialog, 158, 3);
+    EXPECT_EQ(Utf8Text(volume), reinterpret_cast<const char*>(u8"音量(&V): 3"));
+    EngineSetItemNumber(dialog, 158, -12);
+    EXPECT_EQ(Utf8Text(volume), reinterpret_cast<const char*>(u8"音量(&V): -12"));
+
+    // A box given a new title by someone else takes that title from then on.
+    SetWindowText(volume, "Volume:");
+    EngineSetItemNumber(dialog, 158, 5);
+    EXPECT_EQ(Utf8Text(volume), "Volume: 5");
+
+    // A missing control is no harm.
+    EngineSetItemText(dialog, 999, "x");
+    EngineSetItemNumber(0, 155, 1);
+}
+
+TEST_F(DialogServicesTest, TitleIsTakenAfreshForANewWindowUnderTheSameHandle) {
+    HWND dialog = MakeWindow(0, 0, 300, 200);
+    HWND box = MakeChild(dialog, "BUTTON", "Speed:", BS_GROUPBOX, 155, 0, 0, 200, 60);
+    EngineSetItemNumber(dialog, 155, 1);
+    DestroyWindow(box);
+    HWND again = MakeChild(dialog, "BUTTON", "Size:", BS_GROUPBOX, 155, 0, 0, 200, 60);
+    EngineSetItemNumber(dialog, 155, 2);
+    EXPECT_EQ(Utf8Text(again), "Size: 2");
+}
+
+TEST_F(DialogServicesTest, CentresOverTheOwnerAndStaysOnTheScreen) {
+    struct Case {
+        RECT owner;  // empty: no owner
+        int width, height;
+        int x, y;
+    };
+    const Case cases[] = {
+        {{0, 0, 0, 0}, 200, 100, 220, 190},         // over the screen (640 x 480)
+        {{100, 100, 300, 200}, 100, 50, 150, 125},  // over the owner
+        {{500, 400, 640, 480}, 300, 200, 340, 280},  // would run off the bottom right
+        {{-100, -50, 100, 50}, 300, 200, 0, 0},      // would run off the top left
+        {{0, 0, 0, 0}, 800, 600, 0, 0},              // larger than the screen
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.owner.left << "," << c.owner.top << " " << c.width << "x" << c.height);
+        HWND owner = c.owner.right > c.owner.left ? MakeWindow(c.owner.left, c.owner.top, c.owner.right - c.owner.left,
+                                                               c.owner.bottom - c.owner.top)
+                                                  : 0;
+        HWND dialog = MakeWindow(5, 5, c.width, c.height, owner);
+        EngineInitDialog(dialog);
+        RECT r;
+        GetWindowRect(dialog, &r);
+        EXPECT_EQ(r.left, c.x);
+        EXPECT_EQ(r.top, c.y);
+        EXPECT_EQ(r.right - r.left, c.width);
+        EXPECT_EQ(r.bottom - r.top, c.height);
+    }
+}
+
+TEST_F(DialogServicesTest, HelpIsHarmless) {
+    HWND dialog = MakeWindow(0, 0, 300, 200);
+    EngineHelp(dialog, 0, 0xC002);
+    EXPECT_TRUE(IsWindow(dialog));
+}
+
+}  // namespace
+}  // namespace torva2_test

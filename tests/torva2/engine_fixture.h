@@ -1,0 +1,112 @@
+// Shared by the engine library's tests: a headless screen with the window
+// manager and the attached library, a top-level window that records what its
+// children send it, and a check that a test leaves no GDI object, window or
+// global block behind.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/engine.h"
+#include "platform/accounting.h"
+#include "platform/gdi/gdi.h"
+#include "platform/host/headless_host.h"
+#include "platform/torva2/library.h"
+#include "platform/user/user.h"
+#include "platform/user/window_manager.h"
+
+namespace torva2_test {
+
+struct Sent {
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+};
+
+// What the recording window received, and whether it hands WM_HSCROLL to
+// the engine as the main dialog does.
+struct Recorder {
+    std::vector<Sent> scrolls;
+    bool forwardScrolls = true;
+};
+
+inline Recorder& Recorded() {
+    static Recorder r;
+    return r;
+}
+
+inline LRESULT RecordingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_HSCROLL) {
+        Recorded().scrolls.push_back({message, wParam, lParam});
+        if (Recorded().forwardScrolls) EngineSliderScroll(hwnd, wParam, lParam);
+        return 0;
+    }
+    return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+constexpr const char* kRecordingClass = "Torva2TestWindow";
+
+class EngineTest : public ::testing::Test {
+protected:
+    EngineTest() {
+        WNDCLASS wc{};
+        wc.lpfnWndProc = RecordingProc;
+        wc.lpszClassName = kRecordingClass;
+        wc.hbrBackground = GetStockObject(BLACK_BRUSH);
+        RegisterClass(&wc);
+        Recorded() = Recorder{};
+    }
+    ~EngineTest() override { UnregisterClass(kRecordingClass, 0); }
+
+    void SetUp() override {
+        for (auto kind : kKinds) live_.push_back(Live(kind));
+    }
+    void TearDown() override {
+        for (HWND w : windows_) DestroyWindow(w);
+        layer::Accounting::instance().failNth(layer::Resource::GdiObject, 0);
+        layer::Accounting::instance().failNth(layer::Resource::GlobalBlock, 0);
+        for (size_t i = 0; i < kKinds.size(); ++i)
+            EXPECT_EQ(Live(kKinds[i]), live_[i]) << layer::Accounting::name(kKinds[i]) << " left behind";
+    }
+
+    static long Live(layer::Resource kind) { return layer::Accounting::instance().live(kind); }
+
+    // A visible top-level window that records WM_HSCROLL; owner 0 for none.
+    HWND MakeWindow(int x, int y, int width, int height, HWND owner = 0) {
+        HWND w = CreateWindow(kRecordingClass, "", WS_POPUP | WS_VISIBLE, x, y, width, height, owner, 0, 0, nullptr);
+        windows_.insert(windows_.begin(), w);  // destroyed before its owner
+        return w;
+    }
+
+    HWND MakeChild(HWND parent, LPCSTR className, LPCSTR text, DWORD style, int id, int x, int y, int width,
+                   int height) {
+        return CreateWindow(className, text, WS_CHILD | WS_VISIBLE | style, x, y, width, height, parent,
+                            static_cast<HMENU>(id), 0, nullptr);
+    }
+
+    // The client pixels of a window as they are now, after pending paints.
+    static std::vector<uint32_t> Pixels(HWND hwnd) {
+        UpdateWindow(hwnd);
+        RECT r;
+        GetClientRect(hwnd, &r);
+        HDC hdc = GetDC(hwnd);
+        std::vector<uint32_t> out;
+        for (int y = 0; y < r.bottom; ++y)
+            for (int x = 0; x < r.right; ++x) out.push_back(GetPixel(hdc, x, y));
+        ReleaseDC(hwnd, hdc);
+        return out;
+    }
+
+    layer::HeadlessHost host_{640, 480, layer::Script{}, 0};
+    layer::user::WindowManager wm_{host_};
+    layer::torva2::Library library_;
+
+private:
+    static constexpr std::array<layer::Resource, 3> kKinds{layer::Resource::GdiObject, layer::Resource::Window,
+                                                           layer::Resource::GlobalBlock};
+    std::vector<long> live_;
+    std::vector<HWND> windows_;
+};
+
+}  // namespace torva2_test
