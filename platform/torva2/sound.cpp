@@ -99,7 +99,8 @@ WORD EngineVolumeAvailable() {
 
 void EngineSoundOpen(WORD* handle, WORD volume, WORD flags) {
     Library* library = Library::Attached();
-    WORD opened = library ? library->sound().open(volume) : 0;
+    // Without a place for the handle nothing could ever close the playback.
+    WORD opened = library && handle ? library->sound().open(volume) : 0;
     if (handle) *handle = opened;
     TraceCall("EngineSoundOpen",
               std::to_string(volume) + ' ' + std::to_string(flags) + " -> " + std::to_string(opened));

@@ -5,19 +5,21 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/torva2/strings.h"
+
 #include "engine/engine.h"
 #include "platform/kernel/kernel.h"
 #include "platform/torva2/trace.h"
 
 namespace {
 
-struct EngineText {
+struct Text {
     WORD id;
     int capacity;
     const char* text;
 };
 
-constexpr EngineText kTexts[] = {
+constexpr Text kTexts[] = {
     {1000, 22, "PWProtected"},
     {1001, 14, "CONTROL.INI"},
     {1002, 22, "ScreenSaver"},
@@ -29,22 +31,27 @@ constexpr EngineText kTexts[] = {
     {1009, 13, "PETAL.HLP"},
 };
 
-constexpr bool Fits(const EngineText& t) {
+constexpr bool Fits(const Text& t) {
     return static_cast<int>(std::char_traits<char>::length(t.text)) < t.capacity;
 }
 static_assert(std::all_of(std::begin(kTexts), std::end(kTexts), Fits), "an engine text is longer than its buffer");
 
-const EngineText* FindText(WORD id) {
-    auto it = std::find_if(std::begin(kTexts), std::end(kTexts), [id](const EngineText& t) { return t.id == id; });
+const Text* FindText(WORD id) {
+    auto it = std::find_if(std::begin(kTexts), std::end(kTexts), [id](const Text& t) { return t.id == id; });
     return it == std::end(kTexts) ? nullptr : it;
 }
 
 }  // namespace
 
+const char* layer::torva2::EngineText(WORD id) {
+    const Text* t = FindText(id);
+    return t ? t->text : nullptr;
+}
+
 // An unknown id gives the empty text: its buffer's size is not known, so
 // nothing past the terminator is written.
 void EngineLoadString(WORD id, LPSTR buffer) {
-    const EngineText* t = FindText(id);
+    const Text* t = FindText(id);
     if (buffer) {
         if (t)
             lstrcpyn(buffer, t->text, t->capacity);

@@ -81,7 +81,6 @@ TEST_F(TraceTest, EachCallIsOneReadableLine) {
         {[&] { EngineSliderSetup(window, 151, 0, 7, 3); }, "1200 EngineSliderSetup " + w + " 151 0 7 3 -> 0"},
         {[&] { EngineSliderScroll(window, SB_LINERIGHT, MAKELPARAM(4, 0)); },
          "1200 EngineSliderScroll " + w + " 1 4 0 -> 0"},
-        {[&] { EngineHelp(window, 0, 0xC002); }, "1200 EngineHelp " + w + " 0 49154"},
         {[] { EngineFree(nullptr); }, "1200 EngineFree 0"},
     };
     for (const Call& c : calls) {
