@@ -98,12 +98,17 @@ std::string ReadString(const char* section, const char* key, int size) {
     return std::string(buffer.data(), static_cast<size_t>(n));
 }
 
-// What a value reads back as: blanks at its ends dropped, then enclosing
-// double quotes.
-std::string Normalised(std::string_view v) {
+// Names and values are read with the blanks at their ends dropped.
+std::string_view Trimmed(std::string_view v) {
     auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
     while (!v.empty() && blank(v.front())) v.remove_prefix(1);
     while (!v.empty() && blank(v.back())) v.remove_suffix(1);
+    return v;
+}
+
+// What a value reads back as: trimmed, then without enclosing double quotes.
+std::string Normalised(std::string_view v) {
+    v = Trimmed(v);
     if (v.size() >= 2 && v.front() == '"' && v.back() == '"') v = v.substr(1, v.size() - 2);
     return std::string(v);
 }
@@ -152,7 +157,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } else {
         Check(FileBytes() == before, "a refused write leaves the file alone");
     }
-    if (lstrcmpi(section, "other") != 0) Check(ReadString("other", "k", 300) == other, "other sections unchanged");
+    if (lstrcmpi(std::string(Trimmed(names.section)).c_str(), "other") != 0) {
+        Check(ReadString("other", "k", 300) == other, "other sections unchanged");
+    }
 
     if (WritePrivateProfileString(section, key, nullptr, kFile)) {
         Check(ReadString(section, key, 300) == "dflt", "a deleted key reads as missing");
