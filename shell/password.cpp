@@ -1,5 +1,78 @@
-// Password protection.
+// Password protection: the check before the saver closes, and the encoding
+// that stored and typed passwords are compared in. The encoding is the one
+// the platform's screen savers share in CONTROL.INI ([ScreenSaver]
+// Password=), so it must stay exactly as it is.
+#include "shell/password.h"
+
+#include "settings/settings.h"
 #include "shell/shell.h"
 
-// Until password protection is built, the saver may always close.
-BOOL CheckPassword(HWND) { return 1; }
+namespace {
+
+constexpr WORD kPromptDialog = 2001;
+// Mixed into the first byte of each pass; any printable character would do,
+// as long as storing and checking use the same.
+constexpr BYTE kPasswordFiller = '!';
+
+bool IsAllowed(BYTE c) {
+    if (c == '=' || c == '[' || c == ']') return false;
+    return (c >= 0x21 && c <= 0x7E) || c == 0x91 || c == 0x92 || c >= 0xA0;
+}
+
+}  // namespace
+
+WORD MixChecked(BYTE* b, WORD value) {
+    BYTE mixed = static_cast<BYTE>(*b ^ LOBYTE(value));
+    if (!IsAllowed(mixed)) return 0;
+    *b = mixed;
+    return 1;
+}
+
+void EncodePasses(LPSTR text) {
+    BYTE* bytes = reinterpret_cast<BYTE*>(text);
+    int n = lstrlen(text);
+    WORD length = static_cast<WORD>(n);
+    int passes = n < 2 ? n : 2;
+    if (passes >= 1) {
+        for (int i = 0; i < n; ++i) {
+            BYTE b = bytes[i];
+            MixChecked(&b, length);
+            if (i == 0) {
+                MixChecked(&b, kPasswordFiller);
+            } else {
+                MixChecked(&b, static_cast<WORD>(i));
+                MixChecked(&b, bytes[i - 1]);
+            }
+            bytes[i] = b;
+        }
+    }
+    if (passes >= 2) {
+        for (int i = n - 1; i >= 0; --i) {
+            BYTE b = bytes[i];
+            MixChecked(&b, length);
+            if (i == n - 1) {
+                MixChecked(&b, kPasswordFiller);
+            } else {
+                MixChecked(&b, static_cast<WORD>(i));
+                MixChecked(&b, bytes[i + 1]);
+            }
+            bytes[i] = b;
+        }
+    }
+}
+
+void EncodePassword(LPSTR text) {
+    AnsiUpper(text);
+    EncodePasses(text);
+}
+
+BOOL CheckPassword(HWND saverWindow) {
+    HINSTANCE instance = GetWindowWord(saverWindow, GWW_HINSTANCE);
+    if (GetPrivateProfileInt(g_shell.sectionName, EngineStrings.protectionKey, 0, EngineStrings.iniFile) == 0)
+        return 1;
+    FARPROC proc = MakeProcInstanceOf(DLGGETPASSWORD, instance);
+    if (!proc) return 0;
+    int result = DialogBox(instance, MAKEINTRESOURCE(kPromptDialog), saverWindow, ProcAs<DLGPROC>(proc));
+    FreeProcInstance(proc);
+    return result == 1;
+}

@@ -275,6 +275,9 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
     Rect update = w->update.empty() ? Wm().clientRect(*w) : w->update;
     bool erase = w->erase;
     Wm().validate(*w, nullptr);
+    // A child's frame lies in its parent's client area, which the parent may
+    // have just painted over: it is drawn again with the child.
+    if ((w->style & WS_CHILD) && Wm().insets(*w).left > 0) Wm().paintNonClient(*w);
     HDC hdc = Wm().getDC(*w, true);
     ps->hdc = hdc;
     ps->rcPaint = ToRECT(update);

@@ -288,6 +288,8 @@ BOOL IsDialogMessage(HWND dialog, MSG* msg) {
                     return TRUE;
                 }
                 case VK_ESCAPE: {
+                    // Ctrl+Esc is the system's task list, not Cancel.
+                    if (GetKeyState(VK_CONTROL) < 0) break;
                     HWND cancel = GetDlgItem(dialog, IDCANCEL);
                     if (cancel && !IsWindowEnabled(cancel)) return TRUE;
                     SendMessage(dialog, WM_COMMAND, IDCANCEL, MAKELPARAM(cancel, BN_CLICKED));
@@ -323,28 +325,33 @@ int DialogBox(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC dialo
 int DialogBoxParam(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC dialogProc, LPARAM param) {
     const layer::DialogTemplate* t = FindTemplate(instance, templateName);
     if (!t) return -1;
+    return layer::user::RunModalDialog(instance, *t, owner, dialogProc, param, MSGF_DIALOGBOX);
+}
+
+int layer::user::RunModalDialog(HINSTANCE instance, const layer::DialogTemplate& t, HWND owner,
+                                DLGPROC dialogProc, LPARAM param, int filterCode) {
     WindowManager& wm = Wm();
     Window* ownerWindow = wm.find(owner);
     // The dialog's client area is the template's rectangle, from the owner's
     // client origin (or the screen's), the frame around it.
-    Rect client{DluX(t->x), DluY(t->y), DluX(t->x + t->cx), DluY(t->y + t->cy)};
-    if (ownerWindow && !(t->style & DS_ABSALIGN)) {
+    Rect client{DluX(t.x), DluY(t.y), DluX(t.x + t.cx), DluY(t.y + t.cy)};
+    if (ownerWindow && !(t.style & DS_ABSALIGN)) {
         Rect oc = wm.clientInScreen(*wm.topLevelOf(ownerWindow));
         client = client.offset(oc.left, oc.top);
     }
-    DWORD style = (t->style & ~WS_VISIBLE & ~WS_CHILD) | WS_POPUP;
-    DWORD exStyle = (t->style & DS_MODALFRAME) ? WS_EX_DLGMODALFRAME : 0;
+    DWORD style = (t.style & ~WS_VISIBLE & ~WS_CHILD) | WS_POPUP;
+    DWORD exStyle = (t.style & DS_MODALFRAME) ? WS_EX_DLGMODALFRAME : 0;
     Window probe;
     probe.style = style;
     probe.exStyle = exStyle;
     Rect in = wm.insets(probe);
     Rect frame{client.left - in.left, client.top - in.top, client.right + in.right, client.bottom + in.bottom};
     const layer::user::WindowClass* cls = wm.findClass(kDialogClass);
-    HWND dialog = wm.createWindow(exStyle, *cls, t->caption, style, frame, owner, 0, instance, nullptr);
+    HWND dialog = wm.createWindow(exStyle, *cls, t.caption, style, frame, owner, 0, instance, nullptr);
     if (!dialog) return -1;
     Window* dw = wm.find(dialog);
     dw->dialog = std::make_unique<DialogData>();
-    for (const layer::DialogItemTemplate& item : t->items) {
+    for (const layer::DialogItemTemplate& item : t.items) {
         Rect r{DluX(item.x), DluY(item.y), DluX(item.x + item.cx), DluY(item.y + item.cy)};
         const layer::user::WindowClass* ic = wm.findClass(item.className);
         HWND c = ic ? wm.createWindow(0, *ic, item.text, item.style | WS_CHILD | WS_VISIBLE, r, dialog,
@@ -378,7 +385,7 @@ int DialogBoxParam(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC 
             PostQuitMessage(static_cast<int>(msg.wParam));
             break;
         }
-        if (CallMsgFilter(&msg, MSGF_DIALOGBOX)) continue;
+        if (CallMsgFilter(&msg, filterCode)) continue;
         if (!IsDialogMessage(dialog, &msg)) {
             TranslateMessage(&msg);
             DispatchMessage(&msg);

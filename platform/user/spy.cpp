@@ -1,5 +1,8 @@
 #include "platform/user/spy.h"
 
+#include "platform/kernel/kernel.h"
+#include "platform/user/window_manager.h"
+
 namespace layer::user {
 
 namespace {
@@ -40,6 +43,14 @@ const char* Name(UINT m) {
     }
 }
 
+// What is typed into a password edit stays out of the spy's lines: the keys
+// and characters show as 0.
+bool HidesTyping(HWND hwnd, const char* className, UINT message) {
+    if (message != WM_CHAR && message != WM_KEYDOWN && message != WM_KEYUP) return false;
+    const Window* w = FindWindow(hwnd);
+    return w && (w->style & ES_PASSWORD) && lstrcmpi(className, "edit") == 0;
+}
+
 }  // namespace
 
 void SetSpy(std::ostream* out) { g_spy = out; }
@@ -50,7 +61,7 @@ void SpyMessage(uint64_t now, HWND hwnd, const char* className, UINT message, WP
     if (!name) return;
     *g_spy << now << ' ' << hwnd << ' ' << className << ' ' << name;
     if (message >= WM_USER) *g_spy << ':' << message;
-    *g_spy << ' ' << wParam << ' ' << lParam << '\n';
+    *g_spy << ' ' << (HidesTyping(hwnd, className, message) ? 0 : wParam) << ' ' << lParam << '\n';
 }
 
 }  // namespace layer::user

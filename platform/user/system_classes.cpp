@@ -1,4 +1,5 @@
 // The system's window classes, registered when the window manager starts.
+#include "platform/gdi/gdi.h"
 #include "platform/user/dialog_internal.h"
 
 namespace layer::user {
@@ -23,6 +24,13 @@ void RegisterSystemClasses() {
     Register("button", ButtonProc, false);
     Register("static", StaticProc, false);
     Register("combobox", ComboBoxProc, false);
+    Register("edit", EditProc, true);
+    WNDCLASS viewer{};
+    viewer.lpfnWndProc = HelpViewerProc;
+    viewer.lpszClassName = kHelpViewerClass;
+    viewer.hCursor = LoadCursor(0, MAKEINTRESOURCE(IDC_ARROW));
+    viewer.hbrBackground = GetStockObject(WHITE_BRUSH);
+    RegisterClass(&viewer);
 }
 
 }  // namespace layer::user

@@ -205,3 +205,20 @@ int GetScrollPos(HWND hwnd, int bar);
 int SetScrollPos(HWND hwnd, int bar, int position, BOOL redraw);
 void GetScrollRange(HWND hwnd, int bar, int* minimum, int* maximum);
 void SetScrollRange(HWND hwnd, int bar, int minimum, int maximum, BOOL redraw);
+
+// The system menu: its close command, disabled and enabled by command
+// (MF_BYCOMMAND, SC_CLOSE). GetSystemMenu with revert TRUE restores the
+// menu and gives 0. EnableMenuItem gives the previous state, -1 for an item
+// the menu does not have.
+HMENU GetSystemMenu(HWND hwnd, BOOL revert);
+BOOL EnableMenuItem(HMENU menu, UINT id, UINT flags);
+
+// A modal message box owned by owner: MB_OK, MB_OKCANCEL or MB_YESNO with
+// one of the MB_ICON... icons. Gives the button chosen (IDOK ...), 0 when
+// the box cannot be made.
+int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
+
+// Help: HELP_CONTEXT shows topic data of the help file in the help viewer
+// (one for all callers, the topic replaced); HELP_QUIT closes the viewer.
+// FALSE when the file or the topic cannot be found.
+BOOL WinHelp(HWND hwnd, LPCSTR helpFile, UINT command, DWORD data);

@@ -908,10 +908,13 @@ HWND WindowManager::setFocus(HWND hwnd) {
         if (top && top->handle != active_) activate(top->handle);
         w = find(hwnd);
         if (!w) return 0;
+        // The activation may have given this window the focus already.
+        if (focus_ == hwnd) return find(old) ? old : 0;
     }
-    if (old && find(old)) send(old, WM_KILLFOCUS, hwnd, 0);
+    HWND losing = focus_;
+    if (losing && find(losing)) send(losing, WM_KILLFOCUS, hwnd, 0);
     focus_ = hwnd;
-    if (hwnd && find(hwnd)) send(hwnd, WM_SETFOCUS, old, 0);
+    if (hwnd && find(hwnd)) send(hwnd, WM_SETFOCUS, losing, 0);
     return find(old) ? old : 0;
 }
 
@@ -971,7 +974,12 @@ void WindowManager::activateNextAfter(HWND gone) {
         send(old, WM_NCACTIVATE, FALSE, 0);
         send(old, WM_ACTIVATE, WA_INACTIVE, MAKELPARAM(next, 0));
     }
-    if (focus_ && find(focus_) && topLevelOf(find(focus_)) && topLevelOf(find(focus_))->handle == gone) focus_ = 0;
+    if (focus_ && find(focus_) && topLevelOf(find(focus_)) && topLevelOf(find(focus_))->handle == gone) {
+        // The control losing the focus hears of it, as when any window is deactivated.
+        HWND f = focus_;
+        focus_ = 0;
+        send(f, WM_KILLFOCUS, 0, 0);
+    }
     active_ = next;
     Window* n = find(next);
     raise(*n);

@@ -1,0 +1,306 @@
+// WinHelp and its viewer: a topic of a help file, found by context number,
+// in a window of the layer's own; one viewer at a time.
+//
+// A help file is UTF-8 text. A line "@topic <context> <title>" starts a
+// topic; the lines after it, up to the next topic, are its text, shown as
+// they are and wrapped to the viewer's width. Lines before the first topic
+// are notes for the file's editor. The first topic of a context counts.
+//
+// A bare file name is looked for, without regard to ASCII case, in the
+// Windows directory, then in the directory given at build time
+// (PETAL_HELP_DIR: the source tree's resources/help, so petal-sim and the
+// tests need no installation), then next to the executable. A name with a
+// drive or a backslash is a DOS path.
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/gdi/gdi.h"
+#include "platform/kernel/codepage.h"
+#include "platform/kernel/dos.h"
+#include "platform/kernel/kernel.h"
+#include "platform/user/dialog_internal.h"
+
+namespace layer::user {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::uintmax_t kMaxHelpFile = 1 << 20;
+constexpr int kCloseId = IDCANCEL;
+constexpr int kPad = 8;
+constexpr int kButtonWidth = 80;
+constexpr int kButtonHeight = 28;
+constexpr int kLineHeight = 16;
+constexpr UINT kTextFormat = DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX;
+constexpr std::string_view kTopicMark = "@topic";
+
+struct Topic {
+    std::string title;  // Shift-JIS
+    std::string text;   // Shift-JIS
+};
+
+struct ViewerData : ControlData {
+    Topic topic;
+    int scroll = 0;     // pixels of the text above the visible part
+    int textHeight = 0;
+};
+
+bool SameName(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               auto fold = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+               return fold(x) == fold(y);
+           });
+}
+
+std::optional<fs::path> FindIn(const fs::path& dir, const std::string& utf8Name) {
+    std::error_code ec;
+    for (const fs::directory_entry& e : fs::directory_iterator(dir, ec))
+        if (SameName(e.path().filename().string(), utf8Name) && e.is_regular_file(ec)) return e.path();
+    return std::nullopt;
+}
+
+fs::path ExecutableDirectory() {
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? fs::path() : exe.parent_path();
+}
+
+std::optional<fs::path> LocateHelpFile(LPCSTR name) {
+    if (!name || !*name) return std::nullopt;
+    if (!dos::IsBareName(name)) {
+        std::optional<std::string> host = dos::HostPath(name);
+        if (host) return fs::path(*host);
+        return std::nullopt;
+    }
+    std::string utf8 = cp932::ToUtf8(name);
+    for (const fs::path& dir : {fs::path(dos::WindowsDirectory()), fs::path(PETAL_HELP_DIR), ExecutableDirectory()}) {
+        if (dir.empty()) continue;
+        if (std::optional<fs::path> found = FindIn(dir, utf8)) return found;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> ReadHelpFile(const fs::path& file) {
+    std::error_code ec;
+    std::uintmax_t size = fs::file_size(file, ec);
+    if (ec || size > kMaxHelpFile) return std::nullopt;
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return std::nullopt;
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// "@topic 9000 Title": the context and the title, or nothing for any other line.
+std::optional<std::pair<DWORD, std::string>> TopicHeader(const std::string& line) {
+    if (line.compare(0, kTopicMark.size(), kTopicMark) != 0) return std::nullopt;
+    std::istringstream words(line.substr(kTopicMark.size()));
+    std::string number;
+    words >> number;
+    auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    if (number.empty() || number.size() > 10 || !std::all_of(number.begin(), number.end(), digit))
+        return std::nullopt;
+    unsigned long long context = std::stoull(number);
+    if (context > 0xFFFFFFFFull) return std::nullopt;
+    std::string title;
+    std::getline(words >> std::ws, title);
+    return std::make_pair(static_cast<DWORD>(context), title);
+}
+
+std::optional<Topic> FindTopic(const std::string& file, DWORD context) {
+    std::istringstream in(file);
+    std::string line;
+    std::optional<Topic> topic;
+    std::vector<std::string> lines;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (auto header = TopicHeader(line)) {
+            if (topic) break;
+            if (header->first == context) topic = Topic{header->second, {}};
+            continue;
+        }
+        if (topic) lines.push_back(line);
+    }
+    if (!topic) return std::nullopt;
+    // Blank lines around the text are the file's layout, not the topic's.
+    auto blank = [](const std::string& l) { return l.find_first_not_of(" \t") == std::string::npos; };
+    while (!lines.empty() && blank(lines.back())) lines.pop_back();
+    auto first = std::find_if_not(lines.begin(), lines.end(), blank);
+    std::string text;
+    for (auto it = first; it != lines.end(); ++it) text += (it == first ? "" : "\n") + *it;
+    return Topic{cp932::FromUtf8(topic->title), cp932::FromUtf8(text)};
+}
+
+HWND FindViewer() {
+    WindowManager& wm = WindowManager::current();
+    for (HWND h : wm.topLevels()) {
+        Window* w = wm.find(h);
+        if (w && w->cls && w->cls->proc == HelpViewerProc && !w->destroying) return h;
+    }
+    return 0;
+}
+
+ViewerData& DataOf(Window& w) {
+    if (!w.control) w.control = std::make_unique<ViewerData>();
+    return static_cast<ViewerData&>(*w.control);
+}
+
+int ViewerWidth() { return std::min(560, GetSystemMetrics(SM_CXSCREEN) - 2 * kPad); }
+
+// The text's area in the client: below the title and its rule, above the close button.
+RECT TextArea(HWND viewer) {
+    RECT r;
+    GetClientRect(viewer, &r);
+    return RECT{static_cast<int16_t>(kPad), static_cast<int16_t>(kPad + kLineHeight + kPad),
+                static_cast<int16_t>(r.right - kPad), static_cast<int16_t>(r.bottom - kButtonHeight - 2 * kPad)};
+}
+
+int MeasureText(const std::string& text, int width) {
+    RECT r{0, 0, static_cast<int16_t>(width), 0};
+    HDC hdc = GetDC(0);
+    if (!hdc) return 0;
+    DrawText(hdc, text.c_str(), -1, &r, kTextFormat | DT_CALCRECT);
+    ReleaseDC(0, hdc);
+    return r.bottom - r.top;
+}
+
+// Sizes the viewer to its topic, as far as the screen allows, centred.
+void Layout(HWND viewer) {
+    Window* w = FindWindow(viewer);
+    if (!w) return;
+    ViewerData& d = DataOf(*w);
+    Rect in = WindowManager::current().insets(*w);
+    int width = ViewerWidth();
+    d.textHeight = MeasureText(d.topic.text, width - in.left - in.right - 2 * kPad);
+    int wanted = in.top + in.bottom + kPad + kLineHeight + kPad + d.textHeight + kPad + kButtonHeight + kPad;
+    int height = std::min(wanted, GetSystemMetrics(SM_CYSCREEN) - 2 * kPad);
+    d.scroll = 0;
+    MoveWindow(viewer, (GetSystemMetrics(SM_CXSCREEN) - width) / 2, (GetSystemMetrics(SM_CYSCREEN) - height) / 2,
+               width, height, TRUE);
+    RECT client;
+    GetClientRect(viewer, &client);
+    HWND close = GetDlgItem(viewer, kCloseId);
+    MoveWindow(close, client.right - kPad - kButtonWidth, client.bottom - kPad - kButtonHeight, kButtonWidth,
+               kButtonHeight, TRUE);
+    InvalidateRect(viewer, nullptr, TRUE);
+}
+
+void Scroll(HWND viewer, int to) {
+    Window* w = FindWindow(viewer);
+    if (!w) return;
+    ViewerData& d = DataOf(*w);
+    RECT area = TextArea(viewer);
+    int most = std::max(0, d.textHeight - (area.bottom - area.top));
+    to = std::clamp(to, 0, most);
+    if (to == d.scroll) return;
+    d.scroll = to;
+    InvalidateRect(viewer, nullptr, TRUE);
+    InvalidateRect(GetDlgItem(viewer, kCloseId), nullptr, TRUE);
+}
+
+void Paint(HWND viewer) {
+    Window* w = FindWindow(viewer);
+    if (!w) return;
+    ViewerData& d = DataOf(*w);
+    PAINTSTRUCT ps;
+    HDC hdc = BeginPaint(viewer, &ps);
+    if (!hdc) return;
+    RECT client;
+    GetClientRect(viewer, &client);
+    RECT area = TextArea(viewer);
+    SetBkMode(hdc, TRANSPARENT);
+    SetTextColor(hdc, RGB(0, 0, 0));
+    // The text first, shifted by the scroll; then the title band over what
+    // scrolled above the text's area.
+    RECT text{area.left, static_cast<int16_t>(area.top - d.scroll), area.right, area.bottom};
+    DrawText(hdc, d.topic.text.c_str(), -1, &text, kTextFormat);
+    FillSolid(hdc, RECT{0, 0, client.right, area.top}, RGB(255, 255, 255));
+    RECT title{area.left, static_cast<int16_t>(kPad), area.right, static_cast<int16_t>(kPad + kLineHeight)};
+    DrawText(hdc, d.topic.title.c_str(), -1, &title, DT_SINGLELINE | DT_NOPREFIX);
+    FillSolid(hdc, RECT{area.left, static_cast<int16_t>(area.top - kPad / 2), area.right,
+                        static_cast<int16_t>(area.top - kPad / 2 + 1)},
+              RGB(0, 0, 0));
+    EndPaint(viewer, &ps);
+}
+
+HWND CreateViewer() {
+    HWND viewer = CreateWindowEx(WS_EX_DLGMODALFRAME, kHelpViewerClass, "", WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0,
+                                 ViewerWidth(), 200, 0, 0, 0, nullptr);
+    if (!viewer) return 0;
+    if (!CreateWindow("button", "閉じる", WS_CHILD | WS_VISIBLE | BS_DEFPUSHBUTTON, 0, 0, kButtonWidth, kButtonHeight,
+                      viewer, kCloseId, 0, nullptr)) {
+        DestroyWindow(viewer);
+        return 0;
+    }
+    return viewer;
+}
+
+}  // namespace
+
+LRESULT HelpViewerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_PAINT:
+            Paint(hwnd);
+            return 0;
+        case WM_COMMAND:
+            if (wParam == kCloseId) DestroyWindow(hwnd);
+            return 0;
+        case WM_KEYDOWN: {
+            Window* w = FindWindow(hwnd);
+            int scroll = w ? DataOf(*w).scroll : 0;
+            RECT area = TextArea(hwnd);
+            int page = std::max(kLineHeight, area.bottom - area.top - kLineHeight);
+            switch (wParam) {
+                case VK_ESCAPE:
+                case VK_RETURN: DestroyWindow(hwnd); return 0;
+                case VK_UP: Scroll(hwnd, scroll - kLineHeight); return 0;
+                case VK_DOWN: Scroll(hwnd, scroll + kLineHeight); return 0;
+                case VK_PRIOR: Scroll(hwnd, scroll - page); return 0;
+                case VK_NEXT: Scroll(hwnd, scroll + page); return 0;
+                case VK_HOME: Scroll(hwnd, 0); return 0;
+                case VK_END: Scroll(hwnd, 0x7FFF); return 0;
+                default: return DefWindowProc(hwnd, message, wParam, lParam);
+            }
+        }
+        default:
+            return DefWindowProc(hwnd, message, wParam, lParam);
+    }
+}
+
+}  // namespace layer::user
+
+BOOL WinHelp(HWND, LPCSTR helpFile, UINT command, DWORD data) {
+    using namespace layer::user;
+    switch (command) {
+        case HELP_QUIT:
+            if (HWND viewer = FindViewer()) DestroyWindow(viewer);
+            return TRUE;
+        case HELP_CONTEXT: {
+            std::optional<fs::path> file = LocateHelpFile(helpFile);
+            std::optional<std::string> bytes = file ? ReadHelpFile(*file) : std::nullopt;
+            std::optional<Topic> topic = bytes ? FindTopic(*bytes, data) : std::nullopt;
+            if (!topic) return FALSE;
+            HWND viewer = FindViewer();
+            if (!viewer) viewer = CreateViewer();
+            Window* w = FindWindow(viewer);
+            if (!w) return FALSE;
+            ViewerData& d = DataOf(*w);
+            d.topic = std::move(*topic);
+            std::string caption = std::string(helpFile) + " - ヘルプ";
+            SetWindowText(viewer, caption.c_str());
+            Layout(viewer);
+            ShowWindow(viewer, SW_SHOWNORMAL);
+            SetActiveWindow(viewer);
+            return TRUE;
+        }
+        default:
+            return FALSE;
+    }
+}

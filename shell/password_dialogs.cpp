@@ -1,0 +1,295 @@
+// The password dialogs: the prompt over the running saver, the notice of a
+// wrong password, and the change-password dialog of configuration mode.
+// Typed and stored passwords stay in these buffers; nothing shows or logs them.
+#include "settings/settings.h"
+#include "shell/password.h"
+#include "shell/shell.h"
+
+namespace {
+
+constexpr WORD kNoticeDialog = 2002;
+constexpr int kIconStatic = 108;
+constexpr int kPromptEdit = 107;
+constexpr int kOldLabel = 100;
+constexpr int kNewLabel = 101;
+constexpr int kConfirmLabel = 102;
+constexpr int kOldEdit = 104;
+constexpr int kNewEdit = 105;
+constexpr int kConfirmEdit = 106;
+constexpr int kHelpCommand = 109;
+constexpr WORD kPasswordLimit = 20;
+constexpr DWORD kPasswordHelpContext = 9000;
+
+struct PasswordState {
+    char stored[21];            // as read when the change-password dialog opened
+    HWND oldEdit, newEdit, confirmEdit, okButton;
+    HWND oldLabel, newLabel, confirmLabel;
+    BOOL changeIme;             // the input method was on before an edit of the change dialog took the focus
+    BOOL promptIme;             // the same for the prompt's edit
+    BOOL helpOpen;              // the last WinHelp from the change dialog opened help
+    BOOL wrongShown;            // the prompt shows the wrong-password notice
+    BOOL noticeEnding;          // the notice is ending
+};
+PasswordState s_password;
+
+void ReadStoredPassword(LPSTR buffer) {
+    GetPrivateProfileString(EngineStrings.passwordSection, EngineStrings.passwordKey, "", buffer, 21,
+                            EngineStrings.iniFile);
+}
+
+// The profile functions take a value in double quotes as the text inside
+// them; an encoded password that begins and ends with a quote is written
+// in one more pair, so it reads back whole.
+void WriteStoredPassword(LPCSTR encoded) {
+    int n = lstrlen(encoded);
+    char quoted[24];
+    if (n >= 2 && encoded[0] == '"' && encoded[n - 1] == '"') {
+        wsprintf(quoted, "\"%s\"", encoded);
+        encoded = quoted;
+    }
+    WritePrivateProfileString(EngineStrings.passwordSection, EngineStrings.passwordKey, encoded, EngineStrings.iniFile);
+}
+
+// EN_SETFOCUS switches the input method off and keeps what it was;
+// EN_KILLFOCUS switches it back on if it was on.
+void InputMethodFollowsFocus(WORD code, BOOL* kept) {
+    if (code == EN_SETFOCUS) *kept = WINNLSEnableIME(0, FALSE);
+    if (code == EN_KILLFOCUS && *kept) WINNLSEnableIME(0, TRUE);
+}
+
+bool IsDropped(WPARAM command) {
+    WORD c = static_cast<WORD>(command & 0xFFF0);
+    return c == SC_TASKLIST || c == SC_HOTKEY;
+}
+
+bool IsWindowSwitch(WPARAM command) {
+    WORD c = static_cast<WORD>(command & 0xFFF0);
+    return c == SC_NEXTWINDOW || c == SC_PREVWINDOW;
+}
+
+void FocusOn(HWND dialog, HWND control) { SendMessage(dialog, WM_NEXTDLGCTL, control, TRUE); }
+
+void ShowStop(HWND dialog, LPCSTR text) {
+    MessageBox(dialog, text, EngineStrings.messageCaption, MB_OK | MB_ICONSTOP);
+}
+
+void CloseHelpIfOpen(HWND dialog) {
+    if (s_password.helpOpen) WinHelp(dialog, EngineStrings.helpFile, HELP_QUIT, 0);
+}
+
+void EnableNewPassword(BOOL enable) {
+    EnableWindow(s_password.newEdit, enable);
+    EnableWindow(s_password.newLabel, enable);
+    EnableWindow(s_password.confirmEdit, enable);
+    EnableWindow(s_password.confirmLabel, enable);
+}
+
+bool HoldsText(HWND edit) {
+    char text[21];
+    GetWindowText(edit, text, sizeof text);
+    return text[0] != '\0';
+}
+
+BOOL PromptOk(HWND dialog) {
+    char typed[21];
+    char stored[21];
+    GetDlgItemText(dialog, kPromptEdit, typed, sizeof typed);
+    ReadStoredPassword(stored);
+    EncodePassword(typed);
+    if (lstrcmpi(typed, stored) == 0) {
+        EndDialog(dialog, 1);
+        return TRUE;
+    }
+    s_password.wrongShown = TRUE;
+    HINSTANCE instance = GetWindowWord(dialog, GWW_HINSTANCE);
+    // Without a procedure instance there is no notice, and the prompt ends all the same.
+    if (FARPROC proc = MakeProcInstanceOf(DLGINVALIDPASSWORD, instance)) {
+        DialogBox(instance, MAKEINTRESOURCE(kNoticeDialog), dialog, ProcAs<DLGPROC>(proc));
+        FreeProcInstance(proc);
+    }
+    s_password.wrongShown = FALSE;
+    GetSystemMenu(dialog, TRUE);
+    EndDialog(dialog, 0);
+    return FALSE;
+}
+
+void Save(HWND dialog, LPSTR newPassword) {
+    EndDialog(dialog, 1);
+    EncodePassword(newPassword);
+    WriteStoredPassword(newPassword);
+    CloseHelpIfOpen(dialog);
+}
+
+void Mismatch(HWND dialog) {
+    ShowStop(dialog, EngineStrings.mismatch);
+    SetWindowText(s_password.newEdit, "");
+    SetWindowText(s_password.confirmEdit, "");
+    FocusOn(dialog, s_password.newEdit);
+}
+
+BOOL ChangeOk(HWND dialog) {
+    char oldPassword[21];
+    char newPassword[21];
+    char confirmation[21];
+    GetWindowText(s_password.oldEdit, oldPassword, sizeof oldPassword);
+    GetWindowText(s_password.newEdit, newPassword, sizeof newPassword);
+    GetWindowText(s_password.confirmEdit, confirmation, sizeof confirmation);
+    EncodePassword(oldPassword);
+    if (s_password.stored[0] != '\0' && lstrcmpi(oldPassword, s_password.stored) != 0) {
+        ShowStop(dialog, EngineStrings.wrongOld);
+        SetWindowText(s_password.newEdit, "");
+        SetWindowText(s_password.confirmEdit, "");
+        SetWindowText(s_password.oldEdit, "");
+        FocusOn(dialog, s_password.oldEdit);
+        return FALSE;
+    }
+    if (lstrcmpi(newPassword, confirmation) != 0) {
+        Mismatch(dialog);
+        return FALSE;
+    }
+    Save(dialog, newPassword);
+    return TRUE;
+}
+
+void OpenHelp(HWND dialog) {
+    s_password.helpOpen = WinHelp(dialog, EngineStrings.helpFile, HELP_CONTEXT, kPasswordHelpContext);
+    if (!s_password.helpOpen) MessageBox(dialog, EngineStrings.helpFailed, EngineStrings.saverName, MB_OK);
+}
+
+void InitChangeDialog(HWND dialog) {
+    s_password.oldEdit = GetDlgItem(dialog, kOldEdit);
+    s_password.newEdit = GetDlgItem(dialog, kNewEdit);
+    s_password.confirmEdit = GetDlgItem(dialog, kConfirmEdit);
+    s_password.okButton = GetDlgItem(dialog, IDOK);
+    s_password.oldLabel = GetDlgItem(dialog, kOldLabel);
+    s_password.newLabel = GetDlgItem(dialog, kNewLabel);
+    s_password.confirmLabel = GetDlgItem(dialog, kConfirmLabel);
+    PostMessage(s_password.oldEdit, EM_LIMITTEXT, kPasswordLimit, 0);
+    PostMessage(s_password.newEdit, EM_LIMITTEXT, kPasswordLimit, 0);
+    PostMessage(s_password.confirmEdit, EM_LIMITTEXT, kPasswordLimit, 0);
+    ReadStoredPassword(s_password.stored);
+    if (s_password.stored[0] != '\0') {
+        EnableNewPassword(FALSE);
+        FocusOn(dialog, s_password.oldEdit);
+    } else {
+        EnableWindow(s_password.oldEdit, FALSE);
+        EnableWindow(s_password.oldLabel, FALSE);
+        SendMessage(dialog, DM_SETDEFID, IDCANCEL, 0);
+        EnableWindow(s_password.okButton, FALSE);
+        FocusOn(dialog, s_password.newEdit);
+    }
+}
+
+void NewPasswordChanged(HWND dialog) {
+    BOOL holds = HoldsText(s_password.newEdit);
+    if (s_password.stored[0] != '\0') {
+        EnableWindow(s_password.okButton, TRUE);
+        return;
+    }
+    SendMessage(dialog, DM_SETDEFID, holds ? IDOK : IDCANCEL, 0);
+    EnableWindow(s_password.okButton, holds);
+}
+
+}  // namespace
+
+BOOL DLGGETPASSWORD(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_INITDIALOG: {
+            SendDlgItemMessage(dialog, kIconStatic, STM_SETICON, LoadIcon(0, MAKEINTRESOURCE(IDI_EXCLAMATION)), 0);
+            SetWindowText(dialog, EngineStrings.saverName);
+            RECT r;
+            GetWindowRect(dialog, &r);
+            int left = GetSystemMetrics(SM_CXSCREEN) / 2 + (r.left - r.right) / 2;
+            int top = GetSystemMetrics(SM_CYSCREEN) / 2 + (r.top - r.bottom) / 2;
+            MoveWindow(dialog, left, top, r.right - r.left, r.bottom - r.top, FALSE);
+            PostMessage(GetDlgItem(dialog, kPromptEdit), EM_LIMITTEXT, kPasswordLimit, 0);
+            ShowWindow(dialog, SW_SHOWNORMAL);
+            EnableMenuItem(GetSystemMenu(dialog, FALSE), SC_CLOSE, MF_BYCOMMAND | MF_GRAYED | MF_DISABLED);
+            return TRUE;
+        }
+        case WM_ACTIVATE:
+        case WM_ACTIVATEAPP:
+        case WM_NCACTIVATE:
+            // Refuse to let go of the activation, except to the notice.
+            return wParam == 0 && !s_password.wrongShown;
+        case WM_SYSCOMMAND:
+            if (IsWindowSwitch(wParam)) return !s_password.wrongShown;
+            return (wParam & 0xFFF0) == SC_CLOSE || IsDropped(wParam);
+        case WM_COMMAND:
+            switch (wParam) {
+                case kPromptEdit:
+                    InputMethodFollowsFocus(HIWORD(lParam), &s_password.promptIme);
+                    return FALSE;
+                case IDOK:
+                    return PromptOk(dialog);
+                case IDCANCEL:
+                    GetSystemMenu(dialog, TRUE);
+                    EndDialog(dialog, 0);
+                    return FALSE;
+                default:
+                    return FALSE;
+            }
+        default:
+            return FALSE;
+    }
+}
+
+BOOL DLGINVALIDPASSWORD(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+    switch (message) {
+        case WM_INITDIALOG:
+            s_password.noticeEnding = FALSE;
+            SendDlgItemMessage(dialog, kIconStatic, STM_SETICON, LoadIcon(0, MAKEINTRESOURCE(IDI_HAND)), 0);
+            ShowWindow(dialog, SW_SHOWNORMAL);
+            SetWindowText(dialog, EngineStrings.saverName);
+            return TRUE;
+        case WM_NCACTIVATE:
+            return wParam == 0 && !s_password.noticeEnding;
+        case WM_COMMAND:
+            s_password.noticeEnding = TRUE;
+            EndDialog(dialog, 1);
+            return TRUE;
+        case WM_SYSCOMMAND:
+            return IsWindowSwitch(wParam) || IsDropped(wParam);
+        default:
+            return FALSE;
+    }
+}
+
+BOOL DLGCHANGEPASSWORD(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == g_shell.helpMessage && g_shell.helpMessage != 0) {
+        OpenHelp(dialog);
+        return FALSE;
+    }
+    switch (message) {
+        case WM_INITDIALOG:
+            InitChangeDialog(dialog);
+            return FALSE;
+        case WM_COMMAND:
+            switch (wParam) {
+                case kOldEdit:
+                    InputMethodFollowsFocus(HIWORD(lParam), &s_password.changeIme);
+                    EnableNewPassword(HoldsText(s_password.oldEdit));
+                    return FALSE;
+                case kNewEdit:
+                    InputMethodFollowsFocus(HIWORD(lParam), &s_password.changeIme);
+                    NewPasswordChanged(dialog);
+                    return FALSE;
+                case kConfirmEdit:
+                    InputMethodFollowsFocus(HIWORD(lParam), &s_password.changeIme);
+                    return FALSE;
+                case IDOK:
+                    return ChangeOk(dialog);
+                case IDCANCEL:
+                    EndDialog(dialog, 0);
+                    CloseHelpIfOpen(dialog);
+                    return FALSE;
+                case kHelpCommand:
+                    OpenHelp(dialog);
+                    return FALSE;
+                default:
+                    return FALSE;
+            }
+        default:
+            return FALSE;
+    }
+}
