@@ -8,6 +8,7 @@
 #include "platform/kernel/kernel.h"
 #include "platform/torva2/item_titles.h"
 #include "platform/torva2/library.h"
+#include "platform/torva2/strings.h"
 #include "platform/torva2/trace.h"
 #include "platform/user/user.h"
 
@@ -81,7 +82,10 @@ void EngineSetItemNumber(HWND dialog, int id, int value) {
     TraceCall("EngineSetItemNumber", std::to_string(dialog) + ' ' + std::to_string(id) + ' ' + std::to_string(value));
 }
 
-// The help viewer is not there yet: the call is only traced.
+// The main dialog's topic in the engine's help file.
 void EngineHelp(HWND dialog, WORD command, WORD context) {
-    TraceCall("EngineHelp", std::to_string(dialog) + ' ' + std::to_string(command) + ' ' + std::to_string(context));
+    constexpr DWORD kMainDialogTopic = 100;
+    BOOL shown = WinHelp(dialog, layer::torva2::EngineText(layer::torva2::kHelpFileText), HELP_CONTEXT, kMainDialogTopic);
+    TraceCall("EngineHelp", std::to_string(dialog) + ' ' + std::to_string(command) + ' ' + std::to_string(context) +
+                                " -> " + std::to_string(shown));
 }

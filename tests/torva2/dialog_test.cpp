@@ -1,5 +1,9 @@
 // Dialog services: values after group box titles, and centring.
+#include <filesystem>
+#include <fstream>
+
 #include "platform/kernel/codepage.h"
+#include "platform/kernel/dos.h"
 #include "tests/torva2/engine_fixture.h"
 
 namespace torva2_test {
@@ -80,10 +84,47 @@ TEST_F(DialogServicesTest, CentresOverTheOwnerAndStaysOnTheScreen) {
     }
 }
 
-TEST_F(DialogServicesTest, HelpIsHarmless) {
+// The help file of text 1009, found first in the Windows directory.
+class HelpTest : public DialogServicesTest {
+protected:
+    void SetUp() override {
+        DialogServicesTest::SetUp();
+        std::string pattern = (std::filesystem::temp_directory_path() / "petal-torva2-XXXXXX").string();
+        windir_ = mkdtemp(pattern.data());
+        layer::dos::SetWindowsDirectory(windir_);
+    }
+    void TearDown() override {
+        layer::dos::SetWindowsDirectory("");
+        std::filesystem::remove_all(windir_);
+        DialogServicesTest::TearDown();
+    }
+    void WriteHelp(const std::string& text) { std::ofstream(windir_ + "/PETAL.HLP", std::ios::binary) << text; }
+    size_t TopLevels() { return wm_.topLevels().size(); }
+
+    std::string windir_;
+};
+
+TEST_F(HelpTest, OpensTheMainDialogTopic) {
     HWND dialog = MakeWindow(0, 0, 300, 200);
+    WriteHelp("@topic 100 Settings\nHow to set up the slide show.\n");
+    size_t before = TopLevels();
     EngineHelp(dialog, 0, 0xC002);
-    EXPECT_TRUE(IsWindow(dialog));
+    ASSERT_EQ(TopLevels(), before + 1) << "no help viewer";
+    HWND viewer = GetActiveWindow();
+    char caption[64];
+    GetWindowText(viewer, caption, sizeof caption);
+    EXPECT_NE(std::string(caption).find("PETAL.HLP"), std::string::npos) << caption;
+    WinHelp(dialog, "PETAL.HLP", HELP_QUIT, 0);
+    EXPECT_EQ(TopLevels(), before);
+}
+
+TEST_F(HelpTest, FileWithoutTheTopicOpensNothing) {
+    HWND dialog = MakeWindow(0, 0, 300, 200);
+    WriteHelp("@topic 9000 Password\nAnother dialog's help.\n");
+    size_t before = TopLevels();
+    EngineHelp(dialog, 0, 0xC002);
+    EXPECT_EQ(TopLevels(), before);
+    EXPECT_EQ(GetActiveWindow(), dialog);
 }
 
 }  // namespace
