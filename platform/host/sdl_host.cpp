@@ -51,6 +51,9 @@ MouseButton Button(Uint8 b) {
 }  // namespace
 
 std::unique_ptr<SdlHost> SdlHost::Open(bool saverMode, int width, int height, std::string* error) {
+    // The window's pixels go to the X server as they are: an accelerated
+    // framebuffer would start a GL driver and its threads for nothing.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) {
         *error = SDL_GetError();
         return nullptr;
@@ -81,28 +84,27 @@ std::unique_ptr<SdlHost> SdlHost::Open(bool saverMode, int width, int height, st
     SDL_GetWindowSize(host->window_, &width, &height);
     host->width_ = width;
     host->height_ = height;
-    host->renderer_ = SDL_CreateRenderer(host->window_, -1, 0);
-    if (!host->renderer_) {
+    // The window's own surface takes our pixels straight; no renderer is
+    // needed for a picture that changes a few times a minute.
+    if (!SDL_GetWindowSurface(host->window_)) {
         *error = SDL_GetError();
         return nullptr;
     }
-    host->texture_ = SDL_CreateTexture(host->renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, width, height);
-    if (!host->texture_) {
-        *error = SDL_GetError();
-        return nullptr;
-    }
+    // Where the pointer really is: the window may not have it yet, so ask the
+    // screen and take the window's place off.
     int x = width / 2;
     int y = height / 2;
-    SDL_GetMouseState(&x, &y);
-    host->pointerX_ = x;
-    host->pointerY_ = y;
+    int wx = 0;
+    int wy = 0;
+    SDL_GetGlobalMouseState(&x, &y);
+    SDL_GetWindowPosition(host->window_, &wx, &wy);
+    host->pointerX_ = x - wx;
+    host->pointerY_ = y - wy;
     SDL_StartTextInput();
     return host;
 }
 
 SdlHost::~SdlHost() {
-    if (texture_) SDL_DestroyTexture(texture_);
-    if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
     SDL_Quit();
 }
@@ -170,12 +172,19 @@ std::optional<HostEvent> SdlHost::wait(std::optional<uint64_t> deadline) {
 
 void SdlHost::present(const Surface& screen, const Rect& dirty) {
     last_ = &screen;
-    Rect r = dirty.intersect(Rect{0, 0, width_, height_}).intersect(screen.bounds());
+    SDL_Surface* target = SDL_GetWindowSurface(window_);
+    if (!target) return;
+    Rect r = dirty.intersect(Rect{0, 0, target->w, target->h}).intersect(screen.bounds());
     if (r.empty()) return;
+    SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(screen.data()), screen.width(),
+                                                             screen.height(), 32, screen.width() * 4,
+                                                             SDL_PIXELFORMAT_RGB888);
+    if (!source) return;
     SDL_Rect area{r.left, r.top, r.width(), r.height()};
-    SDL_UpdateTexture(texture_, &area, screen.row(r.top) + r.left, screen.width() * 4);
-    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-    SDL_RenderPresent(renderer_);
+    SDL_Rect to = area;
+    SDL_BlitSurface(source, &area, target, &to);
+    SDL_FreeSurface(source);
+    SDL_UpdateWindowSurfaceRects(window_, &area, 1);
 }
 
 void SdlHost::presentAll() {

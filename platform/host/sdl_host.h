@@ -9,8 +9,6 @@
 #include "platform/host/host.h"
 
 struct SDL_Window;
-struct SDL_Renderer;
-struct SDL_Texture;
 
 namespace layer {
 
@@ -35,8 +33,6 @@ private:
     void presentAll();
 
     SDL_Window* window_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-    SDL_Texture* texture_ = nullptr;
     int width_ = 0;
     int height_ = 0;
     uint64_t start_ = 0;

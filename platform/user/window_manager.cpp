@@ -571,20 +571,18 @@ bool WindowManager::matches(const MSG& m, HWND filter, UINT filterMin, UINT filt
     return m.message >= filterMin && m.message <= filterMax;
 }
 
-void WindowManager::pumpHost(std::optional<uint64_t> deadline) {
-    if (ended_) return;
-    // Take everything that is due now without blocking, then wait if asked.
-    for (;;) {
+void WindowManager::pollHost() {
+    while (!ended_) {
         std::optional<HostEvent> e = host_.wait(host_.now());
         if (!e) break;
         handleHostEvent(*e);
-        if (ended_) return;
     }
-    if (!deadline || *deadline > host_.now()) {
-        if (!input_.empty() || !posted_.empty()) return;
-        std::optional<HostEvent> e = host_.wait(deadline);
-        if (e) handleHostEvent(*e);
-    }
+}
+
+void WindowManager::waitHost(std::optional<uint64_t> deadline) {
+    if (ended_) return;
+    std::optional<HostEvent> e = host_.wait(deadline);
+    if (e) handleHostEvent(*e);
 }
 
 std::optional<uint64_t> WindowManager::nextTimerDue() const {
@@ -607,6 +605,7 @@ bool WindowManager::findPaint(HWND hwnd, MSG* msg) {
 }
 
 bool WindowManager::getMessage(MSG* msg, HWND filter, UINT filterMin, UINT filterMax, bool remove, bool wait) {
+    bool polled = false;
     for (;;) {
         if (checkUnderCursor_) noteWindowUnderCursor();
         for (auto it = posted_.begin(); it != posted_.end(); ++it) {
@@ -620,8 +619,6 @@ bool WindowManager::getMessage(MSG* msg, HWND filter, UINT filterMin, UINT filte
             if (remove) quit_.reset();
             return true;
         }
-        pumpHost(host_.now());
-        if (!posted_.empty() && filter == 0) continue;
         for (auto it = input_.begin(); it != input_.end(); ++it) {
             if (!matches(*it, filter, filterMin, filterMax)) continue;
             *msg = *it;
@@ -649,13 +646,21 @@ bool WindowManager::getMessage(MSG* msg, HWND filter, UINT filterMin, UINT filte
             return true;
         }
         if (!wait) {
+            if (!polled) {
+                polled = true;
+                pollHost();
+                continue;
+            }
             compose();
             return false;
         }
         if (ended_ && !quit_) quit_ = 0;
         if (quit_) continue;
+        // Nothing to do: sleep in the host until the next input or timer.
+        // Input due with a timer comes first, the host hands it out before
+        // it lets the deadline pass.
         compose();
-        pumpHost(nextTimerDue());
+        waitHost(nextTimerDue());
     }
 }
 

@@ -188,7 +188,8 @@ private:
     void postInput(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     bool findPaint(HWND hwnd, MSG* msg);
     bool matches(const MSG& m, HWND filter, UINT filterMin, UINT filterMax) const;
-    void pumpHost(std::optional<uint64_t> deadline);
+    void pollHost();
+    void waitHost(std::optional<uint64_t> deadline);
     std::optional<uint64_t> nextTimerDue() const;
     WORD mouseKeyFlags() const;
     void updateCursorVisibility();
