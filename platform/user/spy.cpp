@@ -43,10 +43,18 @@ const char* Name(UINT m) {
     }
 }
 
-// What is typed into a password edit stays out of the spy's lines: the keys
-// and characters show as 0.
-bool HidesTyping(HWND hwnd, const char* className, UINT message) {
-    if (message != WM_CHAR && message != WM_KEYDOWN && message != WM_KEYUP) return false;
+// The keys that type characters: space, digits, letters, the number pad
+// and the punctuation keys.
+bool TypesCharacter(WPARAM vk) {
+    return vk == VK_SPACE || (vk >= '0' && vk <= '9') || (vk >= 'A' && vk <= 'Z') || (vk >= 0x60 && vk <= 0x6F) ||
+           (vk >= 0xBA && vk <= 0xE2);
+}
+
+// What is typed into a password edit stays out of the spy's lines: its
+// characters, and the keys that typed them, show as 0.
+bool HidesTyping(HWND hwnd, const char* className, UINT message, WPARAM wParam) {
+    if (message != WM_CHAR && !((message == WM_KEYDOWN || message == WM_KEYUP) && TypesCharacter(wParam)))
+        return false;
     const Window* w = FindWindow(hwnd);
     return w && (w->style & ES_PASSWORD) && lstrcmpi(className, "edit") == 0;
 }
@@ -61,7 +69,7 @@ void SpyMessage(uint64_t now, HWND hwnd, const char* className, UINT message, WP
     if (!name) return;
     *g_spy << now << ' ' << hwnd << ' ' << className << ' ' << name;
     if (message >= WM_USER) *g_spy << ':' << message;
-    *g_spy << ' ' << (HidesTyping(hwnd, className, message) ? 0 : wParam) << ' ' << lParam << '\n';
+    *g_spy << ' ' << (HidesTyping(hwnd, className, message, wParam) ? 0 : wParam) << ' ' << lParam << '\n';
 }
 
 }  // namespace layer::user

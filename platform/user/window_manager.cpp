@@ -964,11 +964,20 @@ void WindowManager::activateNextAfter(HWND gone) {
             }
         }
     }
+    // The control losing the focus hears of it, as when any window is deactivated.
+    auto dropFocus = [&] {
+        if (focus_ && find(focus_) && topLevelOf(find(focus_)) && topLevelOf(find(focus_))->handle == gone) {
+            HWND f = focus_;
+            focus_ = 0;
+            send(f, WM_KILLFOCUS, 0, 0);
+        }
+    };
     if (!next) {
         if (active_ == gone) {
             send(gone, WM_NCACTIVATE, FALSE, 0);
             send(gone, WM_ACTIVATE, WA_INACTIVE, 0);
             active_ = 0;
+            dropFocus();
         }
         return;
     }
@@ -979,12 +988,7 @@ void WindowManager::activateNextAfter(HWND gone) {
         send(old, WM_NCACTIVATE, FALSE, 0);
         send(old, WM_ACTIVATE, WA_INACTIVE, MAKELPARAM(next, 0));
     }
-    if (focus_ && find(focus_) && topLevelOf(find(focus_)) && topLevelOf(find(focus_))->handle == gone) {
-        // The control losing the focus hears of it, as when any window is deactivated.
-        HWND f = focus_;
-        focus_ = 0;
-        send(f, WM_KILLFOCUS, 0, 0);
-    }
+    dropFocus();
     active_ = next;
     Window* n = find(next);
     raise(*n);
