@@ -1,0 +1,269 @@
+// Shared by the effect tests: a screen-sized popup window on the headless
+// host with its DC, two picture copies whose every pixel tells its row and
+// column, and a change run tick by tick the way the controller runs one.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "effects/effects.h"
+#include "platform/accounting.h"
+#include "platform/gdi/gdi_internal.h"
+#include "platform/gdi/surface.h"
+#include "platform/host/headless_host.h"
+#include "platform/user/window_manager.h"
+
+namespace effects_test {
+
+constexpr uint32_t kBlack = 0x000000;
+constexpr uint32_t kWhite = 0xFFFFFF;
+constexpr uint32_t kCurrentSalt = 0x400000;
+constexpr uint32_t kNextSalt = 0x800000;
+
+// Row and column in the pixel, marked by the salt; neither black nor white
+// for pictures below 1024 rows.
+inline uint32_t PicturePixel(int x, int y, uint32_t salt) {
+    return ((static_cast<uint32_t>(y) << 12) | static_cast<uint32_t>(x)) ^ salt;
+}
+
+// A memory DC holding a client-sized bitmap, as the composition makes one.
+class PictureCopy {
+public:
+    PictureCopy(HDC screen, int width, int height, uint32_t salt) {
+        dc_ = CreateCompatibleDC(screen);
+        bitmap_ = CreateCompatibleBitmap(screen, width, height);
+        original_ = SelectObject(dc_, bitmap_);
+        layer::Surface& s = *layer::gdi::BitmapSurface(bitmap_);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) s.row(y)[x] = PicturePixel(x, y, salt);
+    }
+    ~PictureCopy() {
+        SelectObject(dc_, original_);
+        DeleteObject(bitmap_);
+        DeleteDC(dc_);
+    }
+    PictureCopy(const PictureCopy&) = delete;
+    PictureCopy& operator=(const PictureCopy&) = delete;
+
+    HDC dc() const { return dc_; }
+
+private:
+    HDC dc_ = 0;
+    HBITMAP bitmap_ = 0;
+    HGDIOBJ original_ = 0;
+};
+
+// The saver's window, of the screen's size, showing the current picture.
+class Stage {
+public:
+    Stage(int width, int height)
+        : width_(width), height_(height), host_(width, height, {}, 0), wm_(host_) {
+        WNDCLASS wc{};
+        wc.lpfnWndProc = DefWindowProc;
+        wc.lpszClassName = kClass;
+        RegisterClass(&wc);
+        hwnd_ = CreateWindow(kClass, "", WS_POPUP | WS_VISIBLE, 0, 0, width, height, 0, 0, 0, nullptr);
+        screen_ = GetDC(hwnd_);
+        current_.emplace(screen_, width, height, kCurrentSalt);
+        next_.emplace(screen_, width, height, kNextSalt);
+        showCurrent();
+    }
+    ~Stage() {
+        current_.reset();
+        next_.reset();
+        ReleaseDC(hwnd_, screen_);
+        DestroyWindow(hwnd_);
+        UnregisterClass(kClass, 0);
+    }
+    Stage(const Stage&) = delete;
+    Stage& operator=(const Stage&) = delete;
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    HWND hwnd() const { return hwnd_; }
+    HDC screen() const { return screen_; }
+    HDC current() const { return current_->dc(); }
+    HDC next() const { return next_->dc(); }
+    const layer::Surface& pixels() { return *wm_.find(hwnd_)->surface; }
+    void showCurrent() { BitBlt(screen_, 0, 0, width_, height_, current(), 0, 0, SRCCOPY); }
+
+private:
+    static constexpr const char* kClass = "EffectTestWindow";
+    int width_;
+    int height_;
+    layer::HeadlessHost host_;
+    layer::user::WindowManager wm_;
+    HWND hwnd_ = 0;
+    HDC screen_ = 0;
+    std::optional<PictureCopy> current_;
+    std::optional<PictureCopy> next_;
+};
+
+// One change, tick by tick, with the controller's counters and its table of
+// step calls. The source is none until the midpoint's composition (or the
+// given cover source, to show that the cover phase does not read it).
+struct ChangeOptions {
+    HDC coverSource = 0;                    // what the cover phase is handed as the next picture copy
+    WORD changeState = kChangeBeforeFirst;  // 53 for every change after the first
+    bool currentCopy = true;                // false: the first picture failed to load
+};
+
+class Change {
+public:
+    Change(Stage& stage, EffectId effect, ChangeOptions options = {})
+        : stage_(stage), effect_(effect), options_(options), state_(options.changeState) {
+        GetClientRect(stage.hwnd(), &ChangeRectangle);
+    }
+
+    bool done() const { return k_ >= EffectStepCount(effect_); }
+    int tick() const { return tick_; }
+    WORD k() const { return k_; }
+    WORD j() const { return j_; }
+    WORD phase() const { return phase_; }
+    // The tick whose step asked for the composition.
+    std::optional<int> midpointTick() const { return midpoint_; }
+
+    void step() {
+        const WORD n = EffectStepCount(effect_);
+        HDC source = composed_ ? stage_.next() : options_.coverSource;
+        HDC current = options_.currentCopy ? stage_.current() : 0;
+        HWND hwnd = stage_.hwnd();
+        HDC screen = stage_.screen();
+        switch (effect_) {
+            case kEffectBlindWipe:
+                if (k_ == 0) BuildBlindStrips(hwnd, BlindStripTable);
+                DrawBlindWipeStep(hwnd, n, k_, &phase_, screen, source, &state_);
+                ++k_;
+                break;
+            case kEffectWinkWipe:
+                DrawWinkWipeStep(hwnd, n, k_, &phase_, screen, source, &state_);
+                ++k_;
+                break;
+            case kEffectStaircaseWipe:
+                DrawStaircaseWipeStep(hwnd, n, k_, 8, j_, screen, source, &phase_, &state_);
+                if (++j_ == 8) {
+                    j_ = 0;
+                    ++k_;
+                }
+                break;
+            case kEffectScroll:
+                DrawScrollStep(hwnd, n, k_, screen, current, source, &phase_, &state_);
+                ++k_;
+                break;
+            case kEffectStandard:
+                DrawStandardStep(hwnd, screen, source, k_, &phase_, &state_);
+                ++k_;
+                break;
+            default: break;
+        }
+        if (state_ == kChangeComposeNow) {
+            EXPECT_FALSE(midpoint_.has_value()) << "a second composition at tick " << tick_;
+            midpoint_ = tick_;
+            composed_ = true;
+            state_ = kChangeComposed;
+        }
+        ++tick_;
+    }
+
+private:
+    Stage& stage_;
+    EffectId effect_;
+    ChangeOptions options_;
+    WORD k_ = 0;
+    WORD j_ = 0;
+    WORD phase_ = kPhaseCover;
+    WORD state_;
+    bool composed_ = false;
+    int tick_ = 0;
+    std::optional<int> midpoint_;
+};
+
+// What a tick is expected to draw: an area of the screen in the transition
+// colour or from a picture copy, whose column is the screen's plus shiftX.
+enum class From { Colour, Current, Next };
+struct Draw {
+    layer::Rect area;
+    From from;
+    int shiftX = 0;
+};
+
+inline layer::Rect Rows(int top, int bottom, int width) { return {0, top, width, bottom}; }
+
+// Not black, white or a pixel of either picture copy.
+constexpr uint32_t kUndrawn = 0x123456;
+
+// What the tick drew must be exactly the given draws applied, in order,
+// clipped to the screen, over a screen that was all kUndrawn.
+inline void ExpectDraws(const layer::Surface& after, const std::vector<Draw>& draws, uint32_t colour,
+                        const std::string& where) {
+    layer::Surface expected(after.width(), after.height(), kUndrawn);
+    for (const Draw& d : draws) {
+        const layer::Rect r = d.area.intersect(expected.bounds());
+        for (int y = r.top; y < r.bottom; ++y) {
+            for (int x = r.left; x < r.right; ++x) {
+                const int sx = x + d.shiftX;
+                expected.row(y)[x] = d.from == From::Colour  ? colour
+                                     : d.from == From::Next ? PicturePixel(sx, y, kNextSalt)
+                                                            : PicturePixel(sx, y, kCurrentSalt);
+            }
+        }
+    }
+    const size_t rowBytes = static_cast<size_t>(after.width()) * sizeof(uint32_t);
+    for (int y = 0; y < after.height(); ++y) {
+        if (std::memcmp(after.row(y), expected.row(y), rowBytes) == 0) continue;
+        for (int x = 0; x < after.width(); ++x) {
+            if (after.pixel(x, y) != expected.pixel(x, y)) {
+                ADD_FAILURE() << where << ": pixel " << x << "," << y << " is " << std::hex << after.pixel(x, y)
+                              << ", expected " << expected.pixel(x, y);
+                return;
+            }
+        }
+    }
+}
+
+// Runs a whole change, checking what every tick draws against model(tick, k, j).
+// The screen is cleared to kUndrawn before each tick, so that colour drawn
+// over colour shows as well.
+template <typename Model>
+void RunAgainstModel(Stage& stage, EffectId effect, uint32_t colour, Model model, ChangeOptions options = {}) {
+    Change change(stage, effect, options);
+    while (!change.done()) {
+        const int tick = change.tick();
+        const WORD k = change.k(), j = change.j();
+        HBRUSH undrawn = CreateSolidBrush(layer::gdi::ToColorRef(kUndrawn));
+        RECT all{0, 0, static_cast<int16_t>(stage.width()), static_cast<int16_t>(stage.height())};
+        FillRect(stage.screen(), &all, undrawn);
+        DeleteObject(undrawn);
+        change.step();
+        ExpectDraws(stage.pixels(), model(tick, k, j), colour,
+                    std::to_string(stage.width()) + "x" + std::to_string(stage.height()) + " tick " +
+                        std::to_string(tick));
+        if (testing::Test::HasFailure()) return;
+    }
+}
+
+// A fingerprint of the whole screen, to compare runs tick by tick.
+inline uint64_t Fingerprint(const layer::Surface& s) {
+    uint64_t h = 14695981039346656037ull;
+    const size_t count = static_cast<size_t>(s.width()) * static_cast<size_t>(s.height());
+    for (size_t i = 0; i < count; ++i) h = (h ^ s.data()[i]) * 1099511628211ull;
+    return h;
+}
+
+// Sets the transition colour for a test and puts the setting back after it.
+class ColourSetting {
+public:
+    explicit ColourSetting(WORD black) : saved_(SaverSettings.blackTransition) { SaverSettings.blackTransition = black; }
+    ~ColourSetting() { SaverSettings.blackTransition = saved_; }
+    ColourSetting(const ColourSetting&) = delete;
+    ColourSetting& operator=(const ColourSetting&) = delete;
+
+private:
+    WORD saved_;
+};
+
+}  // namespace effects_test
