@@ -179,8 +179,10 @@ void Layout(HWND viewer) {
     Rect in = WindowManager::current().insets(*w);
     int width = ViewerWidth();
     d.textHeight = MeasureText(d.topic.text, width - in.left - in.right - 2 * kPad);
-    int wanted = in.top + in.bottom + kPad + kLineHeight + kPad + d.textHeight + kPad + kButtonHeight + kPad;
-    int height = std::min(wanted, GetSystemMetrics(SM_CYSCREEN) - 2 * kPad);
+    int fixed = in.top + in.bottom + kPad + kLineHeight + kPad + kPad + kButtonHeight + kPad;
+    // A text taller than the screen allows shows whole lines, and scrolls.
+    int room = (GetSystemMetrics(SM_CYSCREEN) - 2 * kPad - fixed) / kLineHeight * kLineHeight;
+    int height = fixed + std::clamp(d.textHeight, 0, std::max(room, kLineHeight));
     d.scroll = 0;
     MoveWindow(viewer, (GetSystemMetrics(SM_CXSCREEN) - width) / 2, (GetSystemMetrics(SM_CYSCREEN) - height) / 2,
                width, height, TRUE);

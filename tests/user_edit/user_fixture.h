@@ -60,6 +60,7 @@ protected:
     void TearDown() override {
         if (!wm_) return;
         for (HWND w : windows_) DestroyWindow(w);
+        windows_.clear();
         EXPECT_EQ(layer::Accounting::instance().live(layer::Resource::Window), liveWindows_) << "windows left behind";
         wm_.reset();
     }
