@@ -6,6 +6,8 @@
 #include <optional>
 #include <string_view>
 
+#include <unistd.h>
+
 #include "platform/gdi/gdi_internal.h"
 
 namespace layer::gdi {
@@ -97,6 +99,11 @@ HexFont ReplaceSystemFont(HexFont font) {
     return previous;
 }
 
-bool SystemFontAvailable() { return !SystemFont().empty(); }
+// Asked at every start, often by a saver that never draws a letter: the file
+// is only looked at until the first text needs the font itself.
+bool SystemFontAvailable() {
+    if (!Current()) return access(kFontPath, R_OK) == 0;
+    return !SystemFont().empty();
+}
 
 }  // namespace layer::gdi

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+#include <poll.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -100,6 +101,10 @@ std::unique_ptr<SdlHost> SdlHost::Open(bool saverMode, int width, int height, st
     SDL_GetWindowPosition(host->window_, &wx, &wy);
     host->pointerX_ = x - wx;
     host->pointerY_ = y - wy;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(host->window_, &info) && info.subsystem == SDL_SYSWM_X11)
+        host->display_ = info.info.x11.display;
     SDL_StartTextInput();
     return host;
 }
@@ -113,60 +118,80 @@ uint64_t SdlHost::now() { return SDL_GetTicks64() - start_; }
 
 int64_t SdlHost::calendarTime() { return static_cast<int64_t>(std::time(nullptr)); }
 
+std::optional<HostEvent> SdlHost::translate(const SDL_Event& e) {
+    HostEvent out;
+    switch (e.type) {
+        case SDL_QUIT:
+            out.type = HostEvent::Type::End;
+            return out;
+        case SDL_MOUSEMOTION:
+            out.type = HostEvent::Type::MouseMove;
+            out.x = e.motion.x;
+            out.y = e.motion.y;
+            return out;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            out.type = e.type == SDL_MOUSEBUTTONDOWN ? HostEvent::Type::ButtonDown : HostEvent::Type::ButtonUp;
+            out.button = Button(e.button.button);
+            out.x = e.button.x;
+            out.y = e.button.y;
+            return out;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            WORD vk = VirtualKey(e.key.keysym.sym);
+            if (vk == 0) return std::nullopt;
+            out.type = e.type == SDL_KEYDOWN ? HostEvent::Type::KeyDown : HostEvent::Type::KeyUp;
+            out.vk = vk;
+            return out;
+        }
+        case SDL_TEXTINPUT:
+            out.type = HostEvent::Type::Text;
+            out.text = e.text.text;
+            return out;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_CLOSE: out.type = HostEvent::Type::Close; return out;
+                case SDL_WINDOWEVENT_FOCUS_LOST: out.type = HostEvent::Type::FocusLost; return out;
+                case SDL_WINDOWEVENT_FOCUS_GAINED: out.type = HostEvent::Type::FocusGained; return out;
+                case SDL_WINDOWEVENT_EXPOSED: presentAll(); return std::nullopt;
+                default: return std::nullopt;
+            }
+        default:
+            return std::nullopt;
+    }
+}
+
 std::optional<HostEvent> SdlHost::wait(std::optional<uint64_t> deadline) {
     for (;;) {
         SDL_Event e;
-        int got;
-        if (!deadline) {
-            got = SDL_WaitEvent(&e);
-        } else {
-            uint64_t t = now();
-            got = *deadline <= t ? SDL_PollEvent(&e) : SDL_WaitEventTimeout(&e, static_cast<int>(*deadline - t));
+        if (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+            if (std::optional<HostEvent> out = translate(e)) return out;
+            continue;
         }
-        if (!got) {
-            if (deadline && *deadline > now()) continue;  // woken early without an event
-            return std::nullopt;
-        }
-        HostEvent out;
-        switch (e.type) {
-            case SDL_QUIT:
-                out.type = HostEvent::Type::End;
-                return out;
-            case SDL_MOUSEMOTION:
-                out.type = HostEvent::Type::MouseMove;
-                out.x = e.motion.x;
-                out.y = e.motion.y;
-                return out;
-            case SDL_MOUSEBUTTONDOWN:
-            case SDL_MOUSEBUTTONUP:
-                out.type = e.type == SDL_MOUSEBUTTONDOWN ? HostEvent::Type::ButtonDown : HostEvent::Type::ButtonUp;
-                out.button = Button(e.button.button);
-                out.x = e.button.x;
-                out.y = e.button.y;
-                return out;
-            case SDL_KEYDOWN:
-            case SDL_KEYUP: {
-                WORD vk = VirtualKey(e.key.keysym.sym);
-                if (vk == 0) continue;
-                out.type = e.type == SDL_KEYDOWN ? HostEvent::Type::KeyDown : HostEvent::Type::KeyUp;
-                out.vk = vk;
-                return out;
-            }
-            case SDL_TEXTINPUT:
-                out.type = HostEvent::Type::Text;
-                out.text = e.text.text;
-                return out;
-            case SDL_WINDOWEVENT:
-                switch (e.window.event) {
-                    case SDL_WINDOWEVENT_CLOSE: out.type = HostEvent::Type::Close; return out;
-                    case SDL_WINDOWEVENT_FOCUS_LOST: out.type = HostEvent::Type::FocusLost; return out;
-                    case SDL_WINDOWEVENT_FOCUS_GAINED: out.type = HostEvent::Type::FocusGained; return out;
-                    case SDL_WINDOWEVENT_EXPOSED: presentAll(); continue;
-                    default: continue;
-                }
-            default:
+        uint64_t t = now();
+        bool due = deadline && *deadline <= t;
+        int timeout = due ? 0 : deadline ? static_cast<int>(*deadline - t) : -1;
+        if (!display_) {
+            if (due ? SDL_PollEvent(&e) : SDL_WaitEventTimeout(&e, timeout)) {
+                if (std::optional<HostEvent> out = translate(e)) return out;
                 continue;
+            }
+            if (due || (deadline && *deadline <= now())) return std::nullopt;
+            continue;
         }
+        // Sleep on the X connection itself: a tick that finds nothing to
+        // read costs one poll, not a round of SDL's event pumping. A signal
+        // wakes the poll too, and SDL turns it into its quit event.
+        bool pending = XEventsQueued(display_, QueuedAlready) > 0;
+        if (!pending) {
+            pollfd fd{ConnectionNumber(display_), POLLIN, 0};
+            pending = poll(&fd, 1, timeout) != 0;
+        }
+        if (pending) {
+            SDL_PumpEvents();
+            continue;
+        }
+        if (due || (deadline && *deadline <= now())) return std::nullopt;
     }
 }
 

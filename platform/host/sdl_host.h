@@ -9,6 +9,8 @@
 #include "platform/host/host.h"
 
 struct SDL_Window;
+union SDL_Event;
+struct _XDisplay;
 
 namespace layer {
 
@@ -31,8 +33,10 @@ public:
 private:
     SdlHost() = default;
     void presentAll();
+    std::optional<HostEvent> translate(const SDL_Event& e);
 
     SDL_Window* window_ = nullptr;
+    _XDisplay* display_ = nullptr;  // the X connection, when SDL runs on X11
     int width_ = 0;
     int height_ = 0;
     uint64_t start_ = 0;

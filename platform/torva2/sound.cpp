@@ -33,23 +33,37 @@ int MixerVolume(WORD level) { return MIX_MAX_VOLUME * std::min(level, kVolumeLev
 
 Sound::~Sound() {
     playbacks_.clear();
-    if (device_ != Device::Open) return;
-    Mix_CloseAudio();
-    Mix_Quit();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    closeDeviceWhenSilent();
+    if (device_ == Device::Present) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 bool Sound::available() {
     if (device_ == Device::NotTried) {
         device_ = Device::Missing;
         if (AudioAllowed() && SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
-            if (Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, kChannels, kChunkBytes) == 0)
-                device_ = Device::Open;
-            else
+            if (openDevice()) {
+                device_ = Device::Present;
+                closeDeviceWhenSilent();
+            } else {
                 SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            }
         }
     }
-    return device_ == Device::Open;
+    return device_ == Device::Present;
+}
+
+bool Sound::openDevice() {
+    if (!deviceOpen_) deviceOpen_ = Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, kChannels, kChunkBytes) == 0;
+    return deviceOpen_;
+}
+
+void Sound::closeDeviceWhenSilent() {
+    if (!deviceOpen_) return;
+    for (const auto& [handle, playback] : playbacks_)
+        if (playback.music) return;
+    Mix_CloseAudio();
+    Mix_Quit();
+    deviceOpen_ = false;
 }
 
 WORD Sound::open(WORD volume) {
@@ -62,21 +76,28 @@ WORD Sound::open(WORD volume) {
 
 bool Sound::play(WORD handle, const std::string& hostPath) {
     auto it = playbacks_.find(handle);
-    if (it == playbacks_.end()) return false;
+    if (it == playbacks_.end() || !openDevice()) return false;
     std::unique_ptr<Mix_Music, FreeMusic> music(Mix_LoadMUS(hostPath.c_str()));
-    if (!music) return false;
-    Mix_HaltMusic();
-    Mix_VolumeMusic(MixerVolume(it->second.volume));
-    if (Mix_PlayMusic(music.get(), -1) != 0) return false;
-    it->second.music = std::move(music);
-    return true;
+    bool playing = false;
+    if (music) {
+        Mix_HaltMusic();
+        Mix_VolumeMusic(MixerVolume(it->second.volume));
+        playing = Mix_PlayMusic(music.get(), -1) == 0;
+    }
+    if (playing) it->second.music = std::move(music);
+    music.reset();
+    closeDeviceWhenSilent();
+    return playing;
 }
 
 void Sound::stopAll() {
-    if (device_ == Device::Open) Mix_HaltMusic();
+    if (deviceOpen_) Mix_HaltMusic();
 }
 
-void Sound::close(WORD handle) { playbacks_.erase(handle); }
+void Sound::close(WORD handle) {
+    playbacks_.erase(handle);
+    closeDeviceWhenSilent();
+}
 
 }  // namespace layer::torva2
 

@@ -1,7 +1,8 @@
-// Background music through SDL2_mixer: one audio device, opened the first
-// time it is asked for, and playbacks by handle, each with its volume and
-// the music it loaded. Only one music plays at a time, as the mixer has one
-// music channel.
+// Background music through SDL2_mixer: one audio device, tried the first
+// time it is asked for and held open only while a music is loaded (an open
+// device mixes silence all the time), and playbacks by handle, each with its
+// volume and the music it loaded. Only one music plays at a time, as the
+// mixer has one music channel.
 #pragma once
 
 #include <SDL_mixer.h>
@@ -25,7 +26,7 @@ public:
     Sound(const Sound&) = delete;
     Sound& operator=(const Sound&) = delete;
 
-    // True when the device is open; the first call tries to open it.
+    // True when there is a device; the first call tries to open it.
     bool available();
     // A new playback at the volume level (above 5: 5); 0 when there is no sound.
     WORD open(WORD volume);
@@ -44,9 +45,13 @@ private:
         WORD volume = 0;
         std::unique_ptr<Mix_Music, FreeMusic> music;
     };
-    enum class Device { NotTried, Open, Missing };
+    enum class Device { NotTried, Present, Missing };
+
+    bool openDevice();
+    void closeDeviceWhenSilent();
 
     Device device_ = Device::NotTried;
+    bool deviceOpen_ = false;
     std::map<WORD, Playback> playbacks_;
     WORD next_ = 1;
 };
