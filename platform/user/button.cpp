@@ -80,12 +80,16 @@ void Paint(Window& w) {
         int16_t top = static_cast<int16_t>(r.top + (r.bottom - r.top - box) / 2);
         RECT b{r.left, top, static_cast<int16_t>(r.left + box), static_cast<int16_t>(top + box)};
         if (IsRadio(kind)) {
-            // A round button drawn as a small diamond-cornered square.
-            FrameSolid(hdc, b, RGB(0, 0, 0));
-            if (d.check)
-                FillSolid(hdc, RECT{static_cast<int16_t>(b.left + 3), static_cast<int16_t>(b.top + 3),
-                                    static_cast<int16_t>(b.right - 3), static_cast<int16_t>(b.bottom - 3)},
-                          RGB(0, 0, 0));
+            // A ring, with a dot inside when checked.
+            for (int y = 0; y < box; ++y)
+                for (int x = 0; x < box; ++x) {
+                    double dx = x + 0.5 - box / 2.0;
+                    double dy = y + 0.5 - box / 2.0;
+                    double dist = dx * dx + dy * dy;
+                    bool ring = dist <= 36.0 && dist >= 20.0;
+                    bool dot = d.check && dist <= 6.5;
+                    if (ring || dot) SetPixel(hdc, b.left + x, b.top + y, RGB(0, 0, 0));
+                }
         } else {
             FrameSolid(hdc, b, RGB(0, 0, 0));
             if (d.check) {
