@@ -741,7 +741,9 @@ void WindowManager::handleHostEvent(const HostEvent& e) {
         case HostEvent::Type::KeyDown: keyEvent(e.vk, true); return;
         case HostEvent::Type::KeyUp: keyEvent(e.vk, false); return;
         case HostEvent::Type::Text: {
-            HWND target = focus_ ? focus_ : active_;
+            // The text of a key belongs to the window that got the key, even
+            // when the key has moved the focus before the host's text came.
+            HWND target = typingKey_ && find(typingTarget_) ? typingTarget_ : focus_ ? focus_ : active_;
             if (!target) return;
             // Text becomes WM_CHAR bytes in Shift-JIS, lead byte first.
             for (char c : cp932::FromUtf8(e.text)) postInput(target, WM_CHAR, static_cast<BYTE>(c), 1);
@@ -817,6 +819,12 @@ void WindowManager::keyEvent(WORD vk, bool down) {
     else
         keys_[vk] &= 1;
     HWND target = focus_ ? focus_ : active_;
+    if (down) {
+        typingKey_ = vk;
+        typingTarget_ = target;
+    } else if (vk == typingKey_) {
+        typingKey_ = 0;
+    }
     if (!target) return;
     bool alt = keys_[VK_MENU] & 0x80;
     // Keys with Alt down, and Alt itself, are system keys; so is any key

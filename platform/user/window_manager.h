@@ -218,6 +218,8 @@ private:
     bool cursorShownOnHost_ = true;
     POINT cursorPos_{0, 0};
     uint8_t keys_[256] = {};
+    WORD typingKey_ = 0;     // the key last pressed, while it is down
+    HWND typingTarget_ = 0;  // the window that got it
     std::map<std::string, UINT> registered_;
     UINT nextRegistered_ = 0xC000;
     bool textInput_ = true;

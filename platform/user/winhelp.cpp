@@ -11,8 +11,6 @@
 // (PETAL_HELP_DIR: the source tree's resources/help, so petal-sim and the
 // tests need no installation), then next to the executable. A name with a
 // drive or a backslash is a DOS path.
-#include <unistd.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -25,7 +23,6 @@
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/codepage.h"
 #include "platform/kernel/dos.h"
-#include "platform/kernel/kernel.h"
 #include "platform/user/dialog_internal.h"
 
 namespace layer::user {

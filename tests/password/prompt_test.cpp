@@ -52,6 +52,9 @@ TEST(Prompt, AnswersEndTheSaverOrLetItRunOn) {
     };
     const Case cases[] = {
         {"right password in small letters", "500 key A\n700 char petal\n900 key RETURN\n", kClosed, 1, 0},
+        // A desktop's text comes a moment after its key: the key that opened the prompt types nothing into it.
+        {"the opening key's own text", "500 keydown A\n501 char a\n510 keyup A\n700 char petal\n900 key RETURN\n",
+         kClosed, 1, 0},
         {"wrong password: the notice, then the saver runs on",
          "500 key A\n700 char petals\n900 key RETURN\n1100 key RETURN\n", kStillRunning, 1, 1},
         {"after a wrong password the next input asks again",
