@@ -3,7 +3,9 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <new>
 #include <vector>
 
 namespace layer {
@@ -28,6 +30,20 @@ struct Rect {
     }
     Rect offset(int dx, int dy) const { return {left + dx, top + dy, right + dx, bottom + dy}; }
     bool operator==(const Rect&) const = default;
+};
+
+// Pixel rows start on cache lines: the block transfers copy bands of rows,
+// and a row that straddles lines at both ends costs a third more to copy.
+template <typename T>
+struct CacheLineAllocator {
+    using value_type = T;
+    static constexpr std::align_val_t kAlignment{64};
+    CacheLineAllocator() = default;
+    template <typename U>
+    CacheLineAllocator(const CacheLineAllocator<U>&) {}
+    T* allocate(size_t n) { return static_cast<T*>(::operator new(n * sizeof(T), kAlignment)); }
+    void deallocate(T* p, size_t n) { ::operator delete(p, n * sizeof(T), kAlignment); }
+    bool operator==(const CacheLineAllocator&) const = default;
 };
 
 class Surface {
@@ -57,7 +73,7 @@ public:
 private:
     int width_ = 0;
     int height_ = 0;
-    std::vector<uint32_t> pixels_;
+    std::vector<uint32_t, CacheLineAllocator<uint32_t>> pixels_;
     Rect dirty_;
 };
 
