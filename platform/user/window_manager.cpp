@@ -791,6 +791,9 @@ void WindowManager::mouseEvent(UINT message, int x, int y) {
                 hit = HTSYSMENU;
         }
         if (!enabledChain(*w)) {
+            // A disabled window takes no input but still says what the
+            // cursor looks like over it.
+            send(target, WM_SETCURSOR, target, MAKELPARAM(HTERROR, static_cast<WORD>(message)));
             if (message != WM_MOUSEMOVE) MessageBeep(0);
             return;
         }
