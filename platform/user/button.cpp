@@ -32,7 +32,6 @@ void Notify(Window& w, WORD code) {
 }
 
 void Paint(Window& w) {
-    WindowManager& wm = WindowManager::current();
     PAINTSTRUCT ps;
     HDC hdc = BeginPaint(w.handle, &ps);
     if (!hdc) return;
@@ -118,7 +117,6 @@ void Paint(Window& w) {
             DrawFocusRect(hdc, &focus);
         }
     }
-    (void)wm;
     EndPaint(w.handle, &ps);
 }
 
