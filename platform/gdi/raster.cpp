@@ -4,7 +4,44 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace layer::gdi {
+
+namespace {
+
+// A transfer this large would only push the rest of the cache out: it is
+// written past the cache, as the C library does for one large copy.
+constexpr size_t kStreamingBytes = size_t{4} << 20;
+
+#if defined(__SSE2__)
+void StreamCopy(uint32_t* d, const uint32_t* s, int width) {
+    int x = 0;
+    for (; x < width && (reinterpret_cast<uintptr_t>(d + x) & 15) != 0; ++x) d[x] = s[x];
+    for (; x + 4 <= width; x += 4)
+        _mm_stream_si128(reinterpret_cast<__m128i*>(d + x), _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x)));
+    for (; x < width; ++x) d[x] = s[x];
+}
+#endif
+
+// Copies rows from another surface past the cache; false when the transfer
+// is small or the processor has no way to.
+bool Streamed(Surface& dst, const Rect& rect, const Surface& src, int srcX, int srcY) {
+#if defined(__SSE2__)
+    if (static_cast<size_t>(rect.width()) * static_cast<size_t>(rect.height()) * 4 < kStreamingBytes) return false;
+    for (int y = rect.top; y < rect.bottom; ++y)
+        StreamCopy(dst.row(y) + rect.left, src.row(srcY + y - rect.top) + srcX, rect.width());
+    _mm_sfence();
+    return true;
+#else
+    (void)dst, (void)rect, (void)src, (void)srcX, (void)srcY;
+    return false;
+#endif
+}
+
+}  // namespace
 
 void Raster(Surface& dst, const Rect& rect, const Surface* src, int srcX, int srcY, uint32_t pattern, uint8_t code) {
     const int width = rect.width();
@@ -15,6 +52,7 @@ void Raster(Surface& dst, const Rect& rect, const Surface* src, int srcX, int sr
         return;
     }
     if (!RopUsesSource(code)) src = nullptr;
+    if (code == kSrcCopy && src && src != &dst && Streamed(dst, rect, *src, srcX, srcY)) return;
     // Within one surface, rows go bottom-up when the source lies above, so
     // no source row is overwritten before it is read.
     const bool bottomUp = src == &dst && srcY < rect.top;

@@ -52,6 +52,24 @@ TEST_F(BlitTest, SrcCopyIsClippedToTargetAndSource) {
     }
 }
 
+TEST_F(BlitTest, LargeCopiesAtEveryAlignmentLandExactly) {
+    // Over 4 MB: the copy that bypasses the cache, with its start and width
+    // off the 16-byte boundaries by each amount.
+    MemoryImage src(1100, 1000);
+    FillDistinct(src.pixels(), 0x400000);
+    for (int shift = 0; shift < 4; ++shift) {
+        MemoryImage dst(1100, 1000, RGB(1, 1, 1));
+        const int x = shift, y = 2, w = 1097 - shift, h = 998;
+        ASSERT_TRUE(BitBlt(dst.dc, x, y, w, h, src.dc, 3, 1, SRCCOPY));
+        for (int v = 0; v < 1000; ++v)
+            for (int u = 0; u < 1100; ++u) {
+                const bool inside = u >= x && u < x + w && v >= y && v < y + h;
+                ASSERT_EQ(dst.at(u, v), inside ? src.at(u - x + 3, v - y + 1) : 0x010101u)
+                    << "shift " << shift << " at " << u << "," << v;
+            }
+    }
+}
+
 TEST_F(BlitTest, PatBltIsClippedToTheTarget) {
     for (const BlitCase& c : kBlitCases) {
         MemoryImage dst(40, 30, RGB(1, 1, 1));
