@@ -12,7 +12,7 @@ namespace {
 
 constexpr size_t kOutputLimit = 1024;  // with the terminator
 
-struct Spec {
+struct Directive {
     bool left = false;
     bool zero = false;
     size_t width = 0;
@@ -26,31 +26,31 @@ public:
 
     void literal(char c) { out_ += c; }
 
-    void convert(const Spec& spec) {
-        switch (spec.conversion) {
+    void convert(const Directive& directive) {
+        switch (directive.conversion) {
             case 'd':
             case 'i': {
-                int64_t v = spec.isLong ? static_cast<int32_t>(nextInteger()) : static_cast<int16_t>(nextInteger());
+                int64_t v = directive.isLong ? static_cast<int32_t>(nextInteger()) : static_cast<int16_t>(nextInteger());
                 std::string digits = Digits(static_cast<uint64_t>(v < 0 ? -v : v), 10, false);
-                pad(spec, v < 0 ? "-" : "", digits);
+                pad(directive, v < 0 ? "-" : "", digits);
                 break;
             }
             case 'u':
             case 'x':
             case 'X': {
                 int64_t raw = nextInteger();
-                uint64_t v = spec.isLong ? static_cast<uint32_t>(raw) : static_cast<uint16_t>(raw);
-                pad(spec, "", Digits(v, spec.conversion == 'u' ? 10 : 16, spec.conversion == 'X'));
+                uint64_t v = directive.isLong ? static_cast<uint32_t>(raw) : static_cast<uint16_t>(raw);
+                pad(directive, "", Digits(v, directive.conversion == 'u' ? 10 : 16, directive.conversion == 'X'));
                 break;
             }
             case 'c':
-                pad(spec, "", std::string(1, static_cast<char>(nextInteger())));
+                pad(directive, "", std::string(1, static_cast<char>(nextInteger())));
                 break;
             case 's':
-                pad(spec, "", nextText());
+                pad(directive, "", nextText());
                 break;
             default:  // "%%" and anything unknown stand for themselves
-                out_ += spec.conversion;
+                out_ += directive.conversion;
                 break;
         }
     }
@@ -68,13 +68,13 @@ private:
         return s;
     }
 
-    void pad(const Spec& spec, std::string_view sign, std::string_view body) {
+    void pad(const Directive& directive, std::string_view sign, std::string_view body) {
         size_t length = sign.size() + body.size();
-        size_t fill = spec.width > length ? spec.width - length : 0;
-        bool numeric = spec.conversion != 's' && spec.conversion != 'c';
-        if (spec.left) {
+        size_t fill = directive.width > length ? directive.width - length : 0;
+        bool numeric = directive.conversion != 's' && directive.conversion != 'c';
+        if (directive.left) {
             out_.append(sign).append(body).append(fill, ' ');
-        } else if (spec.zero && numeric) {
+        } else if (directive.zero && numeric) {
             out_.append(sign).append(fill, '0').append(body);
         } else {
             out_.append(fill, ' ').append(sign).append(body);
@@ -109,27 +109,27 @@ int FormatText(LPSTR out, LPCSTR format, std::span<const FormatArg> args) {
             continue;
         }
         ++p;
-        Spec spec;
+        Directive directive;
         for (;; ++p) {
             if (*p == '-') {
-                spec.left = true;
+                directive.left = true;
             } else if (*p == '0') {
-                spec.zero = true;
+                directive.zero = true;
             } else {
                 break;
             }
         }
         for (; *p >= '0' && *p <= '9'; ++p) {
             // Anything wider than the output limit pads past it anyway.
-            spec.width = std::min(spec.width * 10 + static_cast<size_t>(*p - '0'), kOutputLimit);
+            directive.width = std::min(directive.width * 10 + static_cast<size_t>(*p - '0'), kOutputLimit);
         }
         if (*p == 'l') {
-            spec.isLong = true;
+            directive.isLong = true;
             ++p;
         }
         if (*p == '\0') break;
-        spec.conversion = *p++;
-        f.convert(spec);
+        directive.conversion = *p++;
+        f.convert(directive);
     }
     std::string_view text = f.text();
     size_t n = text::FitText(text, kOutputLimit - 1);
