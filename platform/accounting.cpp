@@ -18,6 +18,15 @@ void Accounting::failNth(Resource kind, long n) {
     failAt_[i] = n > 0 ? attempts_[i] + n : 0;
 }
 
+bool Accounting::failNth(const std::string& kind, long n) {
+    for (size_t i = 0; i < live_.size(); ++i) {
+        if (kind != name(static_cast<Resource>(i))) continue;
+        failNth(static_cast<Resource>(i), n);
+        return true;
+    }
+    return false;
+}
+
 void Accounting::reset() { *this = Accounting(); }
 
 const char* Accounting::name(Resource kind) {

@@ -22,6 +22,8 @@ public:
 
     // Fail the n-th allocation of the kind from now on (1 = the next one).
     void failNth(Resource kind, long n);
+    // The same by the kind's name ("gdi", "global", ...); false for no such kind.
+    bool failNth(const std::string& kind, long n);
     void reset();
 
     static const char* name(Resource kind);

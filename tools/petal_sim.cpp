@@ -65,19 +65,12 @@ bool ReadText(const std::string& file, std::string* text) {
     return true;
 }
 
-bool ParseFault(const std::string& spec) {
-    size_t colon = spec.find(':');
+// KIND:N, as --fail takes it.
+bool ParseFault(const std::string& fault) {
+    size_t colon = fault.find(':');
     long n = 0;
-    if (colon == std::string::npos || !ParseNumber(spec.substr(colon + 1), &n) || n < 1) return false;
-    std::string kind = spec.substr(0, colon);
-    for (int i = 0; i < static_cast<int>(layer::Resource::Count); ++i) {
-        auto r = static_cast<layer::Resource>(i);
-        if (kind == layer::Accounting::name(r)) {
-            layer::Accounting::instance().failNth(r, n);
-            return true;
-        }
-    }
-    return false;
+    return colon != std::string::npos && ParseNumber(fault.substr(colon + 1), &n) && n >= 1 &&
+           layer::Accounting::instance().failNth(fault.substr(0, colon), n);
 }
 
 }  // namespace

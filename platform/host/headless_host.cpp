@@ -51,7 +51,8 @@ std::optional<HostEvent> HeadlessHost::wait(std::optional<uint64_t> deadline) {
                     continue;
                 }
                 if (line.kind == ScriptLine::Kind::Fail) {
-                    if (!failAllocation(line.fault, line.count)) errors_ += "unknown fault kind " + line.fault + "\n";
+                    if (!Accounting::instance().failNth(line.fault, line.count))
+                        errors_ += "unknown fault kind " + line.fault + "\n";
                     continue;
                 }
                 HostEvent e = line.event;
@@ -82,17 +83,6 @@ void HeadlessHost::present(const Surface& screen, const Rect& dirty) {
         const uint32_t* src = screen.row(y) + r.left;
         std::copy(src, src + r.width(), screen_.row(y) + r.left);
     }
-}
-
-bool HeadlessHost::failAllocation(const std::string& kind, long count) {
-    for (int i = 0; i < static_cast<int>(Resource::Count); ++i) {
-        auto r = static_cast<Resource>(i);
-        if (kind == Accounting::name(r)) {
-            Accounting::instance().failNth(r, count);
-            return true;
-        }
-    }
-    return false;
 }
 
 void HeadlessHost::takeSnapshot(const std::string& file) {

@@ -44,7 +44,6 @@ private:
     static constexpr int64_t kEpoch = 725846400;  // 1993-01-01
 
     void takeSnapshot(const std::string& file);
-    bool failAllocation(const std::string& kind, long count);
 
     Surface screen_;
     Script script_;
