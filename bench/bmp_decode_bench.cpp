@@ -256,11 +256,14 @@ int main(int argc, char** argv) {
     }
     if (!ok) return 1;
 
+    // With --benchmark_repetitions, the fastest run is the figure least
+    // disturbed by other work on the machine.
+    auto fastest = [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); };
     for (const File& f : files) {
-        benchmark::RegisterBenchmark(("petal/" + f.name).c_str(), DecodeOurs, f.bytes);
-        benchmark::RegisterBenchmark(("sdl2_image/" + f.name).c_str(), DecodeSdl, f.bytes);
+        benchmark::RegisterBenchmark(("petal/" + f.name).c_str(), DecodeOurs, f.bytes)->ComputeStatistics("min", fastest);
+        benchmark::RegisterBenchmark(("sdl2_image/" + f.name).c_str(), DecodeSdl, f.bytes)->ComputeStatistics("min", fastest);
     }
-    benchmark::RegisterBenchmark("memcpy/8294400", CopyOutput);
+    benchmark::RegisterBenchmark("memcpy/8294400", CopyOutput)->ComputeStatistics("min", fastest);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -40,7 +40,7 @@ fi
 # Fork mode keeps going after a crash, so one run finds more than one fault.
 "$fuzzer" -fork="$jobs" -max_total_time="$seconds" -timeout=10 \
     -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 \
-    -artifact_prefix="$run/crashes/" "$run/corpus" 2>&1 | tee "$run/fuzz.log" | grep -E '^#|ERROR|SUMMARY|artifact' || true
+    -artifact_prefix="$run/crashes/" "$run/corpus" 2>&1 | tee "$run/fuzz.log" | grep --line-buffered -E '^#|ERROR|SUMMARY|artifact' || true
 
 set -- "$run/corpus"
 if [ -d "$root/fuzz/corpus/$target" ]; then

@@ -13,7 +13,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${PETAL_BENCH_BUILD:-$root/build-bench}
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPETAL_BENCH=ON >/dev/null
-targets=$(ninja -C "$build" -t targets all | sed -n 's/^\([A-Za-z0-9_]*_bench\): .*/\1/p' | grep -F -- "$filter" | sort -u || true)
+targets=$(ninja -C "$build" -t targets all | sed -n 's|^bench/\([A-Za-z0-9_]*_bench\): CXX_EXECUTABLE_LINKER.*|\1|p' | grep -F -- "$filter" | sort -u || true)
 if [ -z "$targets" ]; then
     echo "$0: no benchmark matches '$filter'" >&2
     exit 2
