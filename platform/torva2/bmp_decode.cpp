@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cstdlib>
+#include <cstring>
 
 namespace layer {
 namespace {
@@ -191,7 +192,16 @@ uint32_t IndexedRow(const uint8_t* src, unsigned width, const IndexTable& colour
     constexpr unsigned kPerByte = 8 / Bits;
     constexpr unsigned kMask = (1u << Bits) - 1;
     uint32_t seen = 0;
-    for (unsigned x = 0; x < width; ++x) {
+    unsigned x0 = 0;
+    if constexpr (Bits == 8) {
+        for (; x0 + 4 <= width; x0 += 4) {
+            const uint32_t i = Le32(src + x0);
+            const uint32_t q[4] = {colours[i & 255], colours[(i >> 8) & 255], colours[(i >> 16) & 255], colours[i >> 24]};
+            seen |= q[0] | q[1] | q[2] | q[3];
+            std::memcpy(out + x0, q, 16);
+        }
+    }
+    for (unsigned x = x0; x < width; ++x) {
         const unsigned shift = 8 - Bits * (x % kPerByte + 1);
         const uint32_t colour = colours[(src[x / kPerByte] >> shift) & kMask];
         seen |= colour;
