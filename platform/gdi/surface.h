@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <new>
+#include <utility>
 #include <vector>
 
 namespace layer {
@@ -43,6 +44,16 @@ struct CacheLineAllocator {
     CacheLineAllocator(const CacheLineAllocator<U>&) {}
     T* allocate(size_t n) { return static_cast<T*>(::operator new(n * sizeof(T), kAlignment)); }
     void deallocate(T* p, size_t n) { ::operator delete(p, n * sizeof(T), kAlignment); }
+    // Pixels made without a value are left as they come: a decoder that
+    // writes every pixel need not clear the surface first.
+    template <typename U>
+    void construct(U* p) {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <typename U, typename... Args>
+    void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
     bool operator==(const CacheLineAllocator&) const = default;
 };
 
@@ -51,6 +62,8 @@ public:
     Surface() = default;
     Surface(int width, int height, uint32_t fill = 0)
         : width_(width), height_(height), pixels_(static_cast<size_t>(width) * static_cast<size_t>(height), fill) {}
+    // A surface whose every pixel the caller writes before reading any.
+    static Surface Unfilled(int width, int height) { return Surface(width, height, Unset{}); }
 
     int width() const { return width_; }
     int height() const { return height_; }
@@ -71,6 +84,10 @@ public:
     }
 
 private:
+    struct Unset {};
+    Surface(int width, int height, Unset)
+        : width_(width), height_(height), pixels_(static_cast<size_t>(width) * static_cast<size_t>(height)) {}
+
     int width_ = 0;
     int height_ = 0;
     std::vector<uint32_t, CacheLineAllocator<uint32_t>> pixels_;

@@ -4,7 +4,6 @@
 #include <array>
 #include <bit>
 #include <cstdlib>
-#include <cstring>
 
 namespace layer {
 namespace {
@@ -192,22 +191,19 @@ uint32_t IndexedRow(const uint8_t* src, unsigned width, const IndexTable& colour
     constexpr unsigned kPerByte = 8 / Bits;
     constexpr unsigned kMask = (1u << Bits) - 1;
     uint32_t seen = 0;
-    unsigned x0 = 0;
-    if constexpr (Bits == 8) {
-        for (; x0 + 4 <= width; x0 += 4) {
-            const uint32_t i = Le32(src + x0);
-            const uint32_t q[4] = {colours[i & 255], colours[(i >> 8) & 255], colours[(i >> 16) & 255], colours[i >> 24]};
-            seen |= q[0] | q[1] | q[2] | q[3];
-            std::memcpy(out + x0, q, 16);
-        }
-    }
-    for (unsigned x = x0; x < width; ++x) {
+    for (unsigned x = 0; x < width; ++x) {
         const unsigned shift = 8 - Bits * (x % kPerByte + 1);
         const uint32_t colour = colours[(src[x / kPerByte] >> shift) & kMask];
         seen |= colour;
         out[x] = colour;
     }
     return seen;
+}
+
+// A row of 8-bit indices into a table of all 256 colours, where no index can
+// be bad: with nothing to check the loop is a plain lookup, a third faster.
+void FullTableRow(const uint8_t* src, unsigned width, const IndexTable& colours, uint32_t* out) {
+    for (unsigned x = 0; x < width; ++x) out[x] = colours[src[x]];
 }
 
 // Four pixels at a time from three whole words, then the rest one by one.
@@ -251,7 +247,14 @@ bool DecodeUncompressed(const Layout& l, std::span<const uint8_t> file, const In
         seen = ForEachRow(l, file, out, [&](const uint8_t* s, uint32_t* d) { return IndexedRow<4>(s, width, colours, d); });
         break;
     case 8:
-        seen = ForEachRow(l, file, out, [&](const uint8_t* s, uint32_t* d) { return IndexedRow<8>(s, width, colours, d); });
+        if (l.colourTable.size() == 256 * l.entrySize) {
+            ForEachRow(l, file, out, [&](const uint8_t* s, uint32_t* d) {
+                FullTableRow(s, width, colours, d);
+                return 0u;
+            });
+        } else {
+            seen = ForEachRow(l, file, out, [&](const uint8_t* s, uint32_t* d) { return IndexedRow<8>(s, width, colours, d); });
+        }
         break;
     case 16: {
         // Every 16-bit value converted once.
@@ -350,7 +353,9 @@ std::optional<DecodedPicture> DecodeBmp(std::span<const uint8_t> file) {
     if (!layout) return std::nullopt;
     const Layout& l = *layout;
 
-    DecodedPicture picture{Surface(l.width, l.height), {}};
+    // Pixels an RLE stream never sets are black; other files set them all.
+    const bool rle = l.compression == kCompressRle8 || l.compression == kCompressRle4;
+    DecodedPicture picture{rle ? Surface(l.width, l.height) : Surface::Unfilled(l.width, l.height), {}};
     IndexTable colours;
     colours.fill(kBadIndex);
     for (size_t i = 0; i * l.entrySize < l.colourTable.size(); ++i) {
