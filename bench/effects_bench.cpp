@@ -131,15 +131,16 @@ void Memcpy(benchmark::State& state, size_t bytes) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes));
 }
 
-// Collects the times, to give each step against its memcpy at the end: the
-// median when the run has repetitions.
+// Collects the times, to give each step against its memcpy at the end: with
+// repetitions, the fastest run, the figure least disturbed by other work on
+// the machine.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs) {
-            const bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
-            if (median || (r.run_type == Run::RT_Iteration && r.repetitions <= 1))
+            const bool fastest = r.run_type == Run::RT_Aggregate && r.aggregate_name == "min";
+            if (fastest || (r.run_type == Run::RT_Iteration && r.repetitions <= 1))
                 times_[r.run_name.str()] = r.GetAdjustedRealTime();
         }
     }
@@ -171,6 +172,7 @@ int main(int argc, char** argv) {
         {"Scroll/cover", {kEffectScroll, 0, 0}},             {"Scroll/reveal", {kEffectScroll, 8, 0}},
         {"Standard/cover", {kEffectStandard, 0, 0}},         {"Standard/reveal", {kEffectStandard, 1, 0}},
     };
+    auto fastest = [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); };
     std::vector<std::string> names;
     for (const Case& c : cases) {
         const Kept kept = Prepare(c.tick, stage, current, next);
@@ -184,8 +186,8 @@ int main(int argc, char** argv) {
                 benchmark::ClobberMemory();
             }
             state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes));
-        });
-        benchmark::RegisterBenchmark((std::string(c.name) + "/memcpy").c_str(), Memcpy, bytes);
+        })->ComputeStatistics("min", fastest);
+        benchmark::RegisterBenchmark((std::string(c.name) + "/memcpy").c_str(), Memcpy, bytes)->ComputeStatistics("min", fastest);
         names.push_back(c.name);
     }
     benchmark::Initialize(&argc, argv);

@@ -43,7 +43,8 @@ struct CacheLineAllocator {
     template <typename U>
     CacheLineAllocator(const CacheLineAllocator<U>&) {}
     T* allocate(size_t n) { return static_cast<T*>(::operator new(n * sizeof(T), kAlignment)); }
-    void deallocate(T* p, size_t n) { ::operator delete(p, n * sizeof(T), kAlignment); }
+    // Unsized, since clang has sized deallocation off by default.
+    void deallocate(T* p, size_t) { ::operator delete(p, kAlignment); }
     // Pixels made without a value are left as they come: a decoder that
     // writes every pixel need not clear the surface first.
     template <typename U>
