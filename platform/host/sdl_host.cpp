@@ -59,6 +59,14 @@ std::unique_ptr<SdlHost> SdlHost::Open(bool saverMode, int width, int height, st
         *error = SDL_GetError();
         return nullptr;
     }
+    // When no display answers, SDL falls back to drivers that show nothing;
+    // a saver nobody can see would run on forever. Only asked for by name.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if ((driver == "offscreen" || driver == "dummy") && !std::getenv("SDL_VIDEODRIVER")) {
+        *error = "no display answers (SDL could only start its " + driver + " driver)";
+        SDL_Quit();
+        return nullptr;
+    }
     std::unique_ptr<SdlHost> host(new SdlHost);
     host->start_ = SDL_GetTicks64();
     // Drawing into a window someone else owns makes us an XScreenSaver module.
