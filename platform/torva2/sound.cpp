@@ -66,8 +66,11 @@ void Sound::closeDeviceWhenSilent() {
     deviceOpen_ = false;
 }
 
+// The device is first tried when something plays: starting the audio system
+// costs more than the rest of the saver's start-up, and a list without music
+// never needs it.
 WORD Sound::open(WORD volume) {
-    if (!available() || playbacks_.size() >= 0xFFFF) return 0;
+    if (!AudioAllowed() || device_ == Device::Missing || playbacks_.size() >= 0xFFFF) return 0;
     while (next_ == 0 || playbacks_.contains(next_)) ++next_;
     WORD handle = next_++;
     playbacks_[handle].volume = std::min(volume, kVolumeLevels);
@@ -76,7 +79,7 @@ WORD Sound::open(WORD volume) {
 
 bool Sound::play(WORD handle, const std::string& hostPath) {
     auto it = playbacks_.find(handle);
-    if (it == playbacks_.end() || !openDevice()) return false;
+    if (it == playbacks_.end() || !available() || !openDevice()) return false;
     std::unique_ptr<Mix_Music, FreeMusic> music(Mix_LoadMUS(hostPath.c_str()));
     bool playing = false;
     if (music) {

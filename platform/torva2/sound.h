@@ -1,7 +1,7 @@
 // Background music through SDL2_mixer: one audio device, tried the first
-// time it is asked for and held open only while a music is loaded (an open
-// device mixes silence all the time), and playbacks by handle, each with its
-// volume and the music it loaded. Only one music plays at a time, as the
+// time it is asked for or something plays, and held open only while a music
+// is loaded (an open device mixes silence all the time), and playbacks by
+// handle, each with its volume and the music it loaded. Only one music plays at a time, as the
 // mixer has one music channel.
 #pragma once
 
@@ -28,7 +28,8 @@ public:
 
     // True when there is a device; the first call tries to open it.
     bool available();
-    // A new playback at the volume level (above 5: 5); 0 when there is no sound.
+    // A new playback at the volume level (above 5: 5); 0 where the host has
+    // no sound or the device is known to be missing.
     WORD open(WORD volume);
     // Plays the host file looped forever; false (and nothing changed) when
     // the handle is unknown or the file cannot be played.

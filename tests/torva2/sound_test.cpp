@@ -1,5 +1,6 @@
 // Sound: harmless without a device; with one (SDL's dummy audio driver) the
 // file plays looped at the volume of its handle, and stops.
+#include <SDL.h>
 #include <SDL_mixer.h>
 
 #include <cstdlib>
@@ -60,6 +61,26 @@ protected:
     }
     ScratchDrive drive_;
 };
+
+// Starting the audio system is most of the saver's start-up: a list without
+// music must never pay for it.
+TEST_F(EngineTest, TheDeviceIsFirstTriedWhenSomethingPlays) {
+    ScratchDrive drive;
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    layer::torva2::EnableAudio(true);
+    WORD handle = 0;
+    EngineSoundOpen(&handle, 3, 1);
+    EXPECT_NE(handle, 0);
+    EXPECT_FALSE(SDL_WasInit(SDL_INIT_AUDIO));
+    EngineSoundPlay(handle, drive.write("TUNE.WAV", MakeWav()).c_str(), 1);
+    if (SDL_WasInit(SDL_INIT_AUDIO)) {
+        EXPECT_TRUE(Mix_PlayingMusic());
+    }
+    EngineSoundStopAll();
+    EngineSoundClose(handle);
+    layer::torva2::EnableAudio(false);
+    unsetenv("SDL_AUDIODRIVER");
+}
 
 TEST_F(AudioTest, PlaysLoopedAtTheHandlesVolumeAndStops) {
     std::string wav = drive_.write("TUNE.WAV", MakeWav());
