@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/host/headless_host.h"
+#include "platform/loader.h"
 #include "platform/kernel/dos.h"
 #include "platform/torva2/library.h"
 #include "platform/user/window_manager.h"
@@ -50,6 +51,7 @@ void WritePhoto(const std::filesystem::path& file) {
 }
 
 void BM_ComposeNextPicture(benchmark::State& state) {
+    layer::KeepPictureBlocksOnTheHeap();  // as the program runs
     std::filesystem::path dir = std::filesystem::temp_directory_path() / "petal-compose-bench";
     std::filesystem::create_directories(dir);
     WritePhoto(dir / "PHOTO.BMP");

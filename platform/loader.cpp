@@ -1,5 +1,7 @@
 #include "platform/loader.h"
 
+#include <malloc.h>
+
 #include <vector>
 
 #include "platform/torva2/library.h"
@@ -7,8 +9,19 @@
 
 namespace layer {
 
+void KeepPictureBlocksOnTheHeap() {
+    // A change makes and drops blocks of megabytes: the file, the decoded
+    // picture, a screen-sized copy. Mapped afresh each time, each would be
+    // faulted in page by page, which costs more than decoding the picture;
+    // on the heap the next change reuses them. 32 MB, the highest threshold
+    // the C library takes, holds a 3840 x 2160 image.
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
+}
+
 int RunProgram(Host& host, const ModuleResources& module, EntryProc entry, const std::string& commandLine,
                const RunOptions& options) {
+    KeepPictureBlocksOnTheHeap();
     user::WindowManager wm(host);
     HINSTANCE instance = wm.loadModule(module);
     // The previous instance is only ever compared with 0.

@@ -20,4 +20,8 @@ struct RunOptions {
 int RunProgram(Host& host, const ModuleResources& module, EntryProc entry, const std::string& commandLine,
                const RunOptions& options);
 
+// Sets the C library's heap up for blocks of pictures and screen images;
+// RunProgram calls it first.
+void KeepPictureBlocksOnTheHeap();
+
 }  // namespace layer
