@@ -15,8 +15,12 @@
 #include "platform/torva2/library.h"
 #include "platform/user/user.h"
 #include "platform/user/window_manager.h"
+#include "tests/support/windows.h"
 
 namespace torva2_test {
+
+using petal_test::MakeChild;
+using petal_test::Pixels;
 
 struct Sent {
     UINT message;
@@ -77,25 +81,6 @@ protected:
         HWND w = CreateWindow(kRecordingClass, "", WS_POPUP | WS_VISIBLE, x, y, width, height, owner, 0, 0, nullptr);
         windows_.insert(windows_.begin(), w);  // destroyed before its owner
         return w;
-    }
-
-    HWND MakeChild(HWND parent, LPCSTR className, LPCSTR text, DWORD style, int id, int x, int y, int width,
-                   int height) {
-        return CreateWindow(className, text, WS_CHILD | WS_VISIBLE | style, x, y, width, height, parent,
-                            static_cast<HMENU>(id), 0, nullptr);
-    }
-
-    // The client pixels of a window as they are now, after pending paints.
-    static std::vector<uint32_t> Pixels(HWND hwnd) {
-        UpdateWindow(hwnd);
-        RECT r;
-        GetClientRect(hwnd, &r);
-        HDC hdc = GetDC(hwnd);
-        std::vector<uint32_t> out;
-        for (int y = 0; y < r.bottom; ++y)
-            for (int x = 0; x < r.right; ++x) out.push_back(GetPixel(hdc, x, y));
-        ReleaseDC(hwnd, hdc);
-        return out;
     }
 
     layer::HeadlessHost host_{640, 480, layer::Script{}, 0};

@@ -1,6 +1,6 @@
 // Shared by the USER tests: a headless screen with the window manager and
 // scripted input, a parent window that records what its children notify,
-// the client pixels of a window, and a check that no window is left behind.
+// and a check that no window is left behind.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,8 +14,12 @@
 #include "platform/host/headless_host.h"
 #include "platform/user/user.h"
 #include "platform/user/window_manager.h"
+#include "tests/support/windows.h"
 
 namespace user_test {
+
+using petal_test::MakeChild;
+using petal_test::Pixels;
 
 struct Notification {
     WORD id;
@@ -71,12 +75,6 @@ protected:
         return w;
     }
 
-    static HWND MakeChild(HWND parent, LPCSTR className, LPCSTR text, DWORD style, int id, int x, int y, int width,
-                          int height) {
-        return CreateWindow(className, text, WS_CHILD | WS_VISIBLE | style, x, y, width, height, parent,
-                            static_cast<HMENU>(id), 0, nullptr);
-    }
-
     // Runs a message loop until the script has run out.
     static void Pump() {
         MSG msg;
@@ -84,19 +82,6 @@ protected:
             TranslateMessage(&msg);
             DispatchMessage(&msg);
         }
-    }
-
-    // The client pixels of a window once its pending painting is done, row by row.
-    static std::vector<COLORREF> Pixels(HWND hwnd) {
-        UpdateWindow(hwnd);
-        RECT r;
-        GetClientRect(hwnd, &r);
-        HDC hdc = GetDC(hwnd);
-        std::vector<COLORREF> out;
-        for (int y = 0; y < r.bottom; ++y)
-            for (int x = 0; x < r.right; ++x) out.push_back(GetPixel(hdc, x, y));
-        ReleaseDC(hwnd, hdc);
-        return out;
     }
 
     std::unique_ptr<layer::HeadlessHost> host_;
