@@ -2,6 +2,7 @@
 #include "resources/resources.h"
 
 #include "platform/types.h"
+#include "resources/resource_ids.h"
 
 namespace {
 
@@ -10,63 +11,63 @@ constexpr DWORD kPasswordEdit = ES_PASSWORD | ES_AUTOHSCROLL | WS_BORDER | WS_TA
 
 // The main configuration dialog.
 constexpr layer::DialogItemTemplate kConfigure[] = {
-    {155, "button", "画面の切替間隔(&I):", 6, 4, 101, 30, BS_GROUPBOX | WS_GROUP},
-    {151, "ORLESLIDER", "", 16, 14, 81, 10, WS_TABSTOP},
-    {-1, "static", "短い", 11, 25, 20, 8, SS_LEFT | WS_GROUP},
-    {-1, "static", "長い", 85, 25, 20, 8, SS_LEFT | WS_GROUP},
-    {156, "button", "切替時の色(&C)", 6, 38, 101, 30, BS_GROUPBOX | WS_GROUP},
-    {153, "button", "黒", 24, 52, 23, 10, BS_AUTORADIOBUTTON | WS_TABSTOP},
-    {154, "button", "白", 68, 52, 23, 10, BS_AUTORADIOBUTTON},
-    {152, "button", "設定(&E)...", 30, 83, 54, 14, BS_PUSHBUTTON | WS_TABSTOP},
-    {157, "button", "パスワード　オプション", 117, 72, 145, 40, BS_GROUPBOX | WS_GROUP | WS_TABSTOP},
-    {108, "button", "パスワードによるプロテクト(&R)", 122, 82, 127, 10, BS_AUTOCHECKBOX | WS_TABSTOP},
-    {109, "button", "パスワードの設定(&S)...", 168, 94, 90, 14, BS_PUSHBUTTON | WS_TABSTOP},
-    {1, "button", "OK", 225, 3, 40, 14, BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP},
-    {2, "button", "ｷｬﾝｾﾙ", 225, 21, 40, 14, BS_PUSHBUTTON | WS_TABSTOP},
-    {158, "button", "音量(&V):", 117, 38, 101, 30, BS_GROUPBOX},
-    {160, "combobox", "", 146, 16, 62, 41, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP},
-    {-1, "static", "ＢＧＭ", 116, 18, 25, 8, SS_LEFT | WS_GROUP},
-    {159, "ORLESLIDER", "", 127, 48, 81, 10, WS_TABSTOP},
-    {-1, "static", "小", 125, 59, 10, 8, SS_LEFT | WS_GROUP},
-    {-1, "static", "大", 201, 59, 10, 8, SS_LEFT | WS_GROUP},
-    {-1, "button", "画面の設定", 6, 72, 101, 39, BS_GROUPBOX},
-    {161, "button", "ランダム表示", 27, 98, 62, 12, BS_AUTOCHECKBOX | WS_TABSTOP},
+    {kConfigureIntervalBox, "button", "画面の切替間隔(&I):", 6, 4, 101, 30, BS_GROUPBOX | WS_GROUP},
+    {kConfigureIntervalSlider, "ORLESLIDER", "", 16, 14, 81, 10, WS_TABSTOP},
+    {kIdStatic, "static", "短い", 11, 25, 20, 8, SS_LEFT | WS_GROUP},
+    {kIdStatic, "static", "長い", 85, 25, 20, 8, SS_LEFT | WS_GROUP},
+    {kConfigureColourBox, "button", "切替時の色(&C)", 6, 38, 101, 30, BS_GROUPBOX | WS_GROUP},
+    {kConfigureBlack, "button", "黒", 24, 52, 23, 10, BS_AUTORADIOBUTTON | WS_TABSTOP},
+    {kConfigureWhite, "button", "白", 68, 52, 23, 10, BS_AUTORADIOBUTTON},
+    {kConfigurePictureList, "button", "設定(&E)...", 30, 83, 54, 14, BS_PUSHBUTTON | WS_TABSTOP},
+    {kConfigurePasswordBox, "button", "パスワード　オプション", 117, 72, 145, 40, BS_GROUPBOX | WS_GROUP | WS_TABSTOP},
+    {kConfigureProtect, "button", "パスワードによるプロテクト(&R)", 122, 82, 127, 10, BS_AUTOCHECKBOX | WS_TABSTOP},
+    {kConfigureSetPassword, "button", "パスワードの設定(&S)...", 168, 94, 90, 14, BS_PUSHBUTTON | WS_TABSTOP},
+    {IDOK, "button", "OK", 225, 3, 40, 14, BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP},
+    {IDCANCEL, "button", "ｷｬﾝｾﾙ", 225, 21, 40, 14, BS_PUSHBUTTON | WS_TABSTOP},
+    {kConfigureVolumeBox, "button", "音量(&V):", 117, 38, 101, 30, BS_GROUPBOX},
+    {kConfigureMusic, "combobox", "", 146, 16, 62, 41, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP},
+    {kIdStatic, "static", "ＢＧＭ", 116, 18, 25, 8, SS_LEFT | WS_GROUP},
+    {kConfigureVolumeSlider, "ORLESLIDER", "", 127, 48, 81, 10, WS_TABSTOP},
+    {kIdStatic, "static", "小", 125, 59, 10, 8, SS_LEFT | WS_GROUP},
+    {kIdStatic, "static", "大", 201, 59, 10, 8, SS_LEFT | WS_GROUP},
+    {kIdStatic, "button", "画面の設定", 6, 72, 101, 39, BS_GROUPBOX},
+    {kConfigureRandomOrder, "button", "ランダム表示", 27, 98, 62, 12, BS_AUTOCHECKBOX | WS_TABSTOP},
 };
 
 // The change-password dialog.
 constexpr layer::DialogItemTemplate kChangePassword[] = {
-    {100, "static", "旧パスワード(&O):", 4, 5, 80, 14, SS_LEFT | WS_GROUP},
-    {104, "edit", "", 103, 3, 80, 14, kPasswordEdit},
-    {101, "static", "新パスワード(&N):", 4, 23, 80, 14, SS_LEFT | WS_GROUP},
-    {105, "edit", "", 103, 21, 80, 14, kPasswordEdit},
-    {102, "static", "新パスワードの再入力(&R):", 4, 41, 100, 14, SS_LEFT | WS_GROUP},
-    {106, "edit", "", 103, 39, 80, 14, kPasswordEdit},
-    {1, "button", "OK", 10, 59, 40, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
-    {2, "button", "ｷｬﾝｾﾙ", 60, 59, 40, 14, BS_PUSHBUTTON | WS_TABSTOP},
+    {kChangeOldLabel, "static", "旧パスワード(&O):", 4, 5, 80, 14, SS_LEFT | WS_GROUP},
+    {kChangeOldEdit, "edit", "", 103, 3, 80, 14, kPasswordEdit},
+    {kChangeNewLabel, "static", "新パスワード(&N):", 4, 23, 80, 14, SS_LEFT | WS_GROUP},
+    {kChangeNewEdit, "edit", "", 103, 21, 80, 14, kPasswordEdit},
+    {kChangeConfirmLabel, "static", "新パスワードの再入力(&R):", 4, 41, 100, 14, SS_LEFT | WS_GROUP},
+    {kChangeConfirmEdit, "edit", "", 103, 39, 80, 14, kPasswordEdit},
+    {IDOK, "button", "OK", 10, 59, 40, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
+    {IDCANCEL, "button", "ｷｬﾝｾﾙ", 60, 59, 40, 14, BS_PUSHBUTTON | WS_TABSTOP},
 };
 
 // The password prompt.
 constexpr layer::DialogItemTemplate kGetPassword[] = {
-    {108, "static", "", 3, 3, 32, 32, SS_ICON},
-    {-1, "static", "パスワードを入力してください", 29, 7, 140, 14, SS_LEFT | WS_GROUP},
-    {107, "edit", "", 29, 20, 120, 14, kPasswordEdit},
-    {1, "button", "OK", 40, 40, 40, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
-    {2, "button", "ｷｬﾝｾﾙ", 100, 40, 40, 14, BS_PUSHBUTTON | WS_TABSTOP},
+    {kPromptIcon, "static", "", 3, 3, 32, 32, SS_ICON},
+    {kIdStatic, "static", "パスワードを入力してください", 29, 7, 140, 14, SS_LEFT | WS_GROUP},
+    {kPromptEdit, "edit", "", 29, 20, 120, 14, kPasswordEdit},
+    {IDOK, "button", "OK", 40, 40, 40, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
+    {IDCANCEL, "button", "ｷｬﾝｾﾙ", 100, 40, 40, 14, BS_PUSHBUTTON | WS_TABSTOP},
 };
 
 // The wrong-password notice.
 constexpr layer::DialogItemTemplate kInvalidPassword[] = {
-    {108, "static", "", 3, 3, 16, 16, SS_ICON},
-    {-1, "static", "パスワードが一致しません。\n再度入力してください。", 27, 8, 125, 24, SS_LEFT | WS_GROUP},
-    {1, "button", "OK", 65, 32, 40, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
+    {kNoticeIcon, "static", "", 3, 3, 16, 16, SS_ICON},
+    {kIdStatic, "static", "パスワードが一致しません。\n再度入力してください。", 27, 8, 125, 24, SS_LEFT | WS_GROUP},
+    {IDOK, "button", "OK", 65, 32, 40, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
 };
 
 }  // namespace
 
 extern const layer::DialogTemplate kPetalDialogs[] = {
-    {2003, kModal | WS_VISIBLE, "TORVA Engine", 56, 26, 268, 114, kConfigure},
-    {2000, kModal, "TORVA Engine", 6, 16, 190, 79, kChangePassword},
-    {2001, kModal, "", 250, 175, 175, 60, kGetPassword},
-    {2002, kModal, "", 8, 16, 169, 54, kInvalidPassword},
+    {kDlgConfigure, kModal | WS_VISIBLE, "TORVA Engine", 56, 26, 268, 114, kConfigure},
+    {kDlgChangePassword, kModal, "TORVA Engine", 6, 16, 190, 79, kChangePassword},
+    {kDlgGetPassword, kModal, "", 250, 175, 175, 60, kGetPassword},
+    {kDlgInvalidPassword, kModal, "", 8, 16, 169, 54, kInvalidPassword},
 };
 extern const size_t kPetalDialogCount = sizeof kPetalDialogs / sizeof kPetalDialogs[0];

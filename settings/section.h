@@ -4,17 +4,7 @@
 #pragma once
 
 #include "platform/win16.h"
-
-// String ids of the key names.
-constexpr UINT kKeyPictureCount = 203;   // "総数"
-constexpr UINT kKeyBlackTransition = 204;  // "切替色が黒"
-constexpr UINT kKeyInterval = 205;       // "待ち時間"
-constexpr UINT kKeyAutoMode = 206;       // "おまかせモード"
-constexpr UINT kKeyMusicIndex = 207;     // "ＢＧＭセレクト"
-constexpr UINT kKeyVolume = 208;         // "音量"
-constexpr UINT kKeyRandomOrder = 209;    // "ランダム表示"
-constexpr UINT kKeyMusicCount = 227;     // "曲数"
-constexpr UINT kKeyMusicEntry = 228;     // "曲", followed by the entry's number
+#include "resources/resource_ids.h"  // the key names are strings kKey...
 
 constexpr int kKeyNameBytes = 32;
 

@@ -3,15 +3,16 @@
 #pragma once
 
 #include "platform/win16.h"
+#include "resources/resource_ids.h"
 
 // A transition effect; each valid value is also the string id of its display name.
 using EffectId = WORD;
 constexpr EffectId kEffectNone = 0;
-constexpr EffectId kEffectBlindWipe = 301;
-constexpr EffectId kEffectWinkWipe = 302;
-constexpr EffectId kEffectStaircaseWipe = 303;
-constexpr EffectId kEffectScroll = 304;
-constexpr EffectId kEffectStandard = 305;
+constexpr EffectId kEffectBlindWipe = kStrBlindWipe;
+constexpr EffectId kEffectWinkWipe = kStrWinkWipe;
+constexpr EffectId kEffectStaircaseWipe = kStrStaircaseWipe;
+constexpr EffectId kEffectScroll = kStrScroll;
+constexpr EffectId kEffectStandard = kStrStandard;
 
 // One picture of the list, 130 bytes; a list is one block of them back to back.
 struct PictureEntry {

@@ -3,6 +3,7 @@
 #include "shell/shell.h"
 
 #include "config/config.h"
+#include "resources/resource_ids.h"
 #include "slideshow/slideshow.h"
 
 ShellState g_shell;
@@ -12,8 +13,6 @@ namespace {
 using RegisterPenAppProc = void (*)(WORD flags, BOOL registering);
 
 constexpr WORD kPenRegisterFlag = 1;
-constexpr UINT kSectionNameId = 1007;
-constexpr WORD kConfigureDialog = 2003;
 
 }  // namespace
 
@@ -24,7 +23,7 @@ int WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int) {
     g_shell.penRegistration = GetProcAddress(pen, "RegisterPenApp");
     if (g_shell.penRegistration) ProcAs<RegisterPenAppProc>(g_shell.penRegistration)(kPenRegisterFlag, TRUE);
 
-    LoadString(instance, kSectionNameId, g_shell.sectionName, sizeof g_shell.sectionName);
+    LoadString(instance, kStrSectionName, g_shell.sectionName, sizeof g_shell.sectionName);
 
     g_shell.helpMessage = RegisterWindowMessage(g_shell.sectionName);
     if (g_shell.helpMessage != 0) {
@@ -65,7 +64,7 @@ BOOL CreateSaverWindow(HINSTANCE instance, HINSTANCE previous) {
     wc.style = CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS | CS_SAVEBITS;
     wc.lpfnWndProc = SCREENSAVERPROC;
     wc.hInstance = instance;
-    wc.hIcon = LoadIcon(instance, MAKEINTRESOURCE(100));
+    wc.hIcon = LoadIcon(instance, MAKEINTRESOURCE(kIconSaver));
     wc.hCursor = 0;
     wc.hbrBackground = GetStockObject(BLACK_BRUSH);
     wc.lpszClassName = "WindowsScreenSaverClass";
@@ -81,7 +80,7 @@ BOOL RunConfiguration(HINSTANCE instance, BOOL ownedByActiveWindow) {
     if (!proc) return FALSE;
     HWND owner = ownedByActiveWindow ? GetActiveWindow() : 0;
     g_shell.saverWindow = 0;
-    DialogBox(instance, MAKEINTRESOURCE(kConfigureDialog), owner, ProcAs<DLGPROC>(proc));
+    DialogBox(instance, MAKEINTRESOURCE(kDlgConfigure), owner, ProcAs<DLGPROC>(proc));
     FreeProcInstance(proc);
     return TRUE;
 }

@@ -4,12 +4,12 @@
 // Password=), so it must stay exactly as it is.
 #include "shell/password.h"
 
+#include "resources/resource_ids.h"
 #include "settings/settings.h"
 #include "shell/shell.h"
 
 namespace {
 
-constexpr WORD kPromptDialog = 2001;
 // Mixed into the first byte of each pass; any printable character would do,
 // as long as storing and checking use the same.
 constexpr BYTE kPasswordFiller = '!';
@@ -72,7 +72,7 @@ BOOL CheckPassword(HWND saverWindow) {
         return 1;
     FARPROC proc = MakeProcInstanceOf(DLGGETPASSWORD, instance);
     if (!proc) return 0;
-    int result = DialogBox(instance, MAKEINTRESOURCE(kPromptDialog), saverWindow, ProcAs<DLGPROC>(proc));
+    int result = DialogBox(instance, MAKEINTRESOURCE(kDlgGetPassword), saverWindow, ProcAs<DLGPROC>(proc));
     FreeProcInstance(proc);
     return result == 1;
 }

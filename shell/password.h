@@ -5,6 +5,10 @@
 
 #include "platform/win16.h"
 
+// A password is at most this many bytes, typed or stored; buffers hold one
+// more for the terminator.
+constexpr int kPasswordLength = 20;
+
 // Upper-cases the text (AnsiUpper), then EncodePasses; in place. Every
 // typed password is encoded before it is compared or stored.
 void EncodePassword(LPSTR text);

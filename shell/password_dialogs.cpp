@@ -1,27 +1,17 @@
 // The password dialogs: the prompt over the running saver, the notice of a
 // wrong password, and the change-password dialog of configuration mode.
 // Typed and stored passwords stay in these buffers; nothing shows or logs them.
+#include "resources/resource_ids.h"
 #include "settings/settings.h"
 #include "shell/password.h"
 #include "shell/shell.h"
 
 namespace {
 
-constexpr WORD kNoticeDialog = 2002;
-constexpr int kIconStatic = 108;
-constexpr int kPromptEdit = 107;
-constexpr int kOldLabel = 100;
-constexpr int kNewLabel = 101;
-constexpr int kConfirmLabel = 102;
-constexpr int kOldEdit = 104;
-constexpr int kNewEdit = 105;
-constexpr int kConfirmEdit = 106;
-constexpr int kHelpCommand = 109;
-constexpr WORD kPasswordLimit = 20;
 constexpr DWORD kPasswordHelpContext = 9000;
 
 struct PasswordState {
-    char stored[21];            // as read when the change-password dialog opened
+    char stored[kPasswordLength + 1];  // as read when the change-password dialog opened
     HWND oldEdit, newEdit, confirmEdit, okButton;
     HWND oldLabel, newLabel, confirmLabel;
     BOOL changeIme;             // the input method was on before an edit of the change dialog took the focus
@@ -33,7 +23,7 @@ struct PasswordState {
 PasswordState s_password;
 
 void ReadStoredPassword(LPSTR buffer) {
-    GetPrivateProfileString(EngineStrings.passwordSection, EngineStrings.passwordKey, "", buffer, 21,
+    GetPrivateProfileString(EngineStrings.passwordSection, EngineStrings.passwordKey, "", buffer, kPasswordLength + 1,
                             EngineStrings.iniFile);
 }
 
@@ -42,7 +32,7 @@ void ReadStoredPassword(LPSTR buffer) {
 // in one more pair, so it reads back whole.
 void WriteStoredPassword(LPCSTR encoded) {
     int n = lstrlen(encoded);
-    char quoted[24];
+    char quoted[kPasswordLength + 3];
     if (n >= 2 && encoded[0] == '"' && encoded[n - 1] == '"') {
         wsprintf(quoted, "\"%s\"", encoded);
         encoded = quoted;
@@ -85,14 +75,14 @@ void EnableNewPassword(BOOL enable) {
 }
 
 bool HoldsText(HWND edit) {
-    char text[21];
+    char text[kPasswordLength + 1];
     GetWindowText(edit, text, sizeof text);
     return text[0] != '\0';
 }
 
 BOOL PromptOk(HWND dialog) {
-    char typed[21];
-    char stored[21];
+    char typed[kPasswordLength + 1];
+    char stored[kPasswordLength + 1];
     GetDlgItemText(dialog, kPromptEdit, typed, sizeof typed);
     ReadStoredPassword(stored);
     EncodePassword(typed);
@@ -104,7 +94,7 @@ BOOL PromptOk(HWND dialog) {
     HINSTANCE instance = GetWindowWord(dialog, GWW_HINSTANCE);
     // Without a procedure instance there is no notice, and the prompt ends all the same.
     if (FARPROC proc = MakeProcInstanceOf(DLGINVALIDPASSWORD, instance)) {
-        DialogBox(instance, MAKEINTRESOURCE(kNoticeDialog), dialog, ProcAs<DLGPROC>(proc));
+        DialogBox(instance, MAKEINTRESOURCE(kDlgInvalidPassword), dialog, ProcAs<DLGPROC>(proc));
         FreeProcInstance(proc);
     }
     s_password.wrongShown = FALSE;
@@ -128,9 +118,9 @@ void Mismatch(HWND dialog) {
 }
 
 BOOL ChangeOk(HWND dialog) {
-    char oldPassword[21];
-    char newPassword[21];
-    char confirmation[21];
+    char oldPassword[kPasswordLength + 1];
+    char newPassword[kPasswordLength + 1];
+    char confirmation[kPasswordLength + 1];
     GetWindowText(s_password.oldEdit, oldPassword, sizeof oldPassword);
     GetWindowText(s_password.newEdit, newPassword, sizeof newPassword);
     GetWindowText(s_password.confirmEdit, confirmation, sizeof confirmation);
@@ -157,16 +147,16 @@ void OpenHelp(HWND dialog) {
 }
 
 void InitChangeDialog(HWND dialog) {
-    s_password.oldEdit = GetDlgItem(dialog, kOldEdit);
-    s_password.newEdit = GetDlgItem(dialog, kNewEdit);
-    s_password.confirmEdit = GetDlgItem(dialog, kConfirmEdit);
+    s_password.oldEdit = GetDlgItem(dialog, kChangeOldEdit);
+    s_password.newEdit = GetDlgItem(dialog, kChangeNewEdit);
+    s_password.confirmEdit = GetDlgItem(dialog, kChangeConfirmEdit);
     s_password.okButton = GetDlgItem(dialog, IDOK);
-    s_password.oldLabel = GetDlgItem(dialog, kOldLabel);
-    s_password.newLabel = GetDlgItem(dialog, kNewLabel);
-    s_password.confirmLabel = GetDlgItem(dialog, kConfirmLabel);
-    PostMessage(s_password.oldEdit, EM_LIMITTEXT, kPasswordLimit, 0);
-    PostMessage(s_password.newEdit, EM_LIMITTEXT, kPasswordLimit, 0);
-    PostMessage(s_password.confirmEdit, EM_LIMITTEXT, kPasswordLimit, 0);
+    s_password.oldLabel = GetDlgItem(dialog, kChangeOldLabel);
+    s_password.newLabel = GetDlgItem(dialog, kChangeNewLabel);
+    s_password.confirmLabel = GetDlgItem(dialog, kChangeConfirmLabel);
+    PostMessage(s_password.oldEdit, EM_LIMITTEXT, kPasswordLength, 0);
+    PostMessage(s_password.newEdit, EM_LIMITTEXT, kPasswordLength, 0);
+    PostMessage(s_password.confirmEdit, EM_LIMITTEXT, kPasswordLength, 0);
     ReadStoredPassword(s_password.stored);
     if (s_password.stored[0] != '\0') {
         EnableNewPassword(FALSE);
@@ -195,14 +185,14 @@ void NewPasswordChanged(HWND dialog) {
 BOOL DLGGETPASSWORD(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_INITDIALOG: {
-            SendDlgItemMessage(dialog, kIconStatic, STM_SETICON, LoadIcon(0, MAKEINTRESOURCE(IDI_EXCLAMATION)), 0);
+            SendDlgItemMessage(dialog, kPromptIcon, STM_SETICON, LoadIcon(0, MAKEINTRESOURCE(IDI_EXCLAMATION)), 0);
             SetWindowText(dialog, EngineStrings.saverName);
             RECT r;
             GetWindowRect(dialog, &r);
             int left = GetSystemMetrics(SM_CXSCREEN) / 2 + (r.left - r.right) / 2;
             int top = GetSystemMetrics(SM_CYSCREEN) / 2 + (r.top - r.bottom) / 2;
             MoveWindow(dialog, left, top, r.right - r.left, r.bottom - r.top, FALSE);
-            PostMessage(GetDlgItem(dialog, kPromptEdit), EM_LIMITTEXT, kPasswordLimit, 0);
+            PostMessage(GetDlgItem(dialog, kPromptEdit), EM_LIMITTEXT, kPasswordLength, 0);
             ShowWindow(dialog, SW_SHOWNORMAL);
             EnableMenuItem(GetSystemMenu(dialog, FALSE), SC_CLOSE, MF_BYCOMMAND | MF_GRAYED | MF_DISABLED);
             return TRUE;
@@ -238,7 +228,7 @@ BOOL DLGINVALIDPASSWORD(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     switch (message) {
         case WM_INITDIALOG:
             s_password.noticeEnding = FALSE;
-            SendDlgItemMessage(dialog, kIconStatic, STM_SETICON, LoadIcon(0, MAKEINTRESOURCE(IDI_HAND)), 0);
+            SendDlgItemMessage(dialog, kNoticeIcon, STM_SETICON, LoadIcon(0, MAKEINTRESOURCE(IDI_HAND)), 0);
             ShowWindow(dialog, SW_SHOWNORMAL);
             SetWindowText(dialog, EngineStrings.saverName);
             return TRUE;
@@ -266,15 +256,15 @@ BOOL DLGCHANGEPASSWORD(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) 
             return FALSE;
         case WM_COMMAND:
             switch (wParam) {
-                case kOldEdit:
+                case kChangeOldEdit:
                     InputMethodFollowsFocus(HIWORD(lParam), &s_password.changeIme);
                     EnableNewPassword(HoldsText(s_password.oldEdit));
                     return FALSE;
-                case kNewEdit:
+                case kChangeNewEdit:
                     InputMethodFollowsFocus(HIWORD(lParam), &s_password.changeIme);
                     NewPasswordChanged(dialog);
                     return FALSE;
-                case kConfirmEdit:
+                case kChangeConfirmEdit:
                     InputMethodFollowsFocus(HIWORD(lParam), &s_password.changeIme);
                     return FALSE;
                 case IDOK:
@@ -283,7 +273,7 @@ BOOL DLGCHANGEPASSWORD(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) 
                     EndDialog(dialog, 0);
                     CloseHelpIfOpen(dialog);
                     return FALSE;
-                case kHelpCommand:
+                case kChangeHelp:
                     OpenHelp(dialog);
                     return FALSE;
                 default:

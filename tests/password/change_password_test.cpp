@@ -12,6 +12,7 @@
 #include "platform/kernel/dos.h"
 #include "platform/loader.h"
 #include "platform/user/window_manager.h"
+#include "resources/resource_ids.h"
 #include "resources/resources.h"
 #include "settings/settings.h"
 #include "shell/password.h"
@@ -26,10 +27,10 @@ constexpr const char* kDialogClass = "#32770";
 
 // What the dialog looked like at one moment.
 struct Look {
-    bool enabled[7] = {};  // statics 100, 101, 102, edits 104, 105, 106, OK
+    bool enabled[7] = {};  // the three labels, the three edits, OK (kItemIds)
     WORD defId = 0;
     int focusId = 0;       // of the dialog's control with the focus; 0 for none
-    std::string edits[3];  // 104, 105, 106
+    std::string edits[3];  // old, new, confirmation
     std::string boxCaption;  // a message box over the dialog, its caption and text
     std::string boxText;
     std::string viewerCaption;  // the help viewer, if it shows
@@ -37,7 +38,8 @@ struct Look {
 };
 
 enum Item { kOldLabel, kNewLabel, kConfirmLabel, kOldEdit, kNewEdit, kConfirmEdit, kOk };
-constexpr int kItemIds[] = {100, 101, 102, 104, 105, 106, IDOK};
+constexpr int kItemIds[] = {kChangeOldLabel, kChangeNewLabel, kChangeConfirmLabel, kChangeOldEdit,
+                             kChangeNewEdit, kChangeConfirmEdit, IDOK};
 
 std::string TextOf(HWND hwnd) {
     char buffer[300];
@@ -88,13 +90,13 @@ void Probe(HWND, UINT, UINT, DWORD now) {
 
 int ChangePasswordEntry(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     g_shell.instance = instance;
-    LoadString(instance, 1007, g_shell.sectionName, sizeof g_shell.sectionName);
+    LoadString(instance, kStrSectionName, g_shell.sectionName, sizeof g_shell.sectionName);
     g_shell.helpMessage = RegisterWindowMessage(g_shell.sectionName);
     g_shell.previousHook = SetWindowsHook(WH_MSGFILTER, HELPMESSAGEFILTERHOOKFUNCTION);
     LoadEngineStrings();
     UINT timer = SetTimer(0, 0, 10, Probe);
     FARPROC proc = MakeProcInstanceOf(DLGCHANGEPASSWORD, instance);
-    int result = DialogBox(instance, MAKEINTRESOURCE(2000), 0, ProcAs<DLGPROC>(proc));
+    int result = DialogBox(instance, MAKEINTRESOURCE(kDlgChangePassword), 0, ProcAs<DLGPROC>(proc));
     g_session->last = LookNow();
     FreeProcInstance(proc);
     KillTimer(0, timer);
@@ -149,7 +151,7 @@ TEST_F(ChangePassword, OpensForTheOldPasswordWhenOneIsStored) {
     EXPECT_FALSE(l.enabled[kNewLabel] || l.enabled[kNewEdit] || l.enabled[kConfirmLabel] || l.enabled[kConfirmEdit]);
     EXPECT_TRUE(l.enabled[kOk]);
     EXPECT_EQ(l.defId, IDOK);
-    EXPECT_EQ(l.focusId, 104);
+    EXPECT_EQ(l.focusId, kChangeOldEdit);
     EXPECT_EQ(StoredValue(), Encoded("PETAL"));
     // The input method is off while a password edit has the focus, and back on after.
     EXPECT_FALSE(l.inputMethod);
@@ -166,7 +168,7 @@ TEST_F(ChangePassword, OpensForANewPasswordWhenNoneIsStored) {
         EXPECT_TRUE(l.enabled[kNewEdit] && l.enabled[kConfirmEdit]) << t;
         EXPECT_FALSE(l.enabled[kOk]) << t;
         EXPECT_EQ(l.defId, IDCANCEL) << t;
-        EXPECT_EQ(l.focusId, 105) << t;
+        EXPECT_EQ(l.focusId, kChangeNewEdit) << t;
     }
     EXPECT_TRUE(At(150).enabled[kOk]);
     EXPECT_EQ(At(150).defId, IDOK);
@@ -193,7 +195,7 @@ TEST_F(ChangePassword, WrongOldPasswordEmptiesAllThree) {
     EXPECT_FALSE(after.inputMethod);
     EXPECT_EQ(after.boxCaption, "");
     EXPECT_EQ(after.edits[0] + after.edits[1] + after.edits[2], "");
-    EXPECT_EQ(after.focusId, 104);
+    EXPECT_EQ(after.focusId, kChangeOldEdit);
     EXPECT_FALSE(after.enabled[kNewEdit]);
     EXPECT_EQ(StoredValue(), Encoded("PETAL"));
 }
@@ -209,7 +211,7 @@ TEST_F(ChangePassword, MismatchEmptiesTheNewOnes) {
     const Look& after = At(900);
     EXPECT_EQ(after.edits[0], "petal");
     EXPECT_EQ(after.edits[1] + after.edits[2], "");
-    EXPECT_EQ(after.focusId, 105);
+    EXPECT_EQ(after.focusId, kChangeNewEdit);
     EXPECT_EQ(StoredValue(), Encoded("PETAL"));
 }
 
@@ -236,7 +238,7 @@ TEST_F(ChangePassword, EmptyNewPasswordRemovesItAndTheDialogOpensWithoutOne) {
     EXPECT_EQ(StoredValue(), "");
     EXPECT_EQ(Run("100 key ESCAPE\n", {50}), 0);
     EXPECT_FALSE(At(50).enabled[kOldEdit]);
-    EXPECT_EQ(At(50).focusId, 105);
+    EXPECT_EQ(At(50).focusId, kChangeNewEdit);
 }
 
 TEST_F(ChangePassword, EachEditTakesTwentyCharacters) {
@@ -275,7 +277,7 @@ TEST_F(ChangePassword, F1OpensTheHelpTopicAndTheDialogsEndClosesIt) {
         EXPECT_EQ(Run(std::string("100 key F1\n300 move 14 100\n350 click left\n") + c.ending, {200, 450}), c.result);
         EXPECT_EQ(At(200).viewerCaption, std::string(EngineStrings.helpFile) + " - ヘルプ");
         EXPECT_EQ(At(450).viewerCaption, At(200).viewerCaption);
-        EXPECT_EQ(At(450).focusId, 105);
+        EXPECT_EQ(At(450).focusId, kChangeNewEdit);
         EXPECT_EQ(session_.last.viewerCaption, "");
     }
 }

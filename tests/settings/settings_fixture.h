@@ -12,6 +12,7 @@
 #include "platform/kernel/dos.h"
 #include "platform/user/window_manager.h"
 #include "platform/win16.h"
+#include "resources/resource_ids.h"
 #include "resources/resources.h"
 #include "settings/settings.h"
 #include "shell/shell.h"
@@ -31,7 +32,7 @@ protected:
     SettingsTest() {
         layer::dos::SetWindowsDirectory(windir_.path());
         g_shell.instance = wm_.loadModule(PetalResources());
-        LoadString(g_shell.instance, 1007, g_shell.sectionName, sizeof g_shell.sectionName);
+        LoadString(g_shell.instance, kStrSectionName, g_shell.sectionName, sizeof g_shell.sectionName);
         LoadEngineStrings();
         SaverSettings = {};
         blocks_ = Blocks();
