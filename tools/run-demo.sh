@@ -25,5 +25,12 @@ script="$PWD/build/demo/demo.script"
 for t in 5000 15000 25000 35000 45000 55000; do
   echo "$t snapshot $PWD/build/demo/demo-$t.bmp" >> "$script"
 done
-build/release/petal-sim --windir "$windir" --drive "D=$demo" --script "$script" --until 60000 -- /s || true
+# petal-sim ends with 124 when the time runs out with the saver still running:
+# that is the demo's normal end. Any other failure (a crash) stops the script.
+status=0
+build/release/petal-sim --windir "$windir" --drive "D=$demo" --script "$script" --until 60000 -- /s || status=$?
+if [ "$status" -ne 0 ] && [ "$status" -ne 124 ]; then
+  echo "petal-sim failed (exit $status)" >&2
+  exit "$status"
+fi
 echo "Snapshots: build/demo/demo-*.bmp"

@@ -73,7 +73,7 @@ int ChannelDifference(uint32_t a, uint32_t b) {
 class GoodFile : public testing::TestWithParam<std::string> {};
 
 TEST_P(GoodFile, MatchesReferencePixels) {
-    const fs::path bmp = kTestData / "bmp-good" / GetParam();
+    const fs::path bmp = kTestData / "bmp/good" / GetParam();
     const std::optional<Surface> expected = ReadPpm(fs::path(bmp).replace_extension(".ppm"));
     ASSERT_TRUE(expected) << "no reference picture";
     const std::optional<DecodedPicture> decoded = DecodeBmp(ReadFile(bmp));
@@ -96,7 +96,7 @@ TEST_P(GoodFile, MatchesReferencePixels) {
     EXPECT_EQ(mismatches, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(BmpSuite, GoodFile, testing::ValuesIn(BmpNames("bmp-good")), TestName);
+INSTANTIATE_TEST_SUITE_P(BmpSuite, GoodFile, testing::ValuesIn(BmpNames("bmp/good")), TestName);
 
 TEST(BmpPalette, IsTheFilesColourTable) {
     struct Case {
@@ -105,16 +105,16 @@ TEST(BmpPalette, IsTheFilesColourTable) {
         uint32_t first;
     };
     const Case cases[] = {
-        {"bmp-good/pal1bg.bmp", 2, 0x4040FF},
-        {"bmp-good/pal1wb.bmp", 2, 0xFFFFFF},
-        {"bmp-good/pal4.bmp", 12, 0x000000},
-        {"bmp-good/pal8-0.bmp", 256, 0x000000},                // no count given: 2^bpp
-        {"bmp-good/pal8os2.bmp", 256, 0x000000},               // 3-byte entries
-        {"bmp-questionable/pal8os2sp.bmp", 252, 0x000000},     // cut at the pixel data
-        {"bmp-questionable/pal8oversizepal.bmp", 256, 0x000000},  // more declared than 8 bits can index
-        {"bmp-good/rgb24pal.bmp", 0, 0},                       // tables of direct-colour files are dropped
-        {"bmp-good/rgb16-565pal.bmp", 0, 0},
-        {"bmp-good/rgb32.bmp", 0, 0},
+        {"bmp/good/pal1bg.bmp", 2, 0x4040FF},
+        {"bmp/good/pal1wb.bmp", 2, 0xFFFFFF},
+        {"bmp/good/pal4.bmp", 12, 0x000000},
+        {"bmp/good/pal8-0.bmp", 256, 0x000000},                // no count given: 2^bpp
+        {"bmp/good/pal8os2.bmp", 256, 0x000000},               // 3-byte entries
+        {"bmp/questionable/pal8os2sp.bmp", 252, 0x000000},     // cut at the pixel data
+        {"bmp/questionable/pal8oversizepal.bmp", 256, 0x000000},  // more declared than 8 bits can index
+        {"bmp/good/rgb24pal.bmp", 0, 0},                       // tables of direct-colour files are dropped
+        {"bmp/good/rgb16-565pal.bmp", 0, 0},
+        {"bmp/good/rgb32.bmp", 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -135,76 +135,76 @@ TEST(BmpPalette, IsTheFilesColourTable) {
 
 // --- Broken and questionable files ---------------------------------------------
 
-// Every file of bmp-bad and bmp-questionable: true when it decodes (all are
+// Every file of bmp/bad and bmp/questionable: true when it decodes (all are
 // 127 x 64), false when it is rejected.
 const std::map<std::string, bool> kOddFiles = {
-    {"bmp-bad/badbitcount.bmp", false},
-    {"bmp-bad/badbitssize.bmp", true},  // the image size field is not needed
-    {"bmp-bad/baddens1.bmp", true},     // the density is not used
-    {"bmp-bad/baddens2.bmp", true},
-    {"bmp-bad/badfilesize.bmp", true},  // the file size field is not needed
-    {"bmp-bad/badheadersize.bmp", false},
-    {"bmp-bad/badpalettesize.bmp", true},  // the table is cut at the pixel data
-    {"bmp-bad/badplanes.bmp", false},
-    {"bmp-bad/badrle.bmp", false},
-    {"bmp-bad/badrle4.bmp", false},
-    {"bmp-bad/badrle4bis.bmp", false},
-    {"bmp-bad/badrle4ter.bmp", false},
-    {"bmp-bad/badrlebis.bmp", false},
-    {"bmp-bad/badrleter.bmp", false},
-    {"bmp-bad/badwidth.bmp", false},
-    {"bmp-bad/pal8badindex.bmp", false},
-    {"bmp-bad/reallybig.bmp", false},
-    {"bmp-bad/rgb16-880.bmp", true},  // a channel with an empty mask is black
-    {"bmp-bad/rletopdown.bmp", false},
-    {"bmp-bad/shortfile.bmp", false},
-    {"bmp-questionable/pal1huffmsb.bmp", false},
-    {"bmp-questionable/pal1p1.bmp", true},
-    {"bmp-questionable/pal2.bmp", true},
-    {"bmp-questionable/pal2color.bmp", true},
-    {"bmp-questionable/pal4rlecut.bmp", true},
-    {"bmp-questionable/pal4rletrns.bmp", true},
-    {"bmp-questionable/pal8offs.bmp", true},
-    {"bmp-questionable/pal8os2-hs.bmp", true},
-    {"bmp-questionable/pal8os2-sz.bmp", true},
-    {"bmp-questionable/pal8os2sp.bmp", true},
-    {"bmp-questionable/pal8os2v2-16.bmp", true},
-    {"bmp-questionable/pal8os2v2-40sz.bmp", true},
-    {"bmp-questionable/pal8os2v2-sz.bmp", true},
-    {"bmp-questionable/pal8os2v2.bmp", true},
-    {"bmp-questionable/pal8oversizepal.bmp", true},
-    {"bmp-questionable/pal8rlecut.bmp", true},
-    {"bmp-questionable/pal8rletrns.bmp", true},
-    {"bmp-questionable/rgb16-231.bmp", true},
-    {"bmp-questionable/rgb16-3103.bmp", true},
-    {"bmp-questionable/rgb16faketrns.bmp", true},
-    {"bmp-questionable/rgb24jpeg.bmp", false},
-    {"bmp-questionable/rgb24largepal.bmp", true},
-    {"bmp-questionable/rgb24lprof.bmp", true},
-    {"bmp-questionable/rgb24png.bmp", false},
-    {"bmp-questionable/rgb24prof.bmp", true},
-    {"bmp-questionable/rgb24prof2.bmp", true},
-    {"bmp-questionable/rgb24rle24.bmp", false},
-    {"bmp-questionable/rgb32-111110.bmp", true},
-    {"bmp-questionable/rgb32-7187.bmp", true},
-    {"bmp-questionable/rgb32-xbgr.bmp", true},
-    {"bmp-questionable/rgb32fakealpha.bmp", true},
-    {"bmp-questionable/rgb32h52.bmp", true},
-    {"bmp-questionable/rgba16-1924.bmp", true},
-    {"bmp-questionable/rgba16-4444.bmp", true},
-    {"bmp-questionable/rgba16-5551.bmp", true},
-    {"bmp-questionable/rgba32-1.bmp", true},
-    {"bmp-questionable/rgba32-1010102.bmp", true},
-    {"bmp-questionable/rgba32-2.bmp", true},
-    {"bmp-questionable/rgba32-61754.bmp", true},
-    {"bmp-questionable/rgba32-81284.bmp", true},
-    {"bmp-questionable/rgba32abf.bmp", true},
-    {"bmp-questionable/rgba32h56.bmp", true},
-    {"bmp-questionable/rgba64.bmp", false},
+    {"bmp/bad/badbitcount.bmp", false},
+    {"bmp/bad/badbitssize.bmp", true},  // the image size field is not needed
+    {"bmp/bad/baddens1.bmp", true},     // the density is not used
+    {"bmp/bad/baddens2.bmp", true},
+    {"bmp/bad/badfilesize.bmp", true},  // the file size field is not needed
+    {"bmp/bad/badheadersize.bmp", false},
+    {"bmp/bad/badpalettesize.bmp", true},  // the table is cut at the pixel data
+    {"bmp/bad/badplanes.bmp", false},
+    {"bmp/bad/badrle.bmp", false},
+    {"bmp/bad/badrle4.bmp", false},
+    {"bmp/bad/badrle4bis.bmp", false},
+    {"bmp/bad/badrle4ter.bmp", false},
+    {"bmp/bad/badrlebis.bmp", false},
+    {"bmp/bad/badrleter.bmp", false},
+    {"bmp/bad/badwidth.bmp", false},
+    {"bmp/bad/pal8badindex.bmp", false},
+    {"bmp/bad/reallybig.bmp", false},
+    {"bmp/bad/rgb16-880.bmp", true},  // a channel with an empty mask is black
+    {"bmp/bad/rletopdown.bmp", false},
+    {"bmp/bad/shortfile.bmp", false},
+    {"bmp/questionable/pal1huffmsb.bmp", false},
+    {"bmp/questionable/pal1p1.bmp", true},
+    {"bmp/questionable/pal2.bmp", true},
+    {"bmp/questionable/pal2color.bmp", true},
+    {"bmp/questionable/pal4rlecut.bmp", true},
+    {"bmp/questionable/pal4rletrns.bmp", true},
+    {"bmp/questionable/pal8offs.bmp", true},
+    {"bmp/questionable/pal8os2-hs.bmp", true},
+    {"bmp/questionable/pal8os2-sz.bmp", true},
+    {"bmp/questionable/pal8os2sp.bmp", true},
+    {"bmp/questionable/pal8os2v2-16.bmp", true},
+    {"bmp/questionable/pal8os2v2-40sz.bmp", true},
+    {"bmp/questionable/pal8os2v2-sz.bmp", true},
+    {"bmp/questionable/pal8os2v2.bmp", true},
+    {"bmp/questionable/pal8oversizepal.bmp", true},
+    {"bmp/questionable/pal8rlecut.bmp", true},
+    {"bmp/questionable/pal8rletrns.bmp", true},
+    {"bmp/questionable/rgb16-231.bmp", true},
+    {"bmp/questionable/rgb16-3103.bmp", true},
+    {"bmp/questionable/rgb16faketrns.bmp", true},
+    {"bmp/questionable/rgb24jpeg.bmp", false},
+    {"bmp/questionable/rgb24largepal.bmp", true},
+    {"bmp/questionable/rgb24lprof.bmp", true},
+    {"bmp/questionable/rgb24png.bmp", false},
+    {"bmp/questionable/rgb24prof.bmp", true},
+    {"bmp/questionable/rgb24prof2.bmp", true},
+    {"bmp/questionable/rgb24rle24.bmp", false},
+    {"bmp/questionable/rgb32-111110.bmp", true},
+    {"bmp/questionable/rgb32-7187.bmp", true},
+    {"bmp/questionable/rgb32-xbgr.bmp", true},
+    {"bmp/questionable/rgb32fakealpha.bmp", true},
+    {"bmp/questionable/rgb32h52.bmp", true},
+    {"bmp/questionable/rgba16-1924.bmp", true},
+    {"bmp/questionable/rgba16-4444.bmp", true},
+    {"bmp/questionable/rgba16-5551.bmp", true},
+    {"bmp/questionable/rgba32-1.bmp", true},
+    {"bmp/questionable/rgba32-1010102.bmp", true},
+    {"bmp/questionable/rgba32-2.bmp", true},
+    {"bmp/questionable/rgba32-61754.bmp", true},
+    {"bmp/questionable/rgba32-81284.bmp", true},
+    {"bmp/questionable/rgba32abf.bmp", true},
+    {"bmp/questionable/rgba32h56.bmp", true},
+    {"bmp/questionable/rgba64.bmp", false},
 };
 
 TEST(BmpOddFiles, DecodeOrRejectAsListed) {
-    for (const char* folder : {"bmp-bad", "bmp-questionable"}) {
+    for (const char* folder : {"bmp/bad", "bmp/questionable"}) {
         for (const std::string& name : BmpNames(folder)) {
             const std::string key = std::string(folder) + "/" + name;
             SCOPED_TRACE(key);
@@ -226,17 +226,17 @@ TEST(BmpOddFiles, SamePictureAsTheReference) {
         const char* reference;
     };
     const Case cases[] = {
-        {"bmp-bad/badpalettesize.bmp", "pal8"},      {"bmp-questionable/pal8offs.bmp", "pal8"},
-        {"bmp-questionable/pal8os2sp.bmp", "pal8"},  {"bmp-questionable/pal8os2v2-16.bmp", "pal8"},
-        {"bmp-questionable/pal8os2v2.bmp", "pal8"},  {"bmp-questionable/pal8oversizepal.bmp", "pal8"},
-        {"bmp-bad/baddens1.bmp", "pal1"},            {"bmp-questionable/rgb24largepal.bmp", "rgb24"},
-        {"bmp-questionable/rgb32-xbgr.bmp", "rgb24"}, {"bmp-questionable/rgb32h52.bmp", "rgb24"},
-        {"bmp-questionable/rgb32fakealpha.bmp", "rgb24"},
+        {"bmp/bad/badpalettesize.bmp", "pal8"},      {"bmp/questionable/pal8offs.bmp", "pal8"},
+        {"bmp/questionable/pal8os2sp.bmp", "pal8"},  {"bmp/questionable/pal8os2v2-16.bmp", "pal8"},
+        {"bmp/questionable/pal8os2v2.bmp", "pal8"},  {"bmp/questionable/pal8oversizepal.bmp", "pal8"},
+        {"bmp/bad/baddens1.bmp", "pal1"},            {"bmp/questionable/rgb24largepal.bmp", "rgb24"},
+        {"bmp/questionable/rgb32-xbgr.bmp", "rgb24"}, {"bmp/questionable/rgb32h52.bmp", "rgb24"},
+        {"bmp/questionable/rgb32fakealpha.bmp", "rgb24"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         const std::optional<DecodedPicture> decoded = DecodeBmp(ReadFile(kTestData / c.file));
-        const std::optional<Surface> expected = ReadPpm(kTestData / "bmp-good" / (std::string(c.reference) + ".ppm"));
+        const std::optional<Surface> expected = ReadPpm(kTestData / "bmp/good" / (std::string(c.reference) + ".ppm"));
         ASSERT_TRUE(decoded && expected);
         ASSERT_TRUE(std::equal(decoded->pixels.data(), decoded->pixels.data() + 127 * 64, expected->data()));
     }
@@ -250,7 +250,7 @@ TEST(BmpTruncated, EveryShorterPrefixIsRejected) {
     };
     for (const Case& c : {Case{"pal1.bmp", 0}, {"pal4rle.bmp", 0}, {"pal8rle.bmp", 0}, {"rgb16-565.bmp", 2}, {"pal8os2.bmp", 1}}) {
         SCOPED_TRACE(c.name);
-        const std::vector<uint8_t> whole = ReadFile(kTestData / "bmp-good" / c.name);
+        const std::vector<uint8_t> whole = ReadFile(kTestData / "bmp/good" / c.name);
         ASSERT_TRUE(DecodeBmp(whole));
         const size_t longest = whole.size() - c.padding - 1;
         for (size_t size = 0; size <= longest; ++size) {

@@ -161,7 +161,7 @@ protected:
     // path would load.
     OverlongPaths() {
         layer::dos::SetDrive('P', pictures_.path());
-        std::filesystem::copy_file(PETAL_TESTDATA "/bmp-good/pal8.bmp", pictures_ / std::string(124, 'A'));
+        std::filesystem::copy_file(PETAL_TESTDATA "/bmp/good/pal8.bmp", pictures_ / std::string(124, 'A'));
         givenSection("総数=4\r\n" + EntryLine(1, values_[0]) + EntryLine(2, values_[1]) + EntryLine(3, values_[2]) +
                      EntryLine(4, values_[3]));
     }
