@@ -76,24 +76,11 @@ struct Kept {
     WORD phase;
 };
 
-// One step, called as the controller calls it; the next copy is handed over only in the reveal phase.
+// One step, through the controller's table; the next copy is handed over only in the reveal phase.
 void Step(const Tick& t, Stage& stage, const PictureCopy& current, const PictureCopy& next, WORD* phase) {
-    const WORD n = EffectStepCount(t.effect);
-    HDC source = *phase == kPhaseReveal ? next.dc : 0;
-    WORD state = kChangeComposed;
-    switch (t.effect) {
-        case kEffectBlindWipe:
-            if (t.k == 0) BuildBlindStrips(stage.hwnd, BlindStripTable);
-            DrawBlindWipeStep(stage.hwnd, n, t.k, phase, stage.screen, source, &state);
-            break;
-        case kEffectWinkWipe: DrawWinkWipeStep(stage.hwnd, n, t.k, phase, stage.screen, source, &state); break;
-        case kEffectStaircaseWipe:
-            DrawStaircaseWipeStep(stage.hwnd, n, t.k, 8, t.j, stage.screen, source, phase, &state);
-            break;
-        case kEffectScroll: DrawScrollStep(stage.hwnd, n, t.k, stage.screen, current.dc, source, phase, &state); break;
-        case kEffectStandard: DrawStandardStep(stage.hwnd, stage.screen, source, t.k, phase, &state); break;
-        default: break;
-    }
+    ChangeCounters counters{t.k, t.j, *phase, kChangeComposed};
+    StepEffect(t.effect, {stage.hwnd, stage.screen, current.dc, *phase == kPhaseReveal ? next.dc : 0}, counters);
+    *phase = counters.phase;
 }
 
 // Runs a change up to the tick, so that the kept values are those the step finds.

@@ -23,7 +23,39 @@ extern RECT ChangeRectangle;
 // BLACKNESS or WHITENESS, from the setting "切替色が黒".
 DWORD TransitionColour();
 
+// The counters of a change that the controller keeps and lends to every step.
+struct ChangeCounters {
+    WORD step = 0;     // k
+    WORD subStep = 0;  // j, the Staircase wipe's tick within a row
+    WORD phase = kPhaseCover;
+    WORD changeState = kChangeBeforeFirst;
+};
+
+// What a step draws on and copies from.
+struct StepTargets {
+    HWND hwnd;
+    HDC screen;
+    HDC current;  // the current picture copy, which Scroll's cover phase slides out
+    HDC next;     // the next picture copy; none until the change's composition
+};
+
+// One effect: its step count and its tick, which draws the step and
+// advances the counters. The controller, the tests and the benchmark all
+// run changes through this one table.
+struct EffectEntry {
+    EffectId id;
+    WORD steps;
+    void (*tick)(WORD n, const StepTargets& targets, ChangeCounters& counters);
+};
+
+// The entry of an effect; nullptr for no effect (0, or a number that names none).
+const EffectEntry* FindEffect(EffectId effect);
+
+// 0 for no effect: the change ends in the tick in which it starts.
 WORD EffectStepCount(EffectId effect);
+
+// One tick of a change with the effect; no effect draws nothing.
+void StepEffect(EffectId effect, const StepTargets& targets, ChangeCounters& counters);
 
 void DrawStandardStep(HWND hwnd, HDC screen, HDC next, WORD k, WORD* phase, WORD* changeState);
 void DrawScrollStep(HWND hwnd, WORD n, WORD k, HDC screen, HDC current, HDC next, WORD* phase, WORD* changeState);

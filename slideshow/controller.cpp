@@ -28,16 +28,13 @@ struct ControllerState {
     WORD wait;
     WORD listIndex;
     WORD changeActive;
-    WORD stepCounter;
-    WORD staircaseSubStep;
-    WORD phaseFlag;
-    WORD changeState;
+    ChangeCounters change;  // step counter, staircase sub-step, phase flag, change state
     EffectId currentEffect;
     UINT timer;
     WORD soundHandle;
     BYTE* shownFlags;
 };
-ControllerState s_show{0, 0, 0, 0, 0, 0, 0, 0, 0, kPhaseCover, kChangeBeforeFirst, kEffectNone, 0, 0, nullptr};
+ControllerState s_show{0, 0, 0, 0, 0, 0, 0, {}, kEffectNone, 0, 0, nullptr};
 
 // An interval index the file may hold outside the table takes its nearest end.
 WORD IntervalSeconds() {
@@ -101,38 +98,8 @@ void DrawEffectStep(HWND hwnd, HDC hdc) {
         previous = SelectPalette(hdc, PicturePalette, FALSE);
         RealizePalette(hdc);
     }
-    WORD n = EffectStepCount(s_show.currentEffect);
-    HDC source = s_show.changeState == kChangeBeforeFirst ? 0 : NextPictureCopy.dc;
-    switch (s_show.currentEffect) {
-        case kEffectBlindWipe:
-            if (s_show.stepCounter == 0) BuildBlindStrips(hwnd, BlindStripTable);
-            DrawBlindWipeStep(hwnd, n, s_show.stepCounter, &s_show.phaseFlag, hdc, source, &s_show.changeState);
-            ++s_show.stepCounter;
-            break;
-        case kEffectWinkWipe:
-            DrawWinkWipeStep(hwnd, n, s_show.stepCounter, &s_show.phaseFlag, hdc, source, &s_show.changeState);
-            ++s_show.stepCounter;
-            break;
-        case kEffectStaircaseWipe:
-            DrawStaircaseWipeStep(hwnd, n, s_show.stepCounter, 8, s_show.staircaseSubStep, hdc, source,
-                                  &s_show.phaseFlag, &s_show.changeState);
-            if (++s_show.staircaseSubStep == 8) {
-                s_show.staircaseSubStep = 0;
-                ++s_show.stepCounter;
-            }
-            break;
-        case kEffectScroll:
-            DrawScrollStep(hwnd, n, s_show.stepCounter, hdc, CurrentPictureCopy.dc, source, &s_show.phaseFlag,
-                           &s_show.changeState);
-            ++s_show.stepCounter;
-            break;
-        case kEffectStandard:
-            DrawStandardStep(hwnd, hdc, source, s_show.stepCounter, &s_show.phaseFlag, &s_show.changeState);
-            ++s_show.stepCounter;
-            break;
-        default:
-            break;  // no effect: nothing is drawn and the change ends in this tick
-    }
+    HDC source = s_show.change.changeState == kChangeBeforeFirst ? 0 : NextPictureCopy.dc;
+    StepEffect(s_show.currentEffect, {hwnd, hdc, CurrentPictureCopy.dc, source}, s_show.change);
     if (previous && IsGDIObject(previous)) SelectPalette(hdc, previous, FALSE);
 }
 
@@ -155,14 +122,14 @@ void ComposeAtMidpoint(HWND hwnd, HDC hdc) {
         s_show.noticeFlag = 1;
         s_show.tickCounter = 0;
     }
-    s_show.changeState = kChangeComposed;
+    s_show.change.changeState = kChangeComposed;
 }
 
 void EndChange() {
     s_show.changeActive = 0;
-    s_show.stepCounter = 0;
+    s_show.change.step = 0;
     s_show.tickCounter = 0;
-    s_show.phaseFlag = kPhaseCover;
+    s_show.change.phase = kPhaseCover;
     s_show.listIndex = static_cast<WORD>((s_show.listIndex + 1) % SaverSettings.pictureCount);
     s_show.currentEffect = SaverSettings.autoMode ? PickRandomEffect(s_show.currentEffect) : EntryEffect(s_show.listIndex);
     s_show.wait = static_cast<WORD>(IntervalSeconds() * kTicksPerSecondAfterChange);
@@ -182,7 +149,7 @@ LRESULT TimerTick(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             // The picture that failed is skipped: compose again and go on with the change.
             hdc = GetDC(hwnd);
             s_show.tickCounter = s_show.wait;
-            s_show.changeState = kChangeComposeNow;
+            s_show.change.changeState = kChangeComposeNow;
         } else {
             EngineNoticeTick(hwnd);
             return SaverBaseProc(hwnd, message, wParam, lParam);
@@ -197,8 +164,8 @@ LRESULT TimerTick(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         hdc = GetDC(hwnd);
         DrawEffectStep(hwnd, hdc);
     }
-    if (s_show.changeState == kChangeComposeNow) ComposeAtMidpoint(hwnd, hdc);
-    if (s_show.stepCounter == EffectStepCount(s_show.currentEffect)) EndChange();
+    if (s_show.change.changeState == kChangeComposeNow) ComposeAtMidpoint(hwnd, hdc);
+    if (s_show.change.step == EffectStepCount(s_show.currentEffect)) EndChange();
     ReleaseDC(hwnd, hdc);
     return SaverBaseProc(hwnd, message, wParam, lParam);
 }

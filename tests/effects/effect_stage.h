@@ -103,9 +103,9 @@ private:
     std::optional<PictureCopy> next_;
 };
 
-// One change, tick by tick, with the controller's counters and its table of
-// step calls. The source is none until the midpoint's composition (or the
-// given cover source, to show that the cover phase does not read it).
+// One change, tick by tick, through the table of effects that the controller
+// runs its changes by. The source is none until the midpoint's composition
+// (or the given cover source, to show that the cover phase does not read it).
 struct ChangeOptions {
     HDC coverSource = 0;                    // what the cover phase is handed as the next picture copy
     WORD changeState = kChangeBeforeFirst;  // 53 for every change after the first
@@ -115,56 +115,28 @@ struct ChangeOptions {
 class Change {
 public:
     Change(Stage& stage, EffectId effect, ChangeOptions options = {})
-        : stage_(stage), effect_(effect), options_(options), state_(options.changeState) {
+        : stage_(stage), effect_(effect), options_(options) {
+        counters_.changeState = options.changeState;
         GetClientRect(stage.hwnd(), &ChangeRectangle);
     }
 
-    bool done() const { return k_ >= EffectStepCount(effect_); }
+    bool done() const { return counters_.step >= EffectStepCount(effect_); }
     int tick() const { return tick_; }
-    WORD k() const { return k_; }
-    WORD j() const { return j_; }
-    WORD phase() const { return phase_; }
+    WORD k() const { return counters_.step; }
+    WORD j() const { return counters_.subStep; }
+    WORD phase() const { return counters_.phase; }
     // The tick whose step asked for the composition.
     std::optional<int> midpointTick() const { return midpoint_; }
 
     void step() {
-        const WORD n = EffectStepCount(effect_);
         HDC source = composed_ ? stage_.next() : options_.coverSource;
         HDC current = options_.currentCopy ? stage_.current() : 0;
-        HWND hwnd = stage_.hwnd();
-        HDC screen = stage_.screen();
-        switch (effect_) {
-            case kEffectBlindWipe:
-                if (k_ == 0) BuildBlindStrips(hwnd, BlindStripTable);
-                DrawBlindWipeStep(hwnd, n, k_, &phase_, screen, source, &state_);
-                ++k_;
-                break;
-            case kEffectWinkWipe:
-                DrawWinkWipeStep(hwnd, n, k_, &phase_, screen, source, &state_);
-                ++k_;
-                break;
-            case kEffectStaircaseWipe:
-                DrawStaircaseWipeStep(hwnd, n, k_, 8, j_, screen, source, &phase_, &state_);
-                if (++j_ == 8) {
-                    j_ = 0;
-                    ++k_;
-                }
-                break;
-            case kEffectScroll:
-                DrawScrollStep(hwnd, n, k_, screen, current, source, &phase_, &state_);
-                ++k_;
-                break;
-            case kEffectStandard:
-                DrawStandardStep(hwnd, screen, source, k_, &phase_, &state_);
-                ++k_;
-                break;
-            default: break;
-        }
-        if (state_ == kChangeComposeNow) {
+        StepEffect(effect_, {stage_.hwnd(), stage_.screen(), current, source}, counters_);
+        if (counters_.changeState == kChangeComposeNow) {
             EXPECT_FALSE(midpoint_.has_value()) << "a second composition at tick " << tick_;
             midpoint_ = tick_;
             composed_ = true;
-            state_ = kChangeComposed;
+            counters_.changeState = kChangeComposed;
         }
         ++tick_;
     }
@@ -173,10 +145,7 @@ private:
     Stage& stage_;
     EffectId effect_;
     ChangeOptions options_;
-    WORD k_ = 0;
-    WORD j_ = 0;
-    WORD phase_ = kPhaseCover;
-    WORD state_;
+    ChangeCounters counters_;
     bool composed_ = false;
     int tick_ = 0;
     std::optional<int> midpoint_;
