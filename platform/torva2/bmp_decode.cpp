@@ -18,6 +18,8 @@ constexpr uint32_t kCompressRgb = 0;
 constexpr uint32_t kCompressRle8 = 1;
 constexpr uint32_t kCompressRle4 = 2;
 constexpr uint32_t kCompressBitFields = 3;
+constexpr uint32_t kCompressJpeg = 4;
+constexpr uint32_t kCompressPng = 5;
 constexpr uint32_t kCompressAlphaBitFields = 6;
 
 // Index lookup: slots past the file's colour table hold kBadIndex, which no
@@ -89,37 +91,45 @@ struct Layout {
     size_t stride = 0;  // bytes per row of uncompressed pixels
 };
 
-bool ValidFormat(const Layout& l) {
+// Why a format is refused; nullptr when it is one the decoder reads.
+const char* FormatRefusal(const Layout& l) {
+    const int b = l.bitCount;
     switch (l.compression) {
     case kCompressRgb:
-        return l.bitCount == 1 || l.bitCount == 2 || l.bitCount == 4 || l.bitCount == 8 || l.bitCount == 16 ||
-               l.bitCount == 24 || l.bitCount == 32;
+        return b == 1 || b == 2 || b == 4 || b == 8 || b == 16 || b == 24 || b == 32 ? nullptr : "unknown bit count";
     case kCompressRle8:
-        return l.bitCount == 8 && !l.topDown;
+        if (b != 8) return "RLE8 with a bit count other than 8";
+        return l.topDown ? "top-down RLE" : nullptr;
     case kCompressRle4:
-        return l.bitCount == 4 && !l.topDown;
+        if (b != 4) return "RLE4 with a bit count other than 4";
+        return l.topDown ? "top-down RLE" : nullptr;
     case kCompressBitFields:
     case kCompressAlphaBitFields:
-        return (l.bitCount == 16 || l.bitCount == 32) && ValidMask(l.masks.red, l.bitCount) &&
-               ValidMask(l.masks.green, l.bitCount) && ValidMask(l.masks.blue, l.bitCount);
+        if (b != 16 && b != 32) return "bit fields with a bit count other than 16 or 32";
+        return ValidMask(l.masks.red, b) && ValidMask(l.masks.green, b) && ValidMask(l.masks.blue, b)
+                   ? nullptr
+                   : "bit-field mask not one run of bits";
+    case kCompressJpeg:
+        return "JPEG compression";
+    case kCompressPng:
+        return "PNG compression";
     default:
-        return false;
+        return "unknown compression";
     }
 }
 
-std::optional<Layout> ReadLayout(std::span<const uint8_t> file) {
-    if (file.size() < kFileHeaderSize + 4 || file[0] != 'B' || file[1] != 'M') return std::nullopt;
+// Fills the layout; returns why the file is refused, nullptr when it is not.
+const char* ReadLayout(std::span<const uint8_t> file, Layout& l) {
+    if (file.size() < kFileHeaderSize + 4 || file[0] != 'B' || file[1] != 'M') return "not a bitmap file";
     const uint8_t* f = file.data();
     const size_t pixelOffset = Le32(f + 10);
     const size_t headerSize = Le32(f + 14);
-    if (std::find(kHeaderSizes.begin(), kHeaderSizes.end(), headerSize) == kHeaderSizes.end() ||
-        file.size() < kFileHeaderSize + headerSize) {
-        return std::nullopt;
-    }
+    if (std::find(kHeaderSizes.begin(), kHeaderSizes.end(), headerSize) == kHeaderSizes.end())
+        return "unknown header size";
+    if (file.size() < kFileHeaderSize + headerSize) return "header cut short";
     const uint8_t* h = f + kFileHeaderSize;
     const bool os2v2 = headerSize == 16 || headerSize == 64;
 
-    Layout l;
     int64_t width = 0;
     int64_t height = 0;
     uint32_t planes = 0;
@@ -142,28 +152,30 @@ std::optional<Layout> ReadLayout(std::span<const uint8_t> file) {
     }
     l.topDown = height < 0;
     height = std::abs(height);
-    if (planes != 1 || width <= 0 || height == 0 || width > kMaxPictureDimension || height > kMaxPictureDimension ||
-        width * height > kMaxPicturePixels) {
-        return std::nullopt;
-    }
+    if (planes != 1) return "planes other than 1";
+    if (width <= 0 || height == 0) return "no width or height";
+    if (width > kMaxPictureDimension || height > kMaxPictureDimension || width * height > kMaxPicturePixels)
+        return "larger than the size limit";
     l.width = static_cast<int>(width);
     l.height = static_cast<int>(height);
 
+    // OS/2 2.x gives codes 3 and 4 meanings of its own.
+    if (os2v2 && l.compression == kCompressBitFields) return "Huffman compression";
+    if (os2v2 && l.compression == kCompressJpeg) return "RLE24 compression";
     size_t tableStart = kFileHeaderSize + headerSize;
     if (l.compression == kCompressBitFields || l.compression == kCompressAlphaBitFields) {
-        if (os2v2) return std::nullopt;
         const uint8_t* m = h + 40;  // inside headers of 52 bytes and more, else right after the header
         if (headerSize == 40) {
             tableStart += l.compression == kCompressBitFields ? 12 : 16;
-            if (tableStart > file.size()) return std::nullopt;
+            if (tableStart > file.size()) return "bit-field masks cut short";
         }
         l.masks = {Le32(m), Le32(m + 4), Le32(m + 8)};
     } else {
         l.masks = l.bitCount == 16 ? kDefault16 : kDefault32;
     }
-    if (!ValidFormat(l)) return std::nullopt;
+    if (const char* refusal = FormatRefusal(l)) return refusal;
 
-    if (pixelOffset < tableStart || pixelOffset > file.size()) return std::nullopt;
+    if (pixelOffset < tableStart || pixelOffset > file.size()) return "pixel data offset outside the file";
     l.pixelOffset = pixelOffset;
     if (l.bitCount <= 8) {
         // The table is what the header declares, cut at the pixels: OS/2 1.x
@@ -179,9 +191,9 @@ std::optional<Layout> ReadLayout(std::span<const uint8_t> file) {
         l.stride = (rowBits + 31) / 32 * 4;
         // The last row's padding may be missing.
         const size_t needed = l.stride * static_cast<size_t>(l.height - 1) + (rowBits + 7) / 8;
-        if (file.size() - pixelOffset < needed) return std::nullopt;
+        if (file.size() - pixelOffset < needed) return "pixel data cut short";
     }
-    return l;
+    return nullptr;
 }
 
 // Decodes one row of 1, 2, 4 or 8 bit indices (leftmost pixel in the high
@@ -233,7 +245,7 @@ uint32_t ForEachRow(const Layout& l, std::span<const uint8_t> file, Surface& out
     return seen;
 }
 
-bool DecodeUncompressed(const Layout& l, std::span<const uint8_t> file, const IndexTable& colours, Surface& out) {
+const char* DecodeUncompressed(const Layout& l, std::span<const uint8_t> file, const IndexTable& colours, Surface& out) {
     const unsigned width = static_cast<unsigned>(l.width);
     uint32_t seen = 0;
     switch (l.bitCount) {
@@ -289,14 +301,14 @@ bool DecodeUncompressed(const Layout& l, std::span<const uint8_t> file, const In
         }
         break;
     }
-    return (seen & kBadIndex) == 0;
+    return (seen & kBadIndex) == 0 ? nullptr : "colour index past the colour table";
 }
 
 // Decodes an RLE8 or RLE4 stream, bottom row first, up to its end-of-bitmap
 // code. A run or a move past the end of its row or past the last row fails,
 // and so does a stream that ends before that code.
 template <int Bits>
-bool DecodeRle(std::span<const uint8_t> stream, const IndexTable& colours, Surface& out) {
+const char* DecodeRle(std::span<const uint8_t> stream, const IndexTable& colours, Surface& out) {
     const unsigned width = static_cast<unsigned>(out.width());
     const unsigned height = static_cast<unsigned>(out.height());
     const uint8_t* p = stream.data();
@@ -309,7 +321,7 @@ bool DecodeRle(std::span<const uint8_t> stream, const IndexTable& colours, Surfa
         const unsigned code = p[1];
         p += 2;
         if (count > 0) {  // a run of one index (RLE4: of two alternating ones)
-            if (y >= height || count > width - x) return false;
+            if (y >= height || count > width - x) return "RLE run past its row";
             uint32_t* dst = out.row(static_cast<int>(height - 1 - y)) + x;
             if constexpr (Bits == 8) {
                 seen |= colours[code];
@@ -321,37 +333,36 @@ bool DecodeRle(std::span<const uint8_t> stream, const IndexTable& colours, Surfa
             }
             x += count;
         } else if (code == 0) {  // end of line
-            if (y >= height) return false;
+            if (y >= height) return "RLE line past the last row";
             x = 0;
             ++y;
         } else if (code == 1) {  // end of bitmap
-            return (seen & kBadIndex) == 0;
+            return (seen & kBadIndex) == 0 ? nullptr : "colour index past the colour table";
         } else if (code == 2) {  // move right and up
-            if (end - p < 2) return false;
+            if (end - p < 2) return "RLE stream cut short";
             const unsigned dx = p[0];
             const unsigned dy = p[1];
             p += 2;
-            if (dx > width - x || dy > height - y) return false;
+            if (dx > width - x || dy > height - y) return "RLE move past the picture";
             x += dx;
             y += dy;
         } else {  // `code` literal indices, padded to a 16-bit word
             const size_t bytes = (code * Bits + 7) / 8;
             const size_t padded = bytes + (bytes & 1);
-            if (y >= height || code > width - x || static_cast<size_t>(end - p) < padded) return false;
+            if (y >= height || code > width - x) return "RLE run past its row";
+            if (static_cast<size_t>(end - p) < padded) return "RLE stream cut short";
             seen |= IndexedRow<Bits>(p, code, colours, out.row(static_cast<int>(height - 1 - y)) + x);
             p += padded;
             x += code;
         }
     }
-    return false;
+    return "RLE stream without its end";
 }
 
-}  // namespace
-
-std::optional<DecodedPicture> DecodeBmp(std::span<const uint8_t> file) {
-    const std::optional<Layout> layout = ReadLayout(file);
-    if (!layout) return std::nullopt;
-    const Layout& l = *layout;
+std::optional<DecodedPicture> Decode(std::span<const uint8_t> file, const char*& refusal) {
+    Layout l;
+    refusal = ReadLayout(file, l);
+    if (refusal) return std::nullopt;
 
     // Pixels an RLE stream never sets are black; other files set them all.
     const bool rle = l.compression == kCompressRle8 || l.compression == kCompressRle4;
@@ -363,19 +374,27 @@ std::optional<DecodedPicture> DecodeBmp(std::span<const uint8_t> file) {
         picture.palette.push_back(colours[i]);
     }
 
-    bool ok = false;
     switch (l.compression) {
     case kCompressRle8:
-        ok = DecodeRle<8>(file.subspan(l.pixelOffset), colours, picture.pixels);
+        refusal = DecodeRle<8>(file.subspan(l.pixelOffset), colours, picture.pixels);
         break;
     case kCompressRle4:
-        ok = DecodeRle<4>(file.subspan(l.pixelOffset), colours, picture.pixels);
+        refusal = DecodeRle<4>(file.subspan(l.pixelOffset), colours, picture.pixels);
         break;
     default:
-        ok = DecodeUncompressed(l, file, colours, picture.pixels);
+        refusal = DecodeUncompressed(l, file, colours, picture.pixels);
         break;
     }
-    if (!ok) return std::nullopt;
+    if (refusal) return std::nullopt;
+    return picture;
+}
+
+}  // namespace
+
+std::optional<DecodedPicture> DecodeBmp(std::span<const uint8_t> file, const char** refusal) {
+    const char* why = nullptr;
+    std::optional<DecodedPicture> picture = Decode(file, why);
+    if (refusal) *refusal = why;
     return picture;
 }
 

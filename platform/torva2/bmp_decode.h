@@ -39,7 +39,8 @@ constexpr int64_t kMaxPicturePixels = int64_t{64} * 1024 * 1024;
 // Decodes a whole bitmap file. The colour table is the part of the declared
 // table that lies before the pixel data (at most 2^bpp entries); colour tables
 // of 16, 24 and 32 bpp files are only a hint for palette displays and are not
-// returned. RLE pixels that the stream never sets are black.
-std::optional<DecodedPicture> DecodeBmp(std::span<const uint8_t> file);
+// returned. RLE pixels that the stream never sets are black. When a file is
+// refused, *refusal (if given) says why in a few words; else it is nullptr.
+std::optional<DecodedPicture> DecodeBmp(std::span<const uint8_t> file, const char** refusal = nullptr);
 
 }  // namespace layer

@@ -38,21 +38,28 @@ HPALETTE CreateTablePalette(const std::vector<uint32_t>& table) {
 }
 
 // The bitmap, and the palette through the pointer; 0 and nothing made when
-// any step fails.
-HBITMAP LoadPicture(LPCSTR path, HPALETTE* palette) {
+// any step fails, with why in *refusal.
+HBITMAP LoadPicture(LPCSTR path, HPALETTE* palette, const char** refusal) {
     std::optional<std::vector<uint8_t>> file = path ? layer::dos::ReadWholeFile(path, kMaxPictureFileBytes) : std::nullopt;
-    if (!file) return 0;
-    std::optional<layer::DecodedPicture> picture = layer::DecodeBmp(*file);
+    if (!file) {
+        *refusal = "cannot read the file";
+        return 0;
+    }
+    std::optional<layer::DecodedPicture> picture = layer::DecodeBmp(*file, refusal);
     file.reset();
     if (!picture) return 0;
     HPALETTE made = 0;
     if (palette && !picture->palette.empty()) {
         made = CreateTablePalette(picture->palette);
-        if (!made) return 0;
+        if (!made) {
+            *refusal = "no memory for the palette";
+            return 0;
+        }
     }
     HBITMAP bitmap = layer::gdi::CreateBitmapFromSurface(std::move(picture->pixels));
     if (!bitmap) {
         if (made) DeleteObject(made);
+        *refusal = "no memory for the bitmap";
         return 0;
     }
     if (palette) *palette = made;
@@ -64,10 +71,13 @@ HBITMAP LoadPicture(LPCSTR path, HPALETTE* palette) {
 // Every bitmap is 32-bit XRGB, the screen's format, so any is compatible with the DC.
 HBITMAP EngineLoadPicture(HDC hdc, LPCSTR path, HPALETTE* palette) {
     if (palette) *palette = 0;
-    HBITMAP bitmap = LoadPicture(path, palette);
+    const char* refusal = nullptr;
+    HBITMAP bitmap = LoadPicture(path, palette, &refusal);
+    // A refused file's reason stands beside its 0, so that a 1016 notice can be explained.
     layer::torva2::TraceCall("EngineLoadPicture", std::to_string(hdc) + ' ' + layer::torva2::TraceText(path) +
-                                                      " -> " + std::to_string(bitmap) + " palette " +
-                                                      std::to_string(palette ? *palette : 0));
+                                                      " -> " + std::to_string(bitmap) +
+                                                      (bitmap ? "" : std::string(" (") + refusal + ')') +
+                                                      " palette " + std::to_string(palette ? *palette : 0));
     return bitmap;
 }
 

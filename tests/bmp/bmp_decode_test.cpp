@@ -328,35 +328,42 @@ TEST(BmpHeader, BrokenFieldsAreRejected) {
         size_t offset;
         uint32_t value;
         size_t bytes;
+        const char* refusal;
     };
     const Case cases[] = {
-        {"signature", 0, 'B' | 'A' << 8, 2},
-        {"header size 41", 14, 41, 4},
-        {"header size past the file", 14, 124, 4},
-        {"width 0", 18, 0, 4},
-        {"negative width", 18, 0xFFFFFFFE, 4},
-        {"height 0", 22, 0, 4},
-        {"planes 0", 26, 0, 2},
-        {"planes 2", 26, 2, 2},
-        {"bit count 0", 28, 0, 2},
-        {"bit count 3", 28, 3, 2},
-        {"bit count 64", 28, 64, 2},
-        {"RLE4 with 8 bpp", 30, kRle4, 4},
-        {"bit fields with 8 bpp", 30, kBitFields, 4},
-        {"JPEG", 30, 4, 4},
-        {"PNG", 30, 5, 4},
-        {"unknown compression", 30, 7, 4},
-        {"offset past the end", 10, size + 1, 4},
-        {"offset inside the header", 10, 40, 4},
-        {"rows past the end", 10, size - 4, 4},
-        {"taller than the data", 22, 3, 4},
-        {"wider than the data", 18, 5, 4},
+        {"signature", 0, 'B' | 'A' << 8, 2, "not a bitmap file"},
+        {"header size 41", 14, 41, 4, "unknown header size"},
+        {"header size past the file", 14, 124, 4, "header cut short"},
+        {"width 0", 18, 0, 4, "no width or height"},
+        {"negative width", 18, 0xFFFFFFFE, 4, "no width or height"},
+        {"height 0", 22, 0, 4, "no width or height"},
+        {"too wide", 18, kMaxPictureDimension + 1, 4, "larger than the size limit"},
+        {"planes 0", 26, 0, 2, "planes other than 1"},
+        {"planes 2", 26, 2, 2, "planes other than 1"},
+        {"bit count 0", 28, 0, 2, "unknown bit count"},
+        {"bit count 3", 28, 3, 2, "unknown bit count"},
+        {"bit count 64", 28, 64, 2, "unknown bit count"},
+        {"RLE4 with 8 bpp", 30, kRle4, 4, "RLE4 with a bit count other than 4"},
+        {"bit fields with 8 bpp", 30, kBitFields, 4, "bit fields with a bit count other than 16 or 32"},
+        {"JPEG", 30, 4, 4, "JPEG compression"},
+        {"PNG", 30, 5, 4, "PNG compression"},
+        {"unknown compression", 30, 7, 4, "unknown compression"},
+        {"offset past the end", 10, size + 1, 4, "pixel data offset outside the file"},
+        {"offset inside the header", 10, 40, 4, "pixel data offset outside the file"},
+        {"rows past the end", 10, size - 4, 4, "pixel data cut short"},
+        {"taller than the data", 22, 3, 4, "pixel data cut short"},
+        {"wider than the data", 18, 5, 4, "pixel data cut short"},
     };
     for (const Case& c : cases) {
         std::vector<uint8_t> file = base;
         Patch(file, c.offset, c.value, c.bytes);
-        EXPECT_FALSE(DecodeBmp(file)) << c.what;
+        const char* refusal = nullptr;
+        EXPECT_FALSE(DecodeBmp(file, &refusal)) << c.what;
+        EXPECT_STREQ(refusal, c.refusal) << c.what;
     }
+    const char* refusal = "stale";
+    EXPECT_TRUE(DecodeBmp(base, &refusal));
+    EXPECT_EQ(refusal, nullptr) << "a decoded file has no refusal";
 }
 
 TEST(BmpHeader, TopDownAndPaddingOfTheLastRow) {

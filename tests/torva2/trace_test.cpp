@@ -50,7 +50,14 @@ TEST_F(TraceTest, EachCallIsOneReadableLine) {
     std::string missing = "T:\\" + dir + "\\B.BMP";
     EngineLoadPicture(0, missing.c_str(), &palette);
     EXPECT_EQ(Lines(), std::vector<std::string>{reinterpret_cast<const char*>(
-                           u8"1200 EngineLoadPicture 0 T:\\写真\\B.BMP -> 0 palette 0")});
+                           u8"1200 EngineLoadPicture 0 T:\\写真\\B.BMP -> 0 (cannot read the file) palette 0")});
+
+    // A file the decoder refuses says why beside its 0.
+    std::string refused = MakeBmp(8, {{0, 1}}, {0x000000, 0xFFFFFF});
+    refused[28] = 3;  // 3 bits a pixel
+    std::string c = drive.write("C.BMP", refused);
+    EngineLoadPicture(0, c.c_str(), &palette);
+    EXPECT_EQ(Lines(), std::vector<std::string>{"1200 EngineLoadPicture 0 T:\\C.BMP -> 0 (unknown bit count) palette 0"});
 
     char text[256];
     EngineLoadString(1001, text);
