@@ -1,0 +1,282 @@
+#include "tests/desktop/desktop.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <ctime>
+#include <utility>
+
+extern char** environ;
+
+namespace desktop_test {
+
+namespace {
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+}
+
+int ExitStatus(int raw) { return WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw); }
+
+}  // namespace
+
+Process::Process(const std::vector<std::string>& argv, const std::vector<std::string>& env, const std::string& log,
+                 std::optional<int> passFd) {
+    std::vector<std::string> args = argv;
+    std::vector<char*> a;
+    for (std::string& s : args) a.push_back(s.data());
+    a.push_back(nullptr);
+    std::vector<std::string> vars = env;
+    std::vector<char*> e;
+    for (std::string& s : vars) e.push_back(s.data());
+    e.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    if (passFd) posix_spawn_file_actions_adddup2(&actions, *passFd, 3);
+    pid_t pid = -1;
+    if (posix_spawnp(&pid, a[0], &actions, nullptr, a.data(), e.data()) == 0) {
+        pid_ = pid;
+        pidfd_ = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+    }
+    posix_spawn_file_actions_destroy(&actions);
+}
+
+Process::~Process() { reap(); }
+
+Process::Process(Process&& other) noexcept { *this = std::move(other); }
+
+Process& Process::operator=(Process&& other) noexcept {
+    if (this != &other) {
+        reap();
+        pid_ = std::exchange(other.pid_, -1);
+        pidfd_ = std::exchange(other.pidfd_, -1);
+        status_ = std::exchange(other.status_, std::nullopt);
+    }
+    return *this;
+}
+
+void Process::reap() {
+    if (pid_ > 0 && !status_) {
+        kill(pid_, SIGKILL);
+        int raw = 0;
+        waitpid(pid_, &raw, 0);
+    }
+    if (pidfd_ >= 0) close(pidfd_);
+    pid_ = -1;
+    pidfd_ = -1;
+    status_.reset();
+}
+
+void Process::signal(int sig) const {
+    if (pid_ > 0 && !status_) kill(pid_, sig);
+}
+
+std::optional<int> Process::waitExit(int timeoutMs) {
+    if (pid_ <= 0 || status_) return status_;
+    // The process descriptor becomes readable the moment the process ends.
+    pollfd fd{pidfd_, POLLIN, 0};
+    if (pidfd_ >= 0 && poll(&fd, 1, timeoutMs) <= 0) return std::nullopt;
+    int raw = 0;
+    if (waitpid(pid_, &raw, pidfd_ >= 0 ? WNOHANG : 0) != pid_) return std::nullopt;
+    status_ = ExitStatus(raw);
+    return status_;
+}
+
+std::vector<std::string> Environment(const std::vector<std::string>& overrides) {
+    std::vector<std::string> env;
+    for (char** p = environ; *p; ++p) {
+        std::string var = *p;
+        std::string name = var.substr(0, var.find('=') + 1);
+        bool replaced = false;
+        for (const std::string& o : overrides) replaced = replaced || o.compare(0, name.size(), name) == 0;
+        if (!replaced) env.push_back(var);
+    }
+    env.insert(env.end(), overrides.begin(), overrides.end());
+    return env;
+}
+
+int64_t NowMs() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<int64_t>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
+bool WaitUntil(const std::function<bool()>& done, int timeoutMs) {
+    int64_t end = NowMs() + timeoutMs;
+    for (;;) {
+        if (done()) return true;
+        if (NowMs() >= end) return false;
+        poll(nullptr, 0, 5);  // the poll's period, not a wait for anything
+    }
+}
+
+size_t Screenshot::count(uint32_t colour) const {
+    size_t n = 0;
+    for (uint32_t p : pixels) n += p == colour;
+    return n;
+}
+
+XServer::XServer(const petal_test::ScratchDir& dir, int width, int height)
+    : dir_(dir), width_(width), height_(height) {
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) return;
+    std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+    // Xvfb picks a free display and writes its number to descriptor 3 once it accepts clients.
+    xvfb_ = Process({"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp", "-noreset"},
+                    Environment({}), (dir / "xvfb.log").string(), fds[1]);
+    close(fds[1]);
+    std::string number;
+    int64_t end = NowMs() + kTimeoutMs;
+    while (xvfb_.started() && number.find('\n') == std::string::npos) {
+        int64_t left = end - NowMs();
+        pollfd fd{fds[0], POLLIN, 0};
+        if (left <= 0 || poll(&fd, 1, static_cast<int>(left)) <= 0) break;
+        char buf[16];
+        ssize_t n = read(fds[0], buf, sizeof buf);
+        if (n <= 0) break;
+        number.append(buf, static_cast<size_t>(n));
+    }
+    close(fds[0]);
+    if (number.find('\n') == std::string::npos) return;
+    name_ = ":" + number.substr(0, number.find('\n'));
+    display_ = XOpenDisplay(name_.c_str());
+}
+
+XServer::~XServer() {
+    if (display_) XCloseDisplay(display_);
+    wm_ = Process();
+    xvfb_ = Process();
+}
+
+std::string XServer::log() const { return ReadFile((dir_ / "xvfb.log").string()) + ReadFile((dir_ / "wm.log").string()); }
+
+bool XServer::startWindowManager() {
+    if (!display_) return false;
+    wm_ = Process({"openbox", "--sm-disable"}, Environment({"DISPLAY=" + name_, "HOME=" + dir_.path().string()}),
+                  (dir_ / "wm.log").string());
+    // A window manager that has taken the screen names its check window on the root.
+    Atom check = XInternAtom(display_, "_NET_SUPPORTING_WM_CHECK", False);
+    return WaitUntil([&] {
+        Atom type;
+        int format;
+        unsigned long items, after;
+        unsigned char* data = nullptr;
+        bool found = XGetWindowProperty(display_, DefaultRootWindow(display_), check, 0, 1, False, XA_WINDOW, &type,
+                                        &format, &items, &after, &data) == Success &&
+                     items == 1;
+        if (data) XFree(data);
+        return found;
+    });
+}
+
+Screenshot XServer::grab() const {
+    Screenshot s;
+    if (!display_) return s;
+    XImage* image = XGetImage(display_, DefaultRootWindow(display_), 0, 0, static_cast<unsigned>(width_),
+                              static_cast<unsigned>(height_), AllPlanes, ZPixmap);
+    if (!image) return s;
+    s.width = width_;
+    s.height = height_;
+    s.pixels.resize(static_cast<size_t>(width_) * height_);
+    for (int y = 0; y < height_; ++y)
+        for (int x = 0; x < width_; ++x)
+            s.pixels[static_cast<size_t>(y) * width_ + x] = static_cast<uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFF;
+    XDestroyImage(image);
+    return s;
+}
+
+uint32_t XServer::pixel(int x, int y) const {
+    if (!display_) return 0;
+    XImage* image = XGetImage(display_, DefaultRootWindow(display_), x, y, 1, 1, AllPlanes, ZPixmap);
+    if (!image) return 0;
+    uint32_t p = static_cast<uint32_t>(XGetPixel(image, 0, 0)) & 0xFFFFFF;
+    XDestroyImage(image);
+    return p;
+}
+
+std::vector<unsigned long> XServer::windowsNamed(const std::string& title) const {
+    std::vector<unsigned long> found;
+    if (!display_) return found;
+    // Walk the whole tree: a window manager reparents each window into its frame.
+    std::function<void(Window)> walk = [&](Window w) {
+        Window root, parent;
+        Window* children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(display_, w, &root, &parent, &children, &count)) return;
+        for (unsigned i = 0; i < count; ++i) {
+            XWindowAttributes attributes;
+            if (!XGetWindowAttributes(display_, children[i], &attributes) || attributes.map_state != IsViewable)
+                continue;
+            char* name = nullptr;
+            if (XFetchName(display_, children[i], &name) && name) {
+                if (title == name) found.push_back(children[i]);
+                XFree(name);
+            }
+            walk(children[i]);
+        }
+        if (children) XFree(children);
+    };
+    walk(DefaultRootWindow(display_));
+    return found;
+}
+
+int XServer::run(const std::vector<std::string>& argv) const {
+    Process p(argv, Environment({"DISPLAY=" + name_}), (dir_ / "tools.log").string());
+    std::optional<int> status = p.waitExit();
+    return status ? *status : -1;
+}
+
+int XServer::xdotool(const std::string& command, const std::vector<std::string>& args) const {
+    std::vector<std::string> argv{"xdotool", command};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return run(argv);
+}
+
+Petal::Petal(const XServer& x, const petal_test::ScratchDir& dir, const std::string& commandLine,
+             const std::vector<std::string>& env)
+    : dir_(dir), logName_("petal.log") {
+    std::filesystem::create_directories(dir / "windows");
+    std::filesystem::create_directories(dir / "pics");
+    std::filesystem::create_directories(dir / "run");
+    // SDL loads libdbus, which keeps one allocation to the end; nothing else may leak.
+    std::string lsan = "suppressions=" PETAL_LSAN_SUPPRESSIONS;
+    if (const char* given = std::getenv("LSAN_OPTIONS"); given && *given) lsan = std::string(given) + ":" + lsan;
+    std::vector<std::string> vars{"DISPLAY=" + x.name(),
+                                  "PETAL_WINDIR=" + (dir / "windows").string(),
+                                  "PETAL_DRIVES=D=" + (dir / "pics").string(),
+                                  "XDG_RUNTIME_DIR=" + (dir / "run").string(),
+                                  "HOME=" + dir.path().string(),
+                                  "LSAN_OPTIONS=" + lsan};
+    vars.insert(vars.end(), env.begin(), env.end());
+    std::vector<std::string> argv{PETAL_EXE};
+    if (!commandLine.empty()) argv.push_back(commandLine);
+    process_ = Process(argv, Environment(vars), (dir / logName_).string());
+}
+
+std::string Petal::log() const { return ReadFile((dir_ / logName_).string()); }
+
+std::string SaverIni(const std::vector<std::string>& pictures, bool passwordProtected) {
+    std::string ini = "[Screen Saver.ペタリナ]\r\n総数=" + std::to_string(pictures.size()) + "\r\n";
+    for (size_t i = 0; i < pictures.size(); ++i)
+        ini += "組み合わせ" + std::to_string(i + 1) + "=D:\\" + pictures[i] + ",スタンダード\r\n";
+    ini += std::string("PWProtected=") + (passwordProtected ? "1" : "0") + "\r\n";
+    return ini;
+}
+
+}  // namespace desktop_test

@@ -1,0 +1,129 @@
+// The desktop host on a real X server: a private Xvfb on a free display,
+// optionally openbox on it, petal started there with its own settings, input
+// through xdotool (XTEST, as a keyboard would give it) and the screen read
+// back. Every wait polls the state it waits for under one generous overall
+// limit and fails the test when the limit passes.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/support/sim.h"
+
+struct _XDisplay;
+
+namespace desktop_test {
+
+// Long enough for a sanitized build on a loaded machine; only a fault waits it out.
+inline constexpr int kTimeoutMs = 30000;
+
+// A child process of the test; killed and reaped at the end if still alive.
+class Process {
+public:
+    Process() = default;
+    // Starts argv[0] (a path, or a name looked up in PATH) with the environment
+    // given, standard input from /dev/null and both outputs into log.
+    Process(const std::vector<std::string>& argv, const std::vector<std::string>& env, const std::string& log,
+            std::optional<int> passFd = std::nullopt);
+    ~Process();
+    Process(Process&& other) noexcept;
+    Process& operator=(Process&& other) noexcept;
+
+    bool started() const { return pid_ > 0; }
+    pid_t pid() const { return pid_; }
+    void signal(int sig) const;
+    // Waits until the process has ended, at most timeoutMs. Its exit status (a
+    // signal's death as 128 + the signal), or nothing if it still runs.
+    std::optional<int> waitExit(int timeoutMs = kTimeoutMs);
+
+private:
+    void reap();
+    pid_t pid_ = -1;
+    int pidfd_ = -1;
+    std::optional<int> status_;
+};
+
+// The environment of this process with the variables given put in or replaced.
+std::vector<std::string> Environment(const std::vector<std::string>& overrides);
+
+// Calls done() until it gives true, at most timeoutMs; true when it did.
+bool WaitUntil(const std::function<bool()>& done, int timeoutMs = kTimeoutMs);
+
+// Milliseconds on the monotonic clock.
+int64_t NowMs();
+
+// The root window's pixels, as 0x00RRGGBB.
+struct Screenshot {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> pixels;
+    uint32_t at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+    // How many pixels have the colour.
+    size_t count(uint32_t colour) const;
+};
+
+// Xvfb on a display of its own choosing, with a connection of ours to read it.
+class XServer {
+public:
+    explicit XServer(const petal_test::ScratchDir& dir, int width = 640, int height = 480);
+    ~XServer();
+    XServer(const XServer&) = delete;
+    XServer& operator=(const XServer&) = delete;
+
+    bool ok() const { return display_ != nullptr; }
+    const std::string& name() const { return name_; }  // ":N"
+    int width() const { return width_; }
+    int height() const { return height_; }
+    std::string log() const;
+
+    // Starts openbox and waits until it manages the screen.
+    bool startWindowManager();
+
+    Screenshot grab() const;
+    uint32_t pixel(int x, int y) const;
+
+    // The viewable top-level windows whose title is title (the window
+    // manager's frames looked through).
+    std::vector<unsigned long> windowsNamed(const std::string& title) const;
+
+    // Runs an X tool (xdotool, xprop ...) on this display to its end; its exit status.
+    int run(const std::vector<std::string>& argv) const;
+    // xdotool key NAME ...: a press and release of each, as a keyboard gives them.
+    int key(const std::vector<std::string>& names) const { return xdotool("key", names); }
+    int xdotool(const std::string& command, const std::vector<std::string>& args) const;
+
+private:
+    const petal_test::ScratchDir& dir_;
+    int width_;
+    int height_;
+    std::string name_;
+    Process xvfb_;
+    Process wm_;
+    _XDisplay* display_ = nullptr;
+};
+
+// petal on the server, with settings, pictures and lock of its own in dir:
+// windows/ is its Windows directory, drive D: is pics/.
+class Petal {
+public:
+    Petal(const XServer& x, const petal_test::ScratchDir& dir, const std::string& commandLine,
+          const std::vector<std::string>& env = {});
+    Process& process() { return process_; }
+    std::string log() const;
+
+private:
+    const petal_test::ScratchDir& dir_;
+    std::string logName_;
+    Process process_;
+};
+
+// A CONTROL.INI whose saver shows the pictures given (names on drive D:),
+// each with the effect given by its stored name.
+std::string SaverIni(const std::vector<std::string>& pictures, bool passwordProtected = false);
+
+}  // namespace desktop_test
