@@ -1,82 +1,28 @@
-// The window manager behind USER: the window table, the z-order of top-level
-// windows, activation and focus, the message queue with its timers and hooks,
-// the cursor, and the compositor that puts the windows on the host's screen.
+// The window manager behind USER: a front that owns the parts of the window
+// system and keeps one call for each thing USER asks of it. The parts are
+// the window tree, the message queue, focus and activation, the cursor and
+// the compositor; each reaches the others through Parts.
 #pragma once
 
-#include <deque>
-#include <map>
-#include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
-#include "platform/gdi/surface.h"
 #include "platform/host/host.h"
-#include "platform/user/resource.h"
-#include "platform/user/user.h"
+#include "platform/user/compositor.h"
+#include "platform/user/cursor.h"
+#include "platform/user/focus.h"
+#include "platform/user/queue.h"
+#include "platform/user/windows.h"
 
 namespace layer::user {
 
-struct WindowClass {
-    std::string name;
-    UINT style = 0;
-    WNDPROC proc = nullptr;
-    HINSTANCE instance = 0;
-    HICON icon = 0;
-    HCURSOR cursor = 0;
-    HBRUSH background = 0;
-    int windowExtra = 0;
-};
-
-// Per-control state; each control keeps its own derived record.
-struct ControlData {
-    virtual ~ControlData() = default;
-};
-
-struct DialogData;
-
-struct Window {
-    HWND handle = 0;
-    const WindowClass* cls = nullptr;
-    WNDPROC proc = nullptr;
-    DWORD style = 0;
-    DWORD exStyle = 0;
-    std::string text;
-    HWND parent = 0;  // children only
-    HWND owner = 0;   // top-level windows only
-    WORD id = 0;
-    HINSTANCE instance = 0;
-    Rect rect;  // window rectangle: parent's client coordinates, screen for top-level windows
-    std::vector<HWND> children;  // first is on top
-    std::unique_ptr<Surface> surface;  // top-level windows: the window's pixels, non-client area included
-    Rect update;  // client coordinates
-    bool erase = false;
-    bool destroying = false;
-    bool created = false;
-    HFONT font = 0;
-    std::vector<uint8_t> extra;
-    std::unique_ptr<DialogData> dialog;
-    std::unique_ptr<ControlData> control;
-    bool systemCloseEnabled = true;  // the close command of the system menu
-    struct Scroll {
-        int minimum = 0;
-        int maximum = 100;
-        int position = 0;
-    } scroll[3];  // SB_HORZ, SB_VERT, SB_CTL
-};
-
-struct Timer {
-    HWND hwnd;
-    UINT id;
-    UINT period;
-    TIMERPROC proc;
-    uint64_t start;
-    uint64_t due;
-};
-
-struct ProgramModule {
-    HINSTANCE handle;
-    const ModuleResources* resources;
+struct Parts {
+    Host& host;
+    WindowTree& tree;
+    MessageQueue& queue;
+    Focus& focus;
+    Cursor& cursor;
+    Compositor& compositor;
 };
 
 class WindowManager {
@@ -91,142 +37,104 @@ public:
     Host& host() { return host_; }
 
     // Modules.
-    HINSTANCE loadModule(const ModuleResources& resources);
-    const ModuleResources* resources(HINSTANCE instance) const;
+    HINSTANCE loadModule(const ModuleResources& resources) { return tree_.loadModule(resources); }
+    const ModuleResources* resources(HINSTANCE instance) const { return tree_.resources(instance); }
 
     // Classes.
-    ATOM registerClass(const WNDCLASS& wc);
-    bool unregisterClass(const std::string& name);
-    const WindowClass* findClass(const std::string& name) const;
+    ATOM registerClass(const WNDCLASS& wc) { return tree_.registerClass(wc); }
+    bool unregisterClass(const std::string& name) { return tree_.unregisterClass(name); }
+    const WindowClass* findClass(const std::string& name) const { return tree_.findClass(name); }
 
     // Windows.
     HWND createWindow(DWORD exStyle, const WindowClass& cls, LPCSTR name, DWORD style, Rect rect, HWND parentOrOwner,
-                      WORD id, HINSTANCE instance, void* param);
-    bool destroyWindow(HWND hwnd);
-    Window* find(HWND hwnd);
-    HWND desktop() const { return desktop_; }
+                      WORD id, HINSTANCE instance, void* param) {
+        return tree_.createWindow(exStyle, cls, name, style, rect, parentOrOwner, id, instance, param);
+    }
+    bool destroyWindow(HWND hwnd) { return tree_.destroyWindow(hwnd); }
+    Window* find(HWND hwnd) { return tree_.find(hwnd); }
+    HWND desktop() const { return tree_.desktop(); }
     bool isTopLevel(const Window& w) const { return !(w.style & WS_CHILD); }
-    Window* topLevelOf(Window* w);
-    bool visible(const Window& w);
-    bool enabledChain(Window& w);
-    void show(Window& w, bool visible);
-    void enable(Window& w, bool enable);
-    void move(Window& w, Rect rect, bool repaint);
-    Rect clientRect(const Window& w) const;        // in the window's own client coordinates
-    Rect clientInScreen(Window& w);                 // client rectangle in screen coordinates
-    Rect windowInScreen(Window& w);
-    Rect insets(const Window& w) const;             // non-client thickness: left, top, right, bottom
-    void setText(Window& w, std::string text);
-    HWND windowFromPoint(int x, int y);
-    std::vector<HWND> topLevels() const { return zorder_; }  // top first
+    Window* topLevelOf(Window* w) { return tree_.topLevelOf(w); }
+    bool visible(const Window& w) { return tree_.visible(w); }
+    bool enabledChain(Window& w) { return tree_.enabledChain(w); }
+    void show(Window& w, bool visible) { tree_.show(w, visible); }
+    void enable(Window& w, bool enable) { tree_.enable(w, enable); }
+    void move(Window& w, Rect rect, bool repaint) { tree_.move(w, rect, repaint); }
+    Rect clientRect(const Window& w) const { return tree_.clientRect(w); }
+    Rect clientInScreen(Window& w) { return tree_.clientInScreen(w); }
+    Rect windowInScreen(Window& w) { return tree_.windowInScreen(w); }
+    Rect insets(const Window& w) const { return tree_.insets(w); }
+    void setText(Window& w, std::string text) { tree_.setText(w, std::move(text)); }
+    HWND windowFromPoint(int x, int y) { return tree_.windowFromPoint(x, y); }
+    std::vector<HWND> topLevels() const { return tree_.topLevels(); }  // top first
 
     // Painting.
-    HDC getDC(Window& w, bool clientOnly);
-    void releaseDC(HDC hdc);
-    void invalidate(Window& w, const Rect* clientRect, bool erase);
-    void validate(Window& w, const Rect* clientRect);
-    void updateWindow(Window& w);
-    void paintNonClient(Window& w);
-    void compose();
+    HDC getDC(Window& w, bool clientOnly) { return compositor_.getDC(w, clientOnly); }
+    void releaseDC(HDC hdc) { compositor_.releaseDC(hdc); }
+    void invalidate(Window& w, const Rect* clientRect, bool erase) { compositor_.invalidate(w, clientRect, erase); }
+    void validate(Window& w, const Rect* clientRect) { compositor_.validate(w, clientRect); }
+    void updateWindow(Window& w) { compositor_.updateWindow(w); }
+    void paintNonClient(Window& w) { compositor_.paintNonClient(w); }
+    void compose() { compositor_.compose(); }
 
     // Messages.
-    LRESULT send(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-    bool post(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-    void postQuit(int code);
-    bool getMessage(MSG* msg, HWND filter, UINT filterMin, UINT filterMax, bool remove, bool wait);
-    LRESULT dispatch(const MSG& msg);
-    bool translate(const MSG& msg);
-    bool ended() const { return ended_; }
+    LRESULT send(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+        return queue_.send(hwnd, message, wParam, lParam);
+    }
+    bool post(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+        return queue_.post(hwnd, message, wParam, lParam);
+    }
+    void postQuit(int code) { queue_.postQuit(code); }
+    bool getMessage(MSG* msg, HWND filter, UINT filterMin, UINT filterMax, bool remove, bool wait) {
+        return queue_.getMessage(msg, filter, filterMin, filterMax, remove, wait);
+    }
+    LRESULT dispatch(const MSG& msg) { return queue_.dispatch(msg); }
+    bool translate(const MSG& msg) { return queue_.translate(msg); }
+    bool ended() const { return queue_.ended(); }
 
     // Timers.
-    UINT setTimer(HWND hwnd, UINT id, UINT period, TIMERPROC proc);
-    bool killTimer(HWND hwnd, UINT id);
+    UINT setTimer(HWND hwnd, UINT id, UINT period, TIMERPROC proc) { return queue_.setTimer(hwnd, id, period, proc); }
+    bool killTimer(HWND hwnd, UINT id) { return queue_.killTimer(hwnd, id); }
 
     // Hooks: the message filter chain, most recent first.
-    HHOOK setMessageFilter(HOOKPROC proc);
-    bool removeMessageFilter(HOOKPROC proc);
-    LRESULT callNextFilter(int code, WPARAM wParam, LPARAM lParam, HHOOK* next);
-    bool callMessageFilter(MSG* msg, int code);
+    HHOOK setMessageFilter(HOOKPROC proc) { return queue_.setMessageFilter(proc); }
+    bool removeMessageFilter(HOOKPROC proc) { return queue_.removeMessageFilter(proc); }
+    LRESULT callNextFilter(int code, WPARAM wParam, LPARAM lParam, HHOOK* next) {
+        return queue_.callNextFilter(code, wParam, lParam, next);
+    }
+    bool callMessageFilter(MSG* msg, int code) { return queue_.callMessageFilter(msg, code); }
 
     // Focus and activation.
-    HWND setFocus(HWND hwnd);
-    HWND focus() const { return focus_; }
-    HWND activate(HWND hwnd);
-    HWND active() const { return active_; }
-    HWND setCapture(HWND hwnd);
-    HWND capture() const { return capture_; }
-    int16_t keyState(int vk) const;
+    HWND setFocus(HWND hwnd) { return focus_.setFocus(hwnd); }
+    HWND focus() const { return focus_.focus(); }
+    HWND activate(HWND hwnd) { return focus_.activate(hwnd); }
+    HWND active() const { return focus_.active(); }
+    HWND setCapture(HWND hwnd) { return focus_.setCapture(hwnd); }
+    HWND capture() const { return focus_.capture(); }
+    int16_t keyState(int vk) const { return queue_.keyState(vk); }
 
     // The cursor.
-    HCURSOR setCursor(HCURSOR cursor);
-    HCURSOR cursor() const { return cursor_; }
-    int showCursor(bool show);
-    POINT cursorPos() const { return cursorPos_; }
-    void setCursorPos(int x, int y);
-    HCURSOR loadCursor(HINSTANCE instance, WORD id);
+    HCURSOR setCursor(HCURSOR cursor) { return cursor_.setCursor(cursor); }
+    HCURSOR cursor() const { return cursor_.cursor(); }
+    int showCursor(bool show) { return cursor_.showCursor(show); }
+    POINT cursorPos() const { return cursor_.pos(); }
+    void setCursorPos(int x, int y) { cursor_.setPos(x, y); }
+    HCURSOR loadCursor(HINSTANCE instance, WORD id) { return cursor_.loadCursor(instance, id); }
 
     // Registered messages.
-    UINT registerMessage(const std::string& name);
+    UINT registerMessage(const std::string& name) { return queue_.registerMessage(name); }
 
     // Text input through the host's input method.
-    bool enableTextInput(bool enable);
+    bool enableTextInput(bool enable) { return queue_.enableTextInput(enable); }
 
 private:
-    HWND allocHandle();
-    void link(Window& w);
-    void unlink(Window& w);
-    void destroyTree(HWND hwnd);
-    void raise(Window& w);
-    bool inTopBand(const Window& w) const;
-    void bringOwnedAbove(HWND owner);
-    void activateNextAfter(HWND gone);
-    void structureChanged(const Rect& screenRect);
-    void noteWindowUnderCursor();
-    void handleHostEvent(const HostEvent& e);
-    void mouseEvent(UINT message, int x, int y);
-    void keyEvent(WORD vk, bool down);
-    void postInput(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-    bool findPaint(HWND hwnd, MSG* msg);
-    bool matches(const MSG& m, HWND filter, UINT filterMin, UINT filterMax) const;
-    void pollHost();
-    void waitHost(std::optional<uint64_t> deadline);
-    std::optional<uint64_t> nextTimerDue() const;
-    WORD mouseKeyFlags() const;
-    void updateCursorVisibility();
-
     Host& host_;
-    std::vector<std::unique_ptr<Window>> windows_;  // indexed by handle
-    HWND nextHandle_ = 1;
-    std::map<std::string, std::unique_ptr<WindowClass>> classes_;  // upper-cased name
-    std::vector<ProgramModule> modules_;
-    HWND desktop_ = 0;
-    std::vector<HWND> zorder_;  // top-level windows, top first
-    std::deque<MSG> posted_;
-    std::deque<MSG> input_;
-    std::optional<int> quit_;
-    bool ended_ = false;
-    std::vector<Timer> timers_;
-    std::vector<HOOKPROC> filters_;  // most recent first
-    HWND focus_ = 0;
-    HWND active_ = 0;
-    HWND capture_ = 0;
-    HWND lastUnderCursor_ = 0;
-    bool checkUnderCursor_ = false;
-    bool hostHasFocus_ = true;
-    HCURSOR cursor_ = 0;
-    int cursorShowCount_ = 0;
-    bool cursorShownOnHost_ = true;
-    POINT cursorPos_{0, 0};
-    uint8_t keys_[256] = {};
-    WORD typingKey_ = 0;     // the key last pressed, while it is down
-    HWND typingTarget_ = 0;  // the window that got it
-    std::map<std::string, UINT> registered_;
-    UINT nextRegistered_ = 0xC000;
-    bool textInput_ = true;
-    Surface screen_;
-    Rect screenDirty_;
-    std::map<HDC, HWND> dcs_;
-    std::vector<HCURSOR> cursors_;
+    Parts parts_;
+    WindowTree tree_;
+    MessageQueue queue_;
+    Focus focus_;
+    Cursor cursor_;
+    Compositor compositor_;
 };
 
 // The window behind a handle, or null.

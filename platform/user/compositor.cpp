@@ -1,0 +1,95 @@
+#include "platform/user/compositor.h"
+
+#include <algorithm>
+
+#include "platform/gdi/gdi_internal.h"
+#include "platform/user/window_manager.h"
+
+namespace layer::user {
+
+Compositor::Compositor(Parts& parts, int width, int height)
+    : parts_(parts), screen_(width, height), dirty_(screen_.bounds()) {}
+
+void Compositor::structureChanged(const Rect& screenRect) {
+    dirty_ = dirty_.unite(screenRect.intersect(screen_.bounds()));
+    parts_.cursor.recheck();
+}
+
+HDC Compositor::getDC(Window& w, bool clientOnly) {
+    Window* top = parts_.tree.topLevelOf(&w);
+    if (!top || !top->surface) return 0;
+    Rect topScreen = top->rect;
+    Rect area = clientOnly ? parts_.tree.clientInScreen(w) : parts_.tree.windowInScreen(w);
+    // Clip to every ancestor's client area.
+    Rect clip = area;
+    Window* p = (w.style & WS_CHILD) ? parts_.tree.find(w.parent) : nullptr;
+    while (p) {
+        clip = clip.intersect(parts_.tree.clientInScreen(*p));
+        p = (p->style & WS_CHILD) ? parts_.tree.find(p->parent) : nullptr;
+    }
+    clip = clip.offset(-topScreen.left, -topScreen.top);
+    HDC hdc = gdi::CreateSurfaceDC(top->surface.get(), area.left - topScreen.left, area.top - topScreen.top, clip);
+    if (hdc) dcs_[hdc] = w.handle;
+    return hdc;
+}
+
+void Compositor::releaseDC(HDC hdc) {
+    if (dcs_.erase(hdc)) gdi::ReleaseSurfaceDC(hdc);
+}
+
+void Compositor::invalidate(Window& w, const Rect* r, bool erase) {
+    Rect c = parts_.tree.clientRect(w);
+    Rect add = r ? r->intersect(c) : c;
+    if (add.empty()) return;
+    w.update = w.update.unite(add);
+    w.erase = w.erase || erase;
+}
+
+void Compositor::validate(Window& w, const Rect* r) {
+    if (!r || r->unite(w.update) == *r) {
+        w.update = {};
+        w.erase = false;
+    }
+}
+
+void Compositor::updateWindow(Window& w) {
+    if (!w.update.empty() && parts_.tree.visible(w)) parts_.queue.send(w.handle, WM_PAINT, 0, 0);
+    std::vector<HWND> children = w.children;
+    for (HWND c : children)
+        if (Window* cw = parts_.tree.find(c)) updateWindow(*cw);
+}
+
+void Compositor::paintNonClient(Window& w) {
+    if (!parts_.tree.visible(w)) return;
+    parts_.queue.send(w.handle, WM_NCPAINT, 0, 0);
+}
+
+void Compositor::compose() {
+    std::vector<HWND> all = parts_.tree.topLevels();
+    all.push_back(parts_.tree.desktop());
+    for (HWND h : all) {
+        Window* w = parts_.tree.find(h);
+        if (!w || !w->surface || !(w->style & WS_VISIBLE)) continue;
+        Rect d = w->surface->takeDirty();
+        if (!d.empty()) dirty_ = dirty_.unite(d.offset(w->rect.left, w->rect.top));
+    }
+    Rect dirty = dirty_.intersect(screen_.bounds());
+    dirty_ = {};
+    if (dirty.empty()) return;
+    // The desktop first, then the windows from the bottom up.
+    std::vector<HWND> order(parts_.tree.topLevels().rbegin(), parts_.tree.topLevels().rend());
+    order.insert(order.begin(), parts_.tree.desktop());
+    for (HWND h : order) {
+        Window* w = parts_.tree.find(h);
+        if (!w || !w->surface || !(w->style & WS_VISIBLE)) continue;
+        Rect r = w->rect.intersect(dirty);
+        if (r.empty()) continue;
+        for (int y = r.top; y < r.bottom; ++y) {
+            const uint32_t* src = w->surface->row(y - w->rect.top) + (r.left - w->rect.left);
+            std::copy(src, src + r.width(), screen_.row(y) + r.left);
+        }
+    }
+    parts_.host.present(screen_, dirty);
+}
+
+}  // namespace layer::user

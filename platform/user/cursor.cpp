@@ -1,0 +1,72 @@
+#include "platform/user/cursor.h"
+
+#include <algorithm>
+
+#include "platform/user/window_manager.h"
+
+namespace layer::user {
+
+Cursor::Cursor(Parts& parts) : parts_(parts) {
+    int x = 0;
+    int y = 0;
+    parts_.host.initialCursor(&x, &y);
+    pos_ = {static_cast<int16_t>(x), static_cast<int16_t>(y)};
+}
+
+HCURSOR Cursor::setCursor(HCURSOR cursor) {
+    HCURSOR old = cursor_;
+    cursor_ = cursor;
+    updateVisibility();
+    return old;
+}
+
+int Cursor::showCursor(bool show) {
+    showCount_ += show ? 1 : -1;
+    updateVisibility();
+    return showCount_;
+}
+
+void Cursor::updateVisibility() {
+    bool shown = cursor_ != 0 && showCount_ >= 0;
+    if (shown == shownOnHost_) return;
+    shownOnHost_ = shown;
+    parts_.host.setCursorVisible(shown);
+}
+
+HCURSOR Cursor::loadCursor(HINSTANCE instance, WORD id) {
+    // Cursor handles are the resource numbers themselves, with the system's
+    // own cursors in the high range; shapes are the host's business.
+    (void)instance;
+    return id;
+}
+
+bool Cursor::moveTo(int x, int y) {
+    Rect screen = parts_.compositor.bounds();
+    x = std::clamp(x, 0, screen.width() - 1);
+    y = std::clamp(y, 0, screen.height() - 1);
+    if (x == pos_.x && y == pos_.y) return false;
+    pos_ = {static_cast<int16_t>(x), static_cast<int16_t>(y)};
+    return true;
+}
+
+void Cursor::setPos(int x, int y) {
+    if (!moveTo(x, y)) return;
+    parts_.host.warpCursor(pos_.x, pos_.y);
+    parts_.queue.mouseEvent(WM_MOUSEMOVE, pos_.x, pos_.y);
+}
+
+void Cursor::noteWindowUnder() {
+    checkUnder_ = false;
+    HWND under = parts_.tree.windowFromPoint(pos_.x, pos_.y);
+    if (under == lastUnder_) return;
+    lastUnder_ = under;
+    // A window that appears under the cursor gets a mouse move, as if the
+    // cursor had moved onto it.
+    if (!parts_.focus.capture()) parts_.queue.mouseEvent(WM_MOUSEMOVE, pos_.x, pos_.y);
+}
+
+void Cursor::forget(HWND hwnd) {
+    if (lastUnder_ == hwnd) lastUnder_ = 0;
+}
+
+}  // namespace layer::user

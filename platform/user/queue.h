@@ -1,0 +1,87 @@
+// The message queue: sent and posted messages, the input the host delivers,
+// timers, the message filter hooks and the registered messages.
+#pragma once
+
+#include <deque>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/host/host.h"
+#include "platform/user/user.h"
+
+namespace layer::user {
+
+struct Parts;
+
+struct Timer {
+    HWND hwnd;
+    UINT id;
+    UINT period;
+    TIMERPROC proc;
+    uint64_t start;
+    uint64_t due;
+};
+
+class MessageQueue {
+public:
+    explicit MessageQueue(Parts& parts) : parts_(parts) {}
+    MessageQueue(const MessageQueue&) = delete;
+    MessageQueue& operator=(const MessageQueue&) = delete;
+
+    // Messages.
+    LRESULT send(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    bool post(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    void postQuit(int code);
+    bool getMessage(MSG* msg, HWND filter, UINT filterMin, UINT filterMax, bool remove, bool wait);
+    LRESULT dispatch(const MSG& msg);
+    bool translate(const MSG& msg);
+    bool ended() const { return ended_; }
+
+    // Timers.
+    UINT setTimer(HWND hwnd, UINT id, UINT period, TIMERPROC proc);
+    bool killTimer(HWND hwnd, UINT id);
+    void killTimersOf(HWND hwnd);
+
+    // Hooks: the message filter chain, most recent first.
+    HHOOK setMessageFilter(HOOKPROC proc);
+    bool removeMessageFilter(HOOKPROC proc);
+    LRESULT callNextFilter(int code, WPARAM wParam, LPARAM lParam, HHOOK* next);
+    bool callMessageFilter(MSG* msg, int code);
+
+    // Input.
+    int16_t keyState(int vk) const;
+    void mouseEvent(UINT message, int x, int y);
+    bool enableTextInput(bool enable);
+
+    // Registered messages.
+    UINT registerMessage(const std::string& name);
+
+private:
+    void handleHostEvent(const HostEvent& e);
+    void keyEvent(WORD vk, bool down);
+    void postInput(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    bool findPaint(HWND hwnd, MSG* msg);
+    bool matches(const MSG& m, HWND filter, UINT filterMin, UINT filterMax) const;
+    void pollHost();
+    void waitHost(std::optional<uint64_t> deadline);
+    std::optional<uint64_t> nextTimerDue() const;
+    WORD mouseKeyFlags() const;
+
+    Parts& parts_;
+    std::deque<MSG> posted_;
+    std::deque<MSG> input_;
+    std::optional<int> quit_;
+    bool ended_ = false;
+    std::vector<Timer> timers_;
+    std::vector<HOOKPROC> filters_;  // most recent first
+    uint8_t keys_[256] = {};
+    WORD typingKey_ = 0;     // the key last pressed, while it is down
+    HWND typingTarget_ = 0;  // the window that got it
+    std::map<std::string, UINT> registered_;
+    UINT nextRegistered_ = 0xC000;
+    bool textInput_ = true;
+};
+
+}  // namespace layer::user
