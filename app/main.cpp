@@ -12,7 +12,6 @@
 #include "platform/kernel/dos.h"
 #include "platform/kernel/kernel.h"
 #include "platform/loader.h"
-#include "platform/torva2/library.h"
 #include "resources/resources.h"
 #include "shell/shell.h"
 
@@ -65,6 +64,5 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "petal: cannot open the display: %s\n", error.c_str());
         return 1;
     }
-    layer::torva2::EnableAudio(true);  // the desktop host has the sound device
     return layer::RunProgram(*host, PetalResources(), WinMain, sjis, options);
 }

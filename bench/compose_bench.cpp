@@ -59,7 +59,7 @@ void BM_ComposeNextPicture(benchmark::State& state) {
 
     layer::HeadlessHost host(kWidth, kHeight, {}, 0);
     layer::user::WindowManager wm(host);
-    layer::torva2::Library engine;
+    layer::torva2::Library engine(host);
     WNDCLASS wc{};
     wc.lpfnWndProc = DefWindowProc;
     wc.lpszClassName = "BenchWindow";

@@ -26,7 +26,7 @@ int RunProgram(Host& host, const ModuleResources& module, EntryProc entry, const
     HINSTANCE instance = wm.loadModule(module);
     // The previous instance is only ever compared with 0.
     HINSTANCE previous = options.previousInstance ? static_cast<HINSTANCE>(instance + 1) : 0;
-    torva2::Library engine;
+    torva2::Library engine(host);
     std::vector<char> line(commandLine.begin(), commandLine.end());
     line.push_back('\0');
     return entry(instance, previous, line.data(), SW_SHOWNORMAL);

@@ -33,6 +33,8 @@ const char* const kUsageText =
     "  --until MS            end the run after MS virtual milliseconds\n"
     "  --trace               print each call into the engine library\n"
     "  --spy                 print the messages that reach the program's windows\n"
+    "  --sound               print what the program does with its music\n"
+    "  --no-sound            run without an audio device\n"
     "  --previous-instance   act as if another instance of the program runs\n"
     "  --counters            print the live objects of the layer when the run ends\n"
     "  --final-cursor        print where the cursor is when the run ends\n"
@@ -86,6 +88,8 @@ int main(int argc, char** argv) {
     bool counters = false;
     bool spy = false;
     bool finalCursor = false;
+    bool sound = false;
+    bool noSound = false;
     layer::RunOptions options;
     std::string commandLine;
     int i = 1;
@@ -132,6 +136,10 @@ int main(int argc, char** argv) {
             trace = true;
         } else if (a == "--spy") {
             spy = true;
+        } else if (a == "--sound") {
+            sound = true;
+        } else if (a == "--no-sound") {
+            noSound = true;
         } else if (a == "--previous-instance") {
             options.previousInstance = true;
         } else if (a == "--counters") {
@@ -165,6 +173,8 @@ int main(int argc, char** argv) {
     if (trace) layer::torva2::SetTrace(&std::cout, [&host] { return host.now(); });
     if (spy) layer::user::SetSpy(&std::cout);
     host.setReport(&std::cout);
+    host.setSound(!noSound);
+    if (sound) host.setSoundLog(&std::cout);
     int code = layer::RunProgram(host, PetalResources(), WinMain, layer::cp932::FromUtf8(commandLine), options);
     layer::torva2::SetTrace(nullptr, nullptr);
     layer::user::SetSpy(nullptr);

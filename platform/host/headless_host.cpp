@@ -1,11 +1,13 @@
 #include "platform/host/headless_host.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <fstream>
 #include <ostream>
 
 #include "platform/accounting.h"
+#include "platform/host/music_file.h"
 
 namespace layer {
 
@@ -21,6 +23,41 @@ HeadlessHost::HeadlessHost(int width, int height, Script script, uint64_t until,
 void HeadlessHost::initialCursor(int* x, int* y) const {
     *x = startX_;
     *y = startY_;
+}
+
+void HeadlessHost::recordSound(const std::string& event) {
+    soundRecord_.push_back(std::to_string(now_) + " sound " + event);
+    if (soundLog_) *soundLog_ << soundRecord_.back() << '\n';
+}
+
+int HeadlessHost::openMusic(const std::string& hostPath) {
+    int music = 0;
+    if (sound_ && musics_.size() < 0xFFFF) {
+        if (std::FILE* file = OpenMusicFile(hostPath)) {
+            std::fclose(file);
+            do {
+                music = nextMusic_;
+                nextMusic_ = nextMusic_ == INT_MAX ? 1 : nextMusic_ + 1;
+            } while (musics_.contains(music));
+            musics_.insert(music);
+        }
+    }
+    recordSound("open " + std::to_string(music) + ' ' + hostPath);
+    return music;
+}
+
+void HeadlessHost::setMusicVolume(int volume) { recordSound("volume " + std::to_string(volume)); }
+
+bool HeadlessHost::playMusic(int music) {
+    recordSound("play " + std::to_string(music));
+    return musics_.contains(music);
+}
+
+void HeadlessHost::stopMusic() { recordSound("stop"); }
+
+void HeadlessHost::closeMusic(int music) {
+    recordSound("close " + std::to_string(music));
+    musics_.erase(music);
 }
 
 void HeadlessHost::warpCursor(int x, int y) {

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <iosfwd>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "platform/host/script.h"
 
@@ -26,6 +28,20 @@ public:
     void setCursorVisible(bool visible) override { cursorVisible_ = visible; }
     void warpCursor(int x, int y) override;
     void setTextInput(bool enabled) override { textInput_ = enabled; }
+    bool soundAvailable() override { return sound_; }
+    int openMusic(const std::string& hostPath) override;
+    void setMusicVolume(int volume) override;
+    bool playMusic(int music) override;
+    void stopMusic() override;
+    void closeMusic(int music) override;
+
+    // The run has an audio device unless told otherwise. Nothing is heard:
+    // the host takes any regular file as music and records what was done
+    // with it, a line each ("<ms> sound open 1 /music/TUNE.WAV", "volume 60",
+    // "play 1", "stop", "close 1"), also written to the sound log when set.
+    void setSound(bool available) { sound_ = available; }
+    void setSoundLog(std::ostream* out) { soundLog_ = out; }
+    const std::vector<std::string>& soundRecord() const { return soundRecord_; }
 
     // Where "counters" lines of the script report the layer's live objects.
     void setReport(std::ostream* out) { report_ = out; }
@@ -44,6 +60,7 @@ private:
     static constexpr int64_t kEpoch = 725846400;  // 1993-01-01
 
     void takeSnapshot(const std::string& file);
+    void recordSound(const std::string& event);
 
     Surface screen_;
     Script script_;
@@ -59,6 +76,11 @@ private:
     int startY_;
     std::string errors_;
     std::ostream* report_ = nullptr;
+    bool sound_ = true;
+    std::set<int> musics_;
+    int nextMusic_ = 1;
+    std::vector<std::string> soundRecord_;
+    std::ostream* soundLog_ = nullptr;
 };
 
 // Writes a surface as a 24-bit bottom-up BMP file.

@@ -118,6 +118,7 @@ std::unique_ptr<SdlHost> SdlHost::Open(bool saverMode, int width, int height, st
 }
 
 SdlHost::~SdlHost() {
+    audio_.reset();  // before SDL goes
     if (window_) SDL_DestroyWindow(window_);
     SDL_Quit();
 }

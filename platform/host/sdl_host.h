@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/host/host.h"
+#include "platform/host/sdl_audio.h"
 
 struct SDL_Window;
 union SDL_Event;
@@ -29,6 +30,12 @@ public:
     void setCursorVisible(bool visible) override;
     void warpCursor(int x, int y) override;
     void setTextInput(bool enabled) override;
+    bool soundAvailable() override { return audio_->available(); }
+    int openMusic(const std::string& hostPath) override { return audio_->open(hostPath); }
+    void setMusicVolume(int volume) override { audio_->setVolume(volume); }
+    bool playMusic(int music) override { return audio_->play(music); }
+    void stopMusic() override { audio_->stop(); }
+    void closeMusic(int music) override { audio_->close(music); }
 
 private:
     SdlHost() = default;
@@ -44,6 +51,7 @@ private:
     int pointerY_ = 0;
     bool textInput_ = true;
     const Surface* last_ = nullptr;
+    std::unique_ptr<SdlAudio> audio_ = std::make_unique<SdlAudio>();
 };
 
 }  // namespace layer

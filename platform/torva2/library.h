@@ -1,11 +1,15 @@
 // The engine library's life in the process: attached when the program
 // starts, as a DLL would be, detached when it ends. Attaching registers the
-// library's window classes; the library's own data (the audio device and the
-// playbacks, the notice on show, the group box titles) lives in the attached
+// library's window classes; the library's own data (the playbacks on the host's
+// audio, the notice on show, the group box titles) lives in the attached
 // Library and goes with it.
 #pragma once
 
 #include <memory>
+
+namespace layer {
+class Host;
+}
 
 namespace layer::torva2 {
 
@@ -15,7 +19,7 @@ class ItemTitles;
 
 class Library {
 public:
-    Library();
+    explicit Library(Host& host);
     ~Library();
     Library(const Library&) = delete;
     Library& operator=(const Library&) = delete;
@@ -32,10 +36,5 @@ private:
     std::unique_ptr<Notice> notice_;
     std::unique_ptr<ItemTitles> titles_;
 };
-
-// Whether the process's host has an audio device the library may open: only
-// the desktop host does. Off until the program's start-up turns it on; read
-// when the library first opens the device.
-void EnableAudio(bool enable);
 
 }  // namespace layer::torva2

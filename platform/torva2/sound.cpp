@@ -1,9 +1,6 @@
-// The engine's sound operations. The device is opened only where the host
-// has one (the desktop host); elsewhere every call still traces and gives
-// "no sound".
+// The engine's sound operations, on the host's audio. Every call traces,
+// with or without a device.
 #include "platform/torva2/sound.h"
-
-#include <SDL.h>
 
 #include <algorithm>
 
@@ -14,63 +11,21 @@
 
 namespace layer::torva2 {
 
-namespace {
-
-bool& AudioAllowed() {
-    static bool allowed = false;
-    return allowed;
-}
-
-constexpr int kFrequency = 44100;
-constexpr int kChannels = 2;
-constexpr int kChunkBytes = 2048;
-
-}  // namespace
-
-void EnableAudio(bool enable) { AudioAllowed() = enable; }
-
-int MixerVolume(WORD level) { return MIX_MAX_VOLUME * std::min(level, kVolumeLevels) / kVolumeLevels; }
-
 Sound::~Sound() {
-    playbacks_.clear();
-    closeDeviceWhenSilent();
-    if (device_ == Device::Present) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    for (const auto& [handle, playback] : playbacks_)
+        if (playback.music) host_.closeMusic(playback.music);
 }
 
 bool Sound::available() {
-    if (device_ == Device::NotTried) {
-        device_ = Device::Missing;
-        if (AudioAllowed() && SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
-            if (openDevice()) {
-                device_ = Device::Present;
-                closeDeviceWhenSilent();
-            } else {
-                SDL_QuitSubSystem(SDL_INIT_AUDIO);
-            }
-        }
-    }
-    return device_ == Device::Present;
+    missing_ = !host_.soundAvailable();
+    return !missing_;
 }
 
-bool Sound::openDevice() {
-    if (!deviceOpen_) deviceOpen_ = Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, kChannels, kChunkBytes) == 0;
-    return deviceOpen_;
-}
-
-void Sound::closeDeviceWhenSilent() {
-    if (!deviceOpen_) return;
-    for (const auto& [handle, playback] : playbacks_)
-        if (playback.music) return;
-    Mix_CloseAudio();
-    Mix_Quit();
-    deviceOpen_ = false;
-}
-
-// The device is first tried when something plays: starting the audio system
-// costs more than the rest of the saver's start-up, and a list without music
-// never needs it.
+// The host's device is first tried when something plays: starting the audio
+// system costs more than the rest of the saver's start-up, and a list
+// without music never needs it.
 WORD Sound::open(WORD volume) {
-    if (!AudioAllowed() || device_ == Device::Missing || playbacks_.size() >= 0xFFFF) return 0;
+    if (missing_ || playbacks_.size() >= 0xFFFF) return 0;
     while (next_ == 0 || playbacks_.contains(next_)) ++next_;
     WORD handle = next_++;
     playbacks_[handle].volume = std::min(volume, kVolumeLevels);
@@ -79,27 +34,26 @@ WORD Sound::open(WORD volume) {
 
 bool Sound::play(WORD handle, const std::string& hostPath) {
     auto it = playbacks_.find(handle);
-    if (it == playbacks_.end() || !available() || !openDevice()) return false;
-    std::unique_ptr<Mix_Music, FreeMusic> music(Mix_LoadMUS(hostPath.c_str()));
-    bool playing = false;
-    if (music) {
-        Mix_HaltMusic();
-        Mix_VolumeMusic(MixerVolume(it->second.volume));
-        playing = Mix_PlayMusic(music.get(), -1) == 0;
+    if (it == playbacks_.end()) return false;
+    int music = host_.openMusic(hostPath);
+    if (!music) return false;
+    host_.setMusicVolume(Host::kFullVolume * it->second.volume / kVolumeLevels);
+    if (!host_.playMusic(music)) {
+        host_.closeMusic(music);
+        return false;
     }
-    if (playing) it->second.music = std::move(music);
-    music.reset();
-    closeDeviceWhenSilent();
-    return playing;
+    if (it->second.music) host_.closeMusic(it->second.music);
+    it->second.music = music;
+    return true;
 }
 
-void Sound::stopAll() {
-    if (deviceOpen_) Mix_HaltMusic();
-}
+void Sound::stopAll() { host_.stopMusic(); }
 
 void Sound::close(WORD handle) {
-    playbacks_.erase(handle);
-    closeDeviceWhenSilent();
+    auto it = playbacks_.find(handle);
+    if (it == playbacks_.end()) return;
+    if (it->second.music) host_.closeMusic(it->second.music);
+    playbacks_.erase(it);
 }
 
 }  // namespace layer::torva2

@@ -217,6 +217,38 @@ TEST(Music, PlaysTheChosenEntryOnly) {
     }
 }
 
+// The music as the host hears it: started at the saved volume at the start,
+// stopped and closed when the saver closes; with no audio device nothing plays.
+TEST(Music, StartsAtItsVolumeAndStopsWhenTheSaverCloses) {
+    struct Case {
+        const char* volume;
+        const char* hostVolume;
+    };
+    for (const Case c : {Case{"0", "0"}, Case{"3", "60"}, Case{"5", "100"}, Case{"7", "100"}}) {
+        SCOPED_TRACE(c.volume);
+        SlideShow s;
+        s.picture("A.BMP", 64, 48, kRed);
+        s.dir.write("pics/TUNE.WAV", "RIFF");
+        s.list({{"A.BMP", kStandard}},
+               std::string("曲数=1\r\n曲1=D:\\TUNE.WAV,曲\r\nＢＧＭセレクト=1\r\n音量=") + c.volume + "\r\n");
+        auto r = s.run("3000 key SPACE\n", {"--until", "5000", "--sound"});
+        EXPECT_EQ(r.exitCode, 0);
+        std::vector<std::string> sound = LinesWith(r.out, {" sound "});
+        const std::string tune = (s.dir / "pics" / "TUNE.WAV").string();
+        EXPECT_EQ(sound, (std::vector<std::string>{"0 sound open 1 " + tune, std::string("0 sound volume ") + c.hostVolume,
+                                                   "0 sound play 1", "3000 sound stop", "3000 sound close 1"}))
+            << r.out;
+    }
+    SlideShow s;
+    s.picture("A.BMP", 64, 48, kRed);
+    s.dir.write("pics/TUNE.WAV", "RIFF");
+    s.list({{"A.BMP", kStandard}}, "曲数=1\r\n曲1=D:\\TUNE.WAV,曲\r\nＢＧＭセレクト=1\r\n");
+    auto r = s.run("3000 key SPACE\n", {"--until", "5000", "--sound", "--no-sound"});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(LinesWith(r.out, {" sound play"}).size(), 0u) << r.out;
+    EXPECT_EQ(LinesWith(r.out, {"EngineSoundPlay", "-> 0"}).size(), 1u) << r.out;
+}
+
 TEST(Placement, PicturesAreCentredOrClippedOnBlack) {
     // Each picture has a white frame one pixel wide around a red inside.
     auto framed = [](int w, int h) {

@@ -82,6 +82,8 @@ public:
         std::ofstream(dir_ + "/" + name, std::ios::binary) << bytes;
         return "T:\\" + name;
     }
+    // The file's path on the host.
+    std::string host(const std::string& name) const { return dir_ + "/" + name; }
 
 private:
     std::string dir_;

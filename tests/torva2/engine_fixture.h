@@ -85,7 +85,7 @@ protected:
 
     layer::HeadlessHost host_{640, 480, layer::Script{}, 0};
     layer::user::WindowManager wm_{host_};
-    layer::torva2::Library library_;
+    layer::torva2::Library library_{host_};
 
 private:
     static constexpr std::array<layer::Resource, 3> kKinds{layer::Resource::GdiObject, layer::Resource::Window,

@@ -1,9 +1,7 @@
-// Sound: harmless without a device; with one (SDL's dummy audio driver) the
-// file plays looped at the volume of its handle, and stops.
-#include <SDL.h>
-#include <SDL_mixer.h>
-
-#include <cstdlib>
+// Sound: every call harmless without a device; with one, the file plays
+// looped at the volume of its handle, and stops. What the engine asks of the
+// host is read off the headless host's record.
+#include <gmock/gmock.h>
 
 #include "tests/torva2/bmp_files.h"
 #include "tests/torva2/engine_fixture.h"
@@ -11,28 +9,24 @@
 namespace torva2_test {
 namespace {
 
-// A tenth of a second of 8-bit mono silence-ish tone at 8 kHz.
-std::string MakeWav() {
-    std::string samples;
-    for (int i = 0; i < 800; ++i) samples += static_cast<char>(i % 16 < 8 ? 96 : 160);
-    std::string s = "RIFF";
-    Put32(s, static_cast<uint32_t>(36 + samples.size()));
-    s += "WAVEfmt ";
-    Put32(s, 16);
-    Put16(s, 1);  // PCM
-    Put16(s, 1);  // mono
-    Put32(s, 8000);
-    Put32(s, 8000);
-    Put16(s, 1);
-    Put16(s, 8);
-    s += "data";
-    Put32(s, static_cast<uint32_t>(samples.size()));
-    return s + samples;
-}
+using ::testing::ElementsAre;
+using ::testing::EndsWith;
+using ::testing::IsEmpty;
 
-TEST_F(EngineTest, WithoutAnAudioDeviceEverySoundCallIsHarmless) {
-    ScratchDrive drive;
-    std::string wav = drive.write("TUNE.WAV", MakeWav());
+class SoundTest : public EngineTest {
+protected:
+    // What the host recorded since the last mark.
+    std::vector<std::string> record() const {
+        return std::vector(host_.soundRecord().begin() + static_cast<long>(mark_), host_.soundRecord().end());
+    }
+    void mark() { mark_ = host_.soundRecord().size(); }
+    size_t mark_ = 0;
+    ScratchDrive drive_;
+};
+
+TEST_F(SoundTest, WithoutAnAudioDeviceEverySoundCallIsHarmless) {
+    host_.setSound(false);
+    std::string wav = drive_.write("TUNE.WAV", "RIFF");
     EXPECT_EQ(EngineSoundAvailable(), 0);
     EXPECT_NE(EngineVolumeAvailable(), 0);
     WORD handle = 77;
@@ -44,93 +38,90 @@ TEST_F(EngineTest, WithoutAnAudioDeviceEverySoundCallIsHarmless) {
     EngineSoundClose(handle);
     EngineSoundClose(5);
     EngineSoundOpen(nullptr, 3, 1);
+    EXPECT_THAT(record(), ElementsAre("0 sound stop"));
 }
 
-class AudioTest : public EngineTest {
-protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        layer::torva2::EnableAudio(true);
-        if (!EngineSoundAvailable()) GTEST_SKIP() << "SDL's dummy audio driver cannot be opened here";
-    }
-    void TearDown() override {
-        layer::torva2::EnableAudio(false);
-        unsetenv("SDL_AUDIODRIVER");
-        EngineTest::TearDown();
-    }
-    ScratchDrive drive_;
-};
-
-// Starting the audio system is most of the saver's start-up: a list without
-// music must never pay for it.
-TEST_F(EngineTest, TheDeviceIsFirstTriedWhenSomethingPlays) {
-    ScratchDrive drive;
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    layer::torva2::EnableAudio(true);
+TEST_F(SoundTest, AvailableAsksTheHostEachTime) {
+    EXPECT_EQ(EngineSoundAvailable(), 1);
+    host_.setSound(false);
+    EXPECT_EQ(EngineSoundAvailable(), 0);
+    host_.setSound(true);
+    EXPECT_EQ(EngineSoundAvailable(), 1);
     WORD handle = 0;
     EngineSoundOpen(&handle, 3, 1);
     EXPECT_NE(handle, 0);
-    EXPECT_FALSE(SDL_WasInit(SDL_INIT_AUDIO));
-    EngineSoundPlay(handle, drive.write("TUNE.WAV", MakeWav()).c_str(), 1);
-    if (SDL_WasInit(SDL_INIT_AUDIO)) {
-        EXPECT_TRUE(Mix_PlayingMusic());
-    }
-    EngineSoundStopAll();
     EngineSoundClose(handle);
-    layer::torva2::EnableAudio(false);
-    unsetenv("SDL_AUDIODRIVER");
 }
 
-TEST_F(AudioTest, PlaysLoopedAtTheHandlesVolumeAndStops) {
-    std::string wav = drive_.write("TUNE.WAV", MakeWav());
+// Starting the audio system is most of the saver's start-up: a list without
+// music must never pay for it.
+TEST_F(SoundTest, TheDeviceIsFirstTriedWhenSomethingPlays) {
+    WORD handle = 0;
+    EngineSoundOpen(&handle, 3, 1);
+    EXPECT_NE(handle, 0);
+    EXPECT_THAT(record(), IsEmpty());
+    EngineSoundPlay(handle, drive_.write("TUNE.WAV", "RIFF").c_str(), 1);
+    EXPECT_THAT(record(), ElementsAre(EndsWith("sound open 1 " + drive_.host("TUNE.WAV")), "0 sound volume 60",
+                                      "0 sound play 1"));
+    EngineSoundStopAll();
+    EngineSoundClose(handle);
+}
+
+TEST_F(SoundTest, PlaysLoopedAtTheHandlesVolumeAndStops) {
+    std::string wav = drive_.write("TUNE.WAV", "RIFF");
     struct Case {
         WORD volume;
-        int mixerVolume;
+        const char* hostVolume;
     };
-    const Case cases[] = {{0, 0}, {1, MIX_MAX_VOLUME / 5}, {3, MIX_MAX_VOLUME * 3 / 5}, {5, MIX_MAX_VOLUME},
-                          {9, MIX_MAX_VOLUME}};
+    const Case cases[] = {{0, "0"}, {1, "20"}, {3, "60"}, {5, "100"}, {9, "100"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.volume);
+        mark();
         WORD handle = 0;
         EngineSoundOpen(&handle, c.volume, 1);
         ASSERT_NE(handle, 0);
         EngineSoundPlay(handle, wav.c_str(), 1);
-        EXPECT_TRUE(Mix_PlayingMusic());
-        EXPECT_EQ(Mix_VolumeMusic(-1), c.mixerVolume);
         EngineSoundStopAll();
-        EXPECT_FALSE(Mix_PlayingMusic());
         EngineSoundClose(handle);
+        std::vector<std::string> events = record();
+        ASSERT_EQ(events.size(), 5u);
+        EXPECT_THAT(events[0], EndsWith(" " + drive_.host("TUNE.WAV")));
+        std::string music = events[0].substr(std::string("0 sound open ").size(), 1);
+        EXPECT_THAT(std::vector(events.begin() + 1, events.end()),
+                    ElementsAre(std::string("0 sound volume ") + c.hostVolume, "0 sound play " + music,
+                                "0 sound stop", "0 sound close " + music));
     }
 }
 
-TEST_F(AudioTest, FileThatCannotBePlayedPlaysNothing) {
-    std::string broken = drive_.write("BROKEN.WAV", "RIFF\x10\0\0\0WAVEjunk");
+TEST_F(SoundTest, FileThatCannotBePlayedPlaysNothing) {
     WORD handle = 0;
     EngineSoundOpen(&handle, 5, 1);
     ASSERT_NE(handle, 0);
-    for (const char* path : {broken.c_str(), "T:\\MISSING.WAV", "Q:\\NODRIVE.WAV"}) {
+    for (const char* path : {"T:\\MISSING.WAV", "Q:\\NODRIVE.WAV"}) {
         SCOPED_TRACE(path);
+        mark();
         EngineSoundPlay(handle, path, 1);
-        EXPECT_FALSE(Mix_PlayingMusic());
+        for (const std::string& line : record()) EXPECT_THAT(line, ::testing::Not(::testing::HasSubstr("play")));
     }
-    EngineSoundPlay(handle + 1, drive_.write("TUNE.WAV", MakeWav()).c_str(), 1);  // a handle never opened
-    EXPECT_FALSE(Mix_PlayingMusic());
+    mark();
+    EngineSoundPlay(handle + 1, drive_.write("TUNE.WAV", "RIFF").c_str(), 1);  // a handle never opened
+    EXPECT_THAT(record(), IsEmpty());
     EngineSoundClose(handle);
     EngineSoundClose(0);
 }
 
-TEST_F(AudioTest, ClosingThePlayingHandleStopsTheMusic) {
-    std::string wav = drive_.write("TUNE.WAV", MakeWav());
+TEST_F(SoundTest, ClosingThePlayingHandleStopsTheMusic) {
+    std::string wav = drive_.write("TUNE.WAV", "RIFF");
     WORD first = 0, second = 0;
     EngineSoundOpen(&first, 2, 1);
     EngineSoundOpen(&second, 4, 1);
     ASSERT_NE(first, second);
     EngineSoundPlay(first, wav.c_str(), 1);
+    mark();
     EngineSoundClose(second);
-    EXPECT_TRUE(Mix_PlayingMusic());
+    EXPECT_THAT(record(), IsEmpty());
     EngineSoundClose(first);
-    EXPECT_FALSE(Mix_PlayingMusic());
+    EXPECT_THAT(record(), ElementsAre("0 sound close 1"));
 }
 
 }  // namespace

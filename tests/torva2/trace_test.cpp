@@ -73,11 +73,11 @@ TEST_F(TraceTest, EachCallIsOneReadableLine) {
     };
     WORD handle = 9;
     const Call calls[] = {
-        {[&] { EngineSoundOpen(&handle, 3, 1); }, "1200 EngineSoundOpen 3 1 -> 0"},
+        {[&] { EngineSoundOpen(&handle, 3, 1); }, "1200 EngineSoundOpen 3 1 -> 1"},
         {[&] { EngineSoundPlay(0, "T:\\A.WAV", 1); }, "1200 EngineSoundPlay 0 T:\\A.WAV 1 -> 0"},
         {[] { EngineSoundStopAll(); }, "1200 EngineSoundStopAll"},
         {[] { EngineSoundClose(0); }, "1200 EngineSoundClose 0"},
-        {[] { EngineSoundAvailable(); }, "1200 EngineSoundAvailable -> 0"},
+        {[] { EngineSoundAvailable(); }, "1200 EngineSoundAvailable -> 1"},
         {[] { EngineVolumeAvailable(); }, "1200 EngineVolumeAvailable -> 1"},
         {[&] { EngineShowNotice(window, 1022); }, "1200 EngineShowNotice " + w + " 1022"},
         {[&] { EngineNoticeTick(window); }, "1200 EngineNoticeTick " + w},

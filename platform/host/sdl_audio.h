@@ -1,0 +1,45 @@
+// Background music through SDL2_mixer for the desktop host. The audio
+// device is opened the first time something plays and held open only while
+// a music is loaded: an open device mixes silence all the time.
+#pragma once
+
+#include <map>
+#include <string>
+
+struct _Mix_Music;
+
+namespace layer {
+
+class SdlAudio {
+public:
+    SdlAudio() = default;
+    ~SdlAudio();
+    SdlAudio(const SdlAudio&) = delete;
+    SdlAudio& operator=(const SdlAudio&) = delete;
+
+    // Whether a device can be opened: opens it and closes it again.
+    bool available();
+    // As the host's music calls; volumes 0 to Host::kFullVolume.
+    int open(const std::string& hostPath);
+    void setVolume(int volume);
+    bool play(int music);
+    void stop();
+    void close(int music);
+
+    // What the mixer does now: whether music plays, and its volume (0 to 128).
+    bool playing() const;
+    int mixerVolume() const;
+
+private:
+    bool openDevice();
+    void closeDeviceWhenSilent();
+
+    bool subsystem_ = false;   // SDL's audio subsystem is started
+    bool deviceOpen_ = false;
+    bool missing_ = false;     // the device failed to open: playing no longer tries it
+    int volume_ = 0;
+    std::map<int, _Mix_Music*> musics_;
+    int next_ = 1;
+};
+
+}  // namespace layer

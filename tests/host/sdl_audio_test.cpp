@@ -1,0 +1,131 @@
+// The desktop host's music on SDL's dummy audio driver: a file plays looped
+// at its volume and stops; what cannot be played, a named pipe among them,
+// is refused at once.
+#include "platform/host/sdl_audio.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+
+#include "platform/host/host.h"
+#include "tests/support/sim.h"
+#include "tests/support/watchdog.h"
+
+namespace {
+
+void Put16(std::string& s, uint32_t v) {
+    s += static_cast<char>(v & 0xFF);
+    s += static_cast<char>((v >> 8) & 0xFF);
+}
+void Put32(std::string& s, uint32_t v) {
+    Put16(s, v & 0xFFFF);
+    Put16(s, v >> 16);
+}
+
+// A tenth of a second of an 8-bit mono square wave at 8 kHz.
+std::string MakeWav() {
+    std::string samples;
+    for (int i = 0; i < 800; ++i) samples += static_cast<char>(i % 16 < 8 ? 96 : 160);
+    std::string s = "RIFF";
+    Put32(s, static_cast<uint32_t>(36 + samples.size()));
+    s += "WAVEfmt ";
+    Put32(s, 16);
+    Put16(s, 1);  // PCM
+    Put16(s, 1);  // mono
+    Put32(s, 8000);
+    Put32(s, 8000);
+    Put16(s, 1);
+    Put16(s, 8);
+    s += "data";
+    Put32(s, static_cast<uint32_t>(samples.size()));
+    return s + samples;
+}
+
+constexpr int kMixerFull = 128;
+
+class SdlAudioTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        audio_ = std::make_unique<layer::SdlAudio>();
+        if (!audio_->available()) GTEST_SKIP() << "SDL's dummy audio driver cannot be opened here";
+        dir_.write("TUNE.WAV", MakeWav());
+    }
+    void TearDown() override {
+        audio_.reset();
+        unsetenv("SDL_AUDIODRIVER");
+    }
+    std::string path(const std::string& name) const { return (dir_ / name).string(); }
+
+    petal_test::ScratchDir dir_;
+    std::unique_ptr<layer::SdlAudio> audio_;
+};
+
+TEST_F(SdlAudioTest, PlaysLoopedAtItsVolumeAndStops) {
+    struct Case {
+        int volume;
+        int mixerVolume;
+    };
+    const Case cases[] = {{0, 0},
+                          {20, kMixerFull / 5},
+                          {60, kMixerFull * 3 / 5},
+                          {layer::Host::kFullVolume, kMixerFull},
+                          {layer::Host::kFullVolume + 50, kMixerFull}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.volume);
+        int music = audio_->open(path("TUNE.WAV"));
+        ASSERT_NE(music, 0);
+        audio_->setVolume(c.volume);
+        EXPECT_TRUE(audio_->play(music));
+        EXPECT_TRUE(audio_->playing());
+        EXPECT_EQ(audio_->mixerVolume(), c.mixerVolume);
+        audio_->stop();
+        EXPECT_FALSE(audio_->playing());
+        audio_->close(music);
+    }
+}
+
+TEST_F(SdlAudioTest, VolumeSetBeforeTheDeviceOpensHolds) {
+    audio_->setVolume(60);
+    int music = audio_->open(path("TUNE.WAV"));
+    ASSERT_NE(music, 0);
+    EXPECT_TRUE(audio_->play(music));
+    EXPECT_EQ(audio_->mixerVolume(), kMixerFull * 3 / 5);
+    audio_->close(music);
+}
+
+TEST_F(SdlAudioTest, WhatCannotBePlayedIsRefusedWithoutBlocking) {
+    dir_.write("BROKEN.WAV", std::string("RIFF\x10\0\0\0WAVEjunk", 16));
+    std::filesystem::create_directory(dir_ / "FOLDER.WAV");
+    ASSERT_EQ(mkfifo(path("PIPE.WAV").c_str(), 0600), 0);
+    const std::string refused[] = {path("BROKEN.WAV"), path("MISSING.WAV"), path("FOLDER.WAV"), path("PIPE.WAV"),
+                                   "/dev/zero", ""};
+    ASSERT_TRUE(petal_test::EndsWithoutHanging(
+        [&] {
+            for (const std::string& file : refused) {
+                SCOPED_TRACE(file);
+                EXPECT_EQ(audio_->open(file), 0);
+                EXPECT_FALSE(audio_->playing());
+            }
+        },
+        {path("PIPE.WAV")}))
+        << "opening a named pipe as music blocked";
+    EXPECT_FALSE(audio_->play(12345));  // never opened
+    audio_->close(0);
+    EXPECT_NE(audio_->open(path("TUNE.WAV")), 0);
+}
+
+TEST_F(SdlAudioTest, ClosingThePlayingMusicStopsIt) {
+    int first = audio_->open(path("TUNE.WAV"));
+    int second = audio_->open(path("TUNE.WAV"));
+    ASSERT_NE(first, 0);
+    ASSERT_NE(first, second);
+    EXPECT_TRUE(audio_->play(first));
+    audio_->close(second);
+    EXPECT_TRUE(audio_->playing());
+    audio_->close(first);
+    EXPECT_FALSE(audio_->playing());
+}
+
+}  // namespace
