@@ -34,6 +34,12 @@ constexpr layer::DialogItemTemplate kConfigure[] = {
     {kConfigureRandomOrder, "button", "ランダム表示", 27, 98, 62, 12, BS_AUTOCHECKBOX | WS_TABSTOP},
 };
 
+// The picture list dialog: so far only its OK and Cancel.
+constexpr layer::DialogItemTemplate kPictureList[] = {
+    {IDOK, "button", "OK", 180, 5, 40, 14, BS_PUSHBUTTON | WS_GROUP | WS_TABSTOP},
+    {IDCANCEL, "button", "ｷｬﾝｾﾙ", 180, 25, 40, 14, BS_PUSHBUTTON | WS_TABSTOP},
+};
+
 // The change-password dialog.
 constexpr layer::DialogItemTemplate kChangePassword[] = {
     {kChangeOldLabel, "static", "旧パスワード(&O):", 4, 5, 80, 14, SS_LEFT | WS_GROUP},
@@ -66,6 +72,7 @@ constexpr layer::DialogItemTemplate kInvalidPassword[] = {
 
 extern const layer::DialogTemplate kPetalDialogs[] = {
     {kDlgConfigure, kModal | WS_VISIBLE, "TORVA Engine", 56, 26, 268, 114, kConfigure},
+    {kDlgPictureList, kModal, "TORVA Engine", 30, 3, 226, 150, kPictureList},
     {kDlgChangePassword, kModal, "TORVA Engine", 6, 16, 190, 79, kChangePassword},
     {kDlgGetPassword, kModal, "", 250, 175, 175, 60, kGetPassword},
     {kDlgInvalidPassword, kModal, "", 8, 16, 169, 54, kInvalidPassword},

@@ -11,29 +11,38 @@ namespace {
 
 constexpr int kMusicKeyBytes = 16;
 constexpr int kMusicValueBytes = 256;
-constexpr size_t kMusicFileBytes = 144;
 
 }  // namespace
 
-// A file part too long for the buffer is not cut (a cut path can name
-// another file): the entry then plays no music.
-WORD GetMusicFile(LPSTR buffer) {
-    buffer[0] = '\0';
+WORD ReadMusicCount() {
     char countKey[kMusicKeyBytes];
     LoadString(g_shell.instance, kKeyMusicCount, countKey, sizeof countKey);
-    WORD count = ReadSettingNumber(countKey, 0);
-    if (SaverSettings.musicIndex < 1 || SaverSettings.musicIndex > count) return 0;
+    return ReadSettingNumber(countKey, 0);
+}
+
+void ReadMusicEntry(WORD number, MusicEntry* entry) {
     char prefix[kMusicKeyBytes];
     LoadString(g_shell.instance, kKeyMusicEntry, prefix, sizeof prefix);
     char key[kMusicKeyBytes];
-    wsprintf(key, "%s%d", prefix, SaverSettings.musicIndex);
+    wsprintf(key, "%s%d", prefix, number);
     char value[kMusicValueBytes];
     ReadSettingText(key, value, sizeof value);
     // A comma is never the trail byte of a double-byte character.
     size_t fileBytes = std::strcspn(value, ",");
-    if (fileBytes < kMusicFileBytes) {
-        value[fileBytes] = '\0';
-        lstrcpy(buffer, value);
-    }
+    const char* name = value[fileBytes] == ',' ? value + fileBytes + 1 : "";
+    value[fileBytes] = '\0';
+    entry->fileFits = fileBytes < sizeof entry->file;
+    entry->nameFits = std::strlen(name) < sizeof entry->name;
+    lstrcpy(entry->file, entry->fileFits ? value : "");
+    lstrcpy(entry->name, entry->nameFits ? name : "");
+}
+
+// A file part too long for the buffer is not cut: the entry then plays no music.
+WORD GetMusicFile(LPSTR buffer) {
+    buffer[0] = '\0';
+    if (SaverSettings.musicIndex < 1 || SaverSettings.musicIndex > ReadMusicCount()) return 0;
+    MusicEntry entry;
+    ReadMusicEntry(SaverSettings.musicIndex, &entry);
+    lstrcpy(buffer, entry.file);
     return 0;
 }

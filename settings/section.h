@@ -13,8 +13,8 @@ WORD ReadSettingNumber(LPCSTR key, int def);
 WORD ReadNumberKey(UINT keyId, int def);
 // Up to size - 1 bytes, "" when the key is missing; the bytes copied.
 int ReadSettingText(LPCSTR key, LPSTR buffer, int size);
-// value null deletes the key.
-void WriteSettingText(LPCSTR key, LPCSTR value);
+// value null deletes the key. FALSE when the file could not be written.
+BOOL WriteSettingText(LPCSTR key, LPCSTR value);
 // As unsigned decimal.
-void WriteSettingNumber(LPCSTR key, UINT value);
-void WriteNumberKey(UINT keyId, UINT value);
+BOOL WriteSettingNumber(LPCSTR key, UINT value);
+BOOL WriteNumberKey(UINT keyId, UINT value);

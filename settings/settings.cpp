@@ -5,6 +5,12 @@
 #include "settings/section.h"
 #include "shell/shell.h"
 
+namespace {
+
+constexpr int kNotSavedBytes = 128;
+
+}  // namespace
+
 SaverSettingsRecord SaverSettings;
 EngineStringBuffers EngineStrings;
 
@@ -22,20 +28,20 @@ int ReadSettingText(LPCSTR key, LPSTR buffer, int size) {
     return GetPrivateProfileString(g_shell.sectionName, key, "", buffer, size, EngineStrings.iniFile);
 }
 
-void WriteSettingText(LPCSTR key, LPCSTR value) {
-    WritePrivateProfileString(g_shell.sectionName, key, value, EngineStrings.iniFile);
+BOOL WriteSettingText(LPCSTR key, LPCSTR value) {
+    return WritePrivateProfileString(g_shell.sectionName, key, value, EngineStrings.iniFile);
 }
 
-void WriteSettingNumber(LPCSTR key, UINT value) {
+BOOL WriteSettingNumber(LPCSTR key, UINT value) {
     char text[8];
     wsprintf(text, "%u", value);
-    WriteSettingText(key, text);
+    return WriteSettingText(key, text);
 }
 
-void WriteNumberKey(UINT keyId, UINT value) {
+BOOL WriteNumberKey(UINT keyId, UINT value) {
     char key[kKeyNameBytes];
     LoadString(g_shell.instance, keyId, key, sizeof key);
-    WriteSettingNumber(key, value);
+    return WriteSettingNumber(key, value);
 }
 
 void LoadEngineStrings() {
@@ -49,6 +55,14 @@ void LoadEngineStrings() {
     EngineLoadString(1008, EngineStrings.helpFailed);
     EngineLoadString(1009, EngineStrings.helpFile);
     lstrcpyn(EngineStrings.saverName, g_shell.sectionName, sizeof EngineStrings.saverName);
+}
+
+void ReportSettingsNotSaved(HWND dialog) {
+    char format[kNotSavedBytes];
+    LoadString(g_shell.instance, kStrNotSaved, format, sizeof format);
+    char text[kNotSavedBytes + sizeof EngineStrings.iniFile];
+    wsprintf(text, format, EngineStrings.iniFile);
+    MessageBox(dialog, text, "TORVA Engine", MB_OK | MB_ICONSTOP);
 }
 
 // Values outside the ranges the program writes are kept as read, so they
@@ -66,11 +80,12 @@ void ReadSettings() {
     SaverSettings.randomOrder = ReadNumberKey(kKeyRandomOrder, 0);
 }
 
-void WriteSettings() {
-    WriteSettingNumber(EngineStrings.protectionKey, SaverSettings.passwordProtected);
-    WriteNumberKey(kKeyInterval, SaverSettings.intervalIndex);
-    WriteNumberKey(kKeyBlackTransition, SaverSettings.blackTransition);
-    WriteNumberKey(kKeyMusicIndex, SaverSettings.musicIndex);
-    WriteNumberKey(kKeyVolume, SaverSettings.volume);
-    WriteNumberKey(kKeyRandomOrder, SaverSettings.randomOrder);
+// Stops at the first write that fails: the keys after it are not tried.
+BOOL WriteSettings() {
+    return WriteSettingNumber(EngineStrings.protectionKey, SaverSettings.passwordProtected) &&
+           WriteNumberKey(kKeyInterval, SaverSettings.intervalIndex) &&
+           WriteNumberKey(kKeyBlackTransition, SaverSettings.blackTransition) &&
+           WriteNumberKey(kKeyMusicIndex, SaverSettings.musicIndex) &&
+           WriteNumberKey(kKeyVolume, SaverSettings.volume) &&
+           WriteNumberKey(kKeyRandomOrder, SaverSettings.randomOrder);
 }

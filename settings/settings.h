@@ -53,7 +53,11 @@ extern EngineStringBuffers EngineStrings;
 
 void LoadEngineStrings();
 void ReadSettings();
-void WriteSettings();
+// FALSE when the file could not be written.
+BOOL WriteSettings();
+// Tells the user, in a message box owned by the dialog, that the settings
+// file could not be written and the settings were not saved.
+void ReportSettingsNotSaved(HWND dialog);
 void WritePictureList(WORD count, const PictureEntry* entries, WORD autoMode);
 WORD ReadPictureList(PictureEntry** list);
 void ParsePictureEntry(LPCSTR value, PictureEntry* entry);
@@ -61,3 +65,18 @@ void ParsePictureEntry(LPCSTR value, PictureEntry* entry);
 void FreePictureList(SaverSettingsRecord* settings);
 // The file part of the chosen music entry into a 144-byte buffer, or "".
 WORD GetMusicFile(LPSTR buffer);
+
+// One entry of the music list, its value split at the first comma into the
+// sound file and the name shown to the user (empty without a comma). A part
+// too long for its field is left empty, with its flag FALSE: a cut path
+// could name another file, and a cut name another entry.
+struct MusicEntry {
+    char file[144];
+    char name[50];
+    BOOL fileFits;
+    BOOL nameFits;
+};
+// "曲数", 0 when missing.
+WORD ReadMusicCount();
+// Entry number ("曲" followed by it); a missing entry reads as empty.
+void ReadMusicEntry(WORD number, MusicEntry* entry);

@@ -30,14 +30,15 @@ void ReadStoredPassword(LPSTR buffer) {
 // The profile functions take a value in double quotes as the text inside
 // them; an encoded password that begins and ends with a quote is written
 // in one more pair, so it reads back whole.
-void WriteStoredPassword(LPCSTR encoded) {
+BOOL WriteStoredPassword(LPCSTR encoded) {
     int n = lstrlen(encoded);
     char quoted[kPasswordLength + 3];
     if (n >= 2 && encoded[0] == '"' && encoded[n - 1] == '"') {
         wsprintf(quoted, "\"%s\"", encoded);
         encoded = quoted;
     }
-    WritePrivateProfileString(EngineStrings.passwordSection, EngineStrings.passwordKey, encoded, EngineStrings.iniFile);
+    return WritePrivateProfileString(EngineStrings.passwordSection, EngineStrings.passwordKey, encoded,
+                                     EngineStrings.iniFile);
 }
 
 // EN_SETFOCUS switches the input method off and keeps what it was;
@@ -103,11 +104,17 @@ BOOL PromptOk(HWND dialog) {
     return FALSE;
 }
 
-void Save(HWND dialog, LPSTR newPassword) {
-    EndDialog(dialog, 1);
+// A password that could not be written is not taken for stored: the user
+// hears of it and the dialog stays, to try again or cancel.
+BOOL Save(HWND dialog, LPSTR newPassword) {
     EncodePassword(newPassword);
-    WriteStoredPassword(newPassword);
+    if (!WriteStoredPassword(newPassword)) {
+        ReportSettingsNotSaved(dialog);
+        return FALSE;
+    }
+    EndDialog(dialog, 1);
     CloseHelpIfOpen(dialog);
+    return TRUE;
 }
 
 void Mismatch(HWND dialog) {
@@ -137,8 +144,7 @@ BOOL ChangeOk(HWND dialog) {
         Mismatch(dialog);
         return FALSE;
     }
-    Save(dialog, newPassword);
-    return TRUE;
+    return Save(dialog, newPassword);
 }
 
 void OpenHelp(HWND dialog) {
