@@ -1,0 +1,452 @@
+// The main configuration dialog, run in the process on the headless host
+// through the program's own entry ("petal" without a switch), driven by a
+// script and looked at by a timer at chosen times. The file it leaves is
+// compared byte for byte.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "config/config.h"
+#include "platform/accounting.h"
+#include "platform/host/headless_host.h"
+#include "platform/kernel/codepage.h"
+#include "platform/kernel/dos.h"
+#include "platform/loader.h"
+#include "platform/torva2/trace.h"
+#include "platform/user/window_manager.h"
+#include "resources/resource_ids.h"
+#include "resources/resources.h"
+#include "settings/settings.h"
+#include "shell/password.h"
+#include "shell/shell.h"
+#include "tests/support/sim.h"
+
+using petal_test::LinesWith;
+using petal_test::ScratchDir;
+
+namespace {
+
+constexpr const char* kDialogClass = "#32770";
+
+std::string TextOf(HWND hwnd) {
+    char buffer[300];
+    GetWindowText(hwnd, buffer, sizeof buffer);
+    return buffer;
+}
+
+// What the main dialog, and whatever it owns, looked like at one moment.
+struct Look {
+    bool shown = false;
+    std::map<int, bool> checked;  // the check boxes and radio buttons
+    std::map<int, bool> enabled;
+    std::string intervalBox, volumeBox;  // the group boxes' texts, with their labels
+    int intervalPosition = 0, volumePosition = 0;
+    int focusId = 0;             // the main dialog's control with the focus; 0 for none
+    std::string ownedCaption;    // a window the main dialog owns: the change-password
+    bool ownedIsChangePassword = false;  // dialog, the picture list or a message box
+    bool ownedIsPictureList = false;
+    std::string ownedText;       // a message box's text
+    std::string viewerCaption;   // the help viewer, if it shows
+};
+
+constexpr int kChecks[] = {kConfigureBlack, kConfigureWhite, kConfigureProtect, kConfigureRandomOrder};
+constexpr int kEnables[] = {kConfigureSetPassword, kConfigureVolumeSlider, kConfigurePictureList};
+
+HWND MainDialog() {
+    for (HWND h : layer::user::WindowManager::current().topLevels()) {
+        layer::user::Window* w = layer::user::FindWindow(h);
+        if (w && w->cls->name == kDialogClass && GetParent(h) == 0) return h;
+    }
+    return 0;
+}
+
+Look LookNow() {
+    Look look;
+    HWND dialog = MainDialog();
+    if (!dialog) return look;
+    look.shown = true;
+    for (int id : kChecks) look.checked[id] = IsDlgButtonChecked(dialog, id) != 0;
+    for (int id : kEnables) look.enabled[id] = IsWindowEnabled(GetDlgItem(dialog, id)) != 0;
+    look.intervalBox = TextOf(GetDlgItem(dialog, kConfigureIntervalBox));
+    look.volumeBox = TextOf(GetDlgItem(dialog, kConfigureVolumeBox));
+    look.intervalPosition = GetScrollPos(GetDlgItem(dialog, kConfigureIntervalSlider), SB_CTL);
+    look.volumePosition = GetScrollPos(GetDlgItem(dialog, kConfigureVolumeSlider), SB_CTL);
+    if (GetFocus() && GetParent(GetFocus()) == dialog) look.focusId = GetDlgCtrlID(GetFocus());
+    for (HWND h : layer::user::WindowManager::current().topLevels()) {
+        layer::user::Window* w = layer::user::FindWindow(h);
+        if (!w) continue;
+        if (w->cls->name == "HelpViewer") look.viewerCaption = TextOf(h);
+        if (w->cls->name != kDialogClass || GetParent(h) != dialog) continue;
+        look.ownedCaption = TextOf(h);
+        look.ownedIsChangePassword = GetDlgItem(h, kChangeNewEdit) != 0;
+        look.ownedIsPictureList = !look.ownedIsChangePassword && GetDlgItem(h, IDOK) != 0 && GetDlgItem(h, IDCANCEL);
+        for (HWND c : w->children)
+            if (layer::user::FindWindow(c)->cls->name == "static") look.ownedText += TextOf(c);
+    }
+    return look;
+}
+
+struct Session {
+    std::map<uint64_t, std::function<void()>> actions;  // run by the timer at or after their time
+    std::vector<uint64_t> times;                         // when to look
+    std::map<uint64_t, Look> looks;
+    std::map<int, POINT> centres;                        // each control's centre on the screen, at the first tick
+};
+Session* g_session = nullptr;
+
+void Probe(HWND, UINT, UINT, DWORD now) {
+    if (g_session->centres.empty()) {
+        if (HWND dialog = MainDialog()) {
+            for (HWND c : layer::user::FindWindow(dialog)->children) {
+                RECT r;
+                GetWindowRect(c, &r);
+                g_session->centres[GetDlgCtrlID(c)] =
+                    POINT{static_cast<int16_t>((r.left + r.right) / 2), static_cast<int16_t>((r.top + r.bottom) / 2)};
+            }
+        }
+    }
+    for (auto it = g_session->actions.begin(); it != g_session->actions.end() && it->first <= now;) {
+        auto action = it->second;
+        it = g_session->actions.erase(it);
+        action();
+    }
+    for (uint64_t t : g_session->times)
+        if (t <= now && !g_session->looks.count(t)) g_session->looks[t] = LookNow();
+}
+
+int ConfigureEntry(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int show) {
+    UINT timer = SetTimer(0, 0, 10, Probe);
+    int result = WinMain(instance, previous, commandLine, show);
+    KillTimer(0, timer);
+    return result;
+}
+
+class ConfigureDialog : public ::testing::Test {
+protected:
+    void SetUp() override {
+        layer::dos::SetWindowsDirectory(dir_.path().string());
+        layer::dos::SetDrive('D', dir_.path().string());
+    }
+    void TearDown() override {
+        layer::dos::SetWindowsDirectory("");
+        layer::dos::SetDrive('D', "");
+    }
+
+    // Literals are Shift-JIS, as the program's own.
+    void givenIni(const std::string& bytes) { dir_.write("CONTROL.INI", bytes); }
+    std::string ini() const { return dir_.read("CONTROL.INI"); }
+
+    // Runs the program's configuration mode with the script, looking at the
+    // dialog at the given times; the exit code. The trace of the engine
+    // library's calls is kept.
+    int Run(const std::string& script, std::vector<uint64_t> times = {},
+            std::map<uint64_t, std::function<void()>> actions = {}) {
+        std::string error;
+        std::optional<layer::Script> parsed = layer::ParseScript(script, &error);
+        EXPECT_TRUE(parsed) << error;
+        layer::HeadlessHost host(640, 480, *parsed, parsed->lastTime + 1000);
+        session_ = Session{std::move(actions), std::move(times), {}, {}};
+        g_session = &session_;
+        trace_.str("");
+        layer::torva2::SetTrace(&trace_, [&host] { return host.now(); });
+        int result = layer::RunProgram(host, PetalResources(), ConfigureEntry, "", {});
+        layer::torva2::SetTrace(nullptr, nullptr);
+        g_session = nullptr;
+        return result;
+    }
+
+    const Look& At(uint64_t t) { return session_.looks.at(t); }
+    // The trace, in Shift-JIS like the literals.
+    std::string trace() const { return layer::cp932::FromUtf8(trace_.str()); }
+
+    // A script line that clicks the centre of a control of the main dialog.
+    static std::string Click(uint64_t t, int id) {
+        POINT p = Centres().at(id);
+        return std::to_string(t) + " move " + std::to_string(p.x) + " " + std::to_string(p.y) + "\n" +
+               std::to_string(t + 10) + " click left\n";
+    }
+
+    // Where the controls are: the dialog always opens at the same place.
+    static const std::map<int, POINT>& Centres() {
+        static const std::map<int, POINT> centres = [] {
+            ScratchDir dir;
+            std::string windir = layer::dos::WindowsDirectory();
+            layer::dos::SetWindowsDirectory(dir.path().string());
+            Session session;
+            g_session = &session;
+            std::optional<layer::Script> script = layer::ParseScript("100 key ESCAPE\n", nullptr);
+            layer::HeadlessHost host(640, 480, *script, 2000);
+            layer::RunProgram(host, PetalResources(), ConfigureEntry, "", {});
+            g_session = nullptr;
+            layer::dos::SetWindowsDirectory(windir);
+            return session.centres;
+        }();
+        return centres;
+    }
+
+    ScratchDir dir_;
+    Session session_;
+    std::ostringstream trace_;
+};
+
+TEST_F(ConfigureDialog, OpensWithTheStoredSettings) {
+    struct Case {
+        const char* name;
+        std::string section;  // the saver section's lines
+        bool black, protect, random;
+        int position;
+        std::string intervalBox;
+    };
+    const Case cases[] = {
+        {"no section", "", true, false, false, 0, "画面の切替間隔(&I): 10秒"},
+        {"all set", "待ち時間=7\r\n切替色が黒=0\r\nPWProtected=1\r\nランダム表示=1\r\n", false, true, true, 7,
+         "画面の切替間隔(&I): 5分"},
+        {"a minute", "待ち時間=3\r\n切替色が黒=1\r\n", true, false, false, 3, "画面の切替間隔(&I): 1分"},
+        // Indexes without a label leave the title alone, also those that
+        // would wrap around to another string of the table.
+        {"index 8", "待ち時間=8\r\n", true, false, false, 8, "画面の切替間隔(&I):"},
+        {"index wraps to 203", "待ち時間=65529\r\n", true, false, false, -1, "画面の切替間隔(&I):"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        givenIni(c.section.empty() ? "" : "[Screen Saver.ペタリナ]\r\n" + c.section);
+        EXPECT_EQ(Run("100 key ESCAPE\n", {50}), 1);
+        const Look& l = At(50);
+        ASSERT_TRUE(l.shown);
+        EXPECT_EQ(l.checked.at(kConfigureBlack), c.black);
+        EXPECT_EQ(l.checked.at(kConfigureWhite), !c.black);
+        EXPECT_EQ(l.checked.at(kConfigureProtect), c.protect);
+        EXPECT_EQ(l.checked.at(kConfigureRandomOrder), c.random);
+        // The change-password button is enabled at the opening whatever the flag.
+        EXPECT_TRUE(l.enabled.at(kConfigureSetPassword));
+        if (c.position >= 0) {
+            EXPECT_EQ(l.intervalPosition, c.position);
+        }
+        EXPECT_EQ(l.intervalBox, c.intervalBox);
+        EXPECT_EQ(l.focusId, kConfigureIntervalSlider);
+    }
+}
+
+TEST_F(ConfigureDialog, OpeningCallsTheEngineInOrder) {
+    givenIni("[Screen Saver.ペタリナ]\r\n待ち時間=2\r\n");
+    Run("100 key ESCAPE\n");
+    std::vector<std::string> calls;
+    std::istringstream lines(trace());
+    for (std::string line; std::getline(lines, line);) {
+        std::string op = line.substr(line.find(' ') + 1);
+        op = op.substr(0, op.find(' '));
+        if (op != "EngineLoadString" && (calls.empty() || calls.back() != op)) calls.push_back(op);
+    }
+    std::vector<std::string> expected = {"EngineInitDialog", "EngineSliderSetup", "EngineSetItemText",
+                                         "EngineSoundAvailable"};
+    ASSERT_GE(calls.size(), expected.size()) << trace();
+    EXPECT_EQ(std::vector<std::string>(calls.begin(), calls.begin() + 4), expected) << trace();
+    EXPECT_EQ(LinesWith(trace(), {"EngineSliderSetup", " 151 0 7 2"}).size(), 1u) << trace();
+    EXPECT_EQ(LinesWith(trace(), {"EngineSetItemText", " 155 30秒"}).size(), 1u) << trace();
+}
+
+TEST_F(ConfigureDialog, IntervalFollowsItsSliderAndOkWritesIt) {
+    struct Case {
+        int from;
+        const char* keys;
+        int to;
+        const char* label;  // the last label shown, "" for none shown after the opening
+    };
+    const Case cases[] = {
+        {2, "100 key RIGHT\n", 3, "1分"},
+        {2, "100 key LEFT\n200 key LEFT\n", 0, "10秒"},
+        {0, "100 key LEFT\n", 0, ""},  // already at the start: no move, no label
+        {6, "100 key END\n", 7, "5分"},
+        {7, "100 key RIGHT\n", 7, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        givenIni("[Screen Saver.ペタリナ]\r\n待ち時間=" + std::to_string(c.from) + "\r\n");
+        EXPECT_EQ(Run(std::string(c.keys) + "500 key RETURN\n", {400}), 1);
+        EXPECT_EQ(At(400).intervalPosition, c.to);
+        auto shown = LinesWith(trace(), {"EngineSetItemText", " 155 "});
+        ASSERT_FALSE(shown.empty());
+        shown.erase(shown.begin());  // the opening's
+        if (*c.label) {
+            ASSERT_FALSE(shown.empty());
+            EXPECT_NE(shown.back().find(std::string(" 155 ") + c.label), std::string::npos) << shown.back();
+            // The engine hears of the scroll first.
+            EXPECT_FALSE(LinesWith(trace(), {"EngineSliderScroll"}).empty());
+        } else {
+            EXPECT_TRUE(shown.empty()) << shown[0];
+        }
+        EXPECT_NE(ini().find("待ち時間=" + std::to_string(c.to) + "\r\n"), std::string::npos) << ini();
+    }
+}
+
+// Every byte of the file but the dialog's own keys stays as it was.
+TEST_F(ConfigureDialog, OkWritesItsKeysAndLeavesTheRestOfTheFile) {
+    const std::string before =
+        "; written by hand\r\n"
+        "[Other]\r\n"
+        "Key=漢字のテキスト\r\n"
+        "[Screen Saver.ペタリナ]\r\n"
+        "; a comment in the section\r\n"
+        "待ち時間=2\r\n"
+        "未知のキー=そのまま\r\n"
+        "総数=0\r\n"
+        "音量=0\r\n"
+        "おまかせモード=1\r\n"
+        "[ScreenSaver]\r\n"
+        "Password=X\r\n";
+    givenIni(before);
+    // Right: interval 3; the colour, order and protection as they open.
+    EXPECT_EQ(Run("100 key RIGHT\n300 key RETURN\n"), 1);
+    const std::string after = ini();
+    const std::string expected =
+        "; written by hand\r\n"
+        "[Other]\r\n"
+        "Key=漢字のテキスト\r\n"
+        "[Screen Saver.ペタリナ]\r\n"
+        "; a comment in the section\r\n"
+        "待ち時間=3\r\n"
+        "未知のキー=そのまま\r\n"
+        "総数=0\r\n"
+        "音量=0\r\n"
+        "おまかせモード=1\r\n"
+        "PWProtected=0\r\n"
+        "切替色が黒=1\r\n"
+        "ＢＧＭセレクト=0\r\n"
+        "ランダム表示=0\r\n"
+        "[ScreenSaver]\r\n"
+        "Password=X\r\n";
+    EXPECT_EQ(after, expected);
+}
+
+TEST_F(ConfigureDialog, CancelLeavesTheFileAsItWas) {
+    const std::string before =
+        "[Screen Saver.ペタリナ]\r\n待ち時間=2\r\n; note\r\n音量=4\r\n[Other]\r\nx=1\r\n";
+    // Escape, the Cancel button, and the system menu's Close, after changes.
+    const std::string endings[] = {"500 key ESCAPE\n", Click(500, IDCANCEL), "500 close\n"};
+    for (const std::string& ending : endings) {
+        SCOPED_TRACE(ending);
+        givenIni(before);
+        std::string script = "100 key RIGHT\n" + Click(200, kConfigureWhite) + Click(300, kConfigureProtect) + ending;
+        EXPECT_EQ(Run(script, {450}), 1);
+        EXPECT_EQ(At(450).intervalPosition, 3);
+        EXPECT_TRUE(At(450).checked.at(kConfigureWhite));
+        EXPECT_EQ(ini(), before);
+    }
+}
+
+TEST_F(ConfigureDialog, ColourOrderAndProtectionAreTakenAtOk) {
+    givenIni("");
+    std::string script = Click(100, kConfigureWhite) + Click(200, kConfigureRandomOrder) +
+                         Click(300, kConfigureProtect) + "500 key RETURN\n";
+    EXPECT_EQ(Run(script), 1);
+    const std::string after = ini();
+    for (const char* line : {"切替色が黒=0\r\n", "ランダム表示=1\r\n", "PWProtected=1\r\n"})
+        EXPECT_NE(after.find(line), std::string::npos) << line << after;
+}
+
+TEST_F(ConfigureDialog, ProtectionEnablesTheChangePasswordButton) {
+    givenIni("");
+    std::string script = Click(100, kConfigureProtect) + Click(300, kConfigureProtect) + "500 key ESCAPE\n";
+    Run(script, {50, 200, 400});
+    EXPECT_TRUE(At(50).enabled.at(kConfigureSetPassword));
+    EXPECT_TRUE(At(200).checked.at(kConfigureProtect));
+    EXPECT_TRUE(At(200).enabled.at(kConfigureSetPassword));
+    EXPECT_FALSE(At(400).checked.at(kConfigureProtect));
+    EXPECT_FALSE(At(400).enabled.at(kConfigureSetPassword));
+}
+
+// The change-password dialog writes at its own OK, and what it wrote stays
+// whether the main dialog then ends with OK or Cancel.
+TEST_F(ConfigureDialog, ChangePasswordOpensOverTheDialogAndItsPasswordStays) {
+    struct Case {
+        const char* ending;
+        UINT protectedFlag;  // as the file has it afterwards, 9 for none
+    };
+    for (const Case& c : {Case{"900 key RETURN\n", 1}, Case{"900 key ESCAPE\n", 9}}) {
+        SCOPED_TRACE(c.ending);
+        givenIni("[Other]\r\nx=1\r\n");
+        std::string script = Click(100, kConfigureProtect) + Click(200, kConfigureSetPassword) +
+                             "400 char sakura\n450 key TAB\n500 char sakura\n550 key RETURN\n" + c.ending;
+        Run(script, {300, 700});
+        EXPECT_TRUE(At(300).ownedIsChangePassword);
+        EXPECT_EQ(At(300).ownedCaption, "TORVA Engine");
+        EXPECT_EQ(At(700).ownedCaption, "");
+        EXPECT_EQ(At(700).focusId, IDOK);
+        char stored[kPasswordLength + 1];
+        GetPrivateProfileString("ScreenSaver", "Password", "", stored, sizeof stored, "CONTROL.INI");
+        char expected[kPasswordLength + 1] = "sakura";
+        EncodePassword(expected);
+        EXPECT_STREQ(stored, expected);
+        EXPECT_EQ(GetPrivateProfileInt("Screen Saver.ペタリナ", "PWProtected", 9, "CONTROL.INI"),
+                  c.protectedFlag);
+    }
+}
+
+TEST_F(ConfigureDialog, PictureListOpensOverTheDialog) {
+    givenIni("");
+    long before = -1, after = -1;
+    auto count = [](long* n) { return [n] { *n = layer::Accounting::instance().live(layer::Resource::ProcInstance); }; };
+    Run(Click(100, kConfigurePictureList) + "400 key ESCAPE\n600 key ESCAPE\n", {300, 500},
+        {{50, count(&before)}, {500, count(&after)}});
+    EXPECT_TRUE(At(300).ownedIsPictureList);
+    EXPECT_EQ(At(300).ownedCaption, "TORVA Engine");
+    EXPECT_EQ(At(500).ownedCaption, "");
+    // The picture list's procedure instance is released when it ends.
+    EXPECT_EQ(after, before);
+}
+
+// Without a procedure instance the dialog it would open is not shown, and
+// nothing is said; the main dialog goes on.
+TEST_F(ConfigureDialog, NoProcedureInstanceShowsNothing) {
+    for (int id : {kConfigureSetPassword, kConfigurePictureList}) {
+        SCOPED_TRACE(id);
+        givenIni("");
+        Run("90 fail procinstance 1\n" + Click(100, id) + Click(400, IDOK), {300});
+        EXPECT_EQ(At(300).ownedCaption, "");
+        EXPECT_NE(ini().find("PWProtected=0"), std::string::npos);
+    }
+}
+
+TEST_F(ConfigureDialog, HelpOpensTheMainDialogsTopic) {
+    givenIni("");
+    // F1, and command 110, which no control of the template sends.
+    auto command110 = [] { PostMessage(MainDialog(), WM_COMMAND, kConfigureHelp, 0); };
+    const std::pair<std::string, std::map<uint64_t, std::function<void()>>> ways[] = {
+        {"100 key F1\n", {}}, {"", {{100, command110}}}};
+    for (const auto& [script, actions] : ways) {
+        Run(script + "400 key ESCAPE\n600 key ESCAPE\n", {300}, actions);
+        EXPECT_EQ(LinesWith(trace(), {"EngineHelp", " 0 49154 -> 1"}).size(), 1u) << trace();
+        EXPECT_EQ(At(300).viewerCaption, "PETAL.HLP - ヘルプ");
+    }
+}
+
+}  // namespace
+
+namespace {
+
+constexpr int kStillRunning = 124;
+
+// The whole way, in two runs of petal-sim: protection and a password set in
+// the dialog, then the saver that asks for that password.
+TEST_F(ConfigureDialog, PasswordSetInTheDialogProtectsTheSaver) {
+    std::string configure = Click(100, kConfigureProtect) + Click(200, kConfigureSetPassword) +
+                            "400 char sakura\n450 key TAB\n500 char sakura\n550 key RETURN\n" + Click(700, IDOK);
+    auto c = petal_test::RunSim(dir_, {"--windir", dir_.path().string()}, configure, "/c");
+    ASSERT_EQ(c.exitCode, 1) << c.err;
+    struct Case {
+        const char* typed;
+        int exitCode;
+    };
+    for (const Case& s : {Case{"wrong", kStillRunning}, Case{"SAKURA", 0}}) {
+        SCOPED_TRACE(s.typed);
+        std::string script = std::string("500 key A\n700 char ") + s.typed + "\n900 key RETURN\n1100 key RETURN\n";
+        auto r = petal_test::RunSim(dir_, {"--windir", dir_.path().string(), "--until", "3000"}, script, "/s");
+        EXPECT_EQ(r.exitCode, s.exitCode) << r.err;
+    }
+}
+
+}  // namespace
