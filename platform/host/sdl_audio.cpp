@@ -2,9 +2,11 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <alsa/asoundlib.h>
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 
 #include "platform/host/host.h"
 #include "platform/host/music_file.h"
@@ -17,6 +19,10 @@ constexpr int kFrequency = 44100;
 constexpr int kChannels = 2;
 constexpr int kChunkBytes = 2048;
 
+// ALSA writes a dozen lines to the terminal when it finds no sound card;
+// petal says so once, in its own words.
+void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
+
 }  // namespace
 
 SdlAudio::~SdlAudio() {
@@ -28,15 +34,20 @@ SdlAudio::~SdlAudio() {
 
 bool SdlAudio::openDevice() {
     if (deviceOpen_) return true;
+    snd_lib_error_set_handler(QuietAlsa);
     if (!subsystem_) subsystem_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
     deviceOpen_ = subsystem_ && Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, kChannels, kChunkBytes) == 0;
     if (deviceOpen_) {
         Mix_VolumeMusic(MIX_MAX_VOLUME * volume_ / Host::kFullVolume);
-    } else if (subsystem_) {
+        return true;
+    }
+    if (!told_) std::fprintf(stderr, "petal: no sound: %s\n", SDL_GetError());
+    told_ = true;
+    if (subsystem_) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         subsystem_ = false;
     }
-    return deviceOpen_;
+    return false;
 }
 
 void SdlAudio::closeDeviceWhenSilent() {

@@ -37,6 +37,7 @@ private:
     bool subsystem_ = false;   // SDL's audio subsystem is started
     bool deviceOpen_ = false;
     bool missing_ = false;     // the device failed to open: playing no longer tries it
+    bool told_ = false;        // that there is no sound, on the terminal
     int volume_ = 0;
     std::map<int, _Mix_Music*> musics_;
     int next_ = 1;

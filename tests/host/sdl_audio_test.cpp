@@ -3,10 +3,15 @@
 // is refused at once.
 #include "platform/host/sdl_audio.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <functional>
 
 #include "platform/host/host.h"
 #include "tests/support/sim.h"
@@ -126,6 +131,48 @@ TEST_F(SdlAudioTest, ClosingThePlayingMusicStopsIt) {
     EXPECT_TRUE(audio_->playing());
     audio_->close(first);
     EXPECT_FALSE(audio_->playing());
+}
+
+}  // namespace
+
+namespace {
+
+// Standard error while the work runs.
+std::string StandardErrorOf(const petal_test::ScratchDir& dir, const std::function<void()>& work) {
+    std::string file = (dir / "stderr.txt").string();
+    std::fflush(stderr);
+    int saved = dup(2);
+    int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    dup2(fd, 2);
+    close(fd);
+    work();
+    std::fflush(stderr);
+    dup2(saved, 2);
+    close(saved);
+    return dir.read("stderr.txt");
+}
+
+// ALSA with a configuration that knows no device stands for a machine
+// without a sound card: ALSA's own lines stay off the terminal, and petal
+// says once that there is no sound.
+TEST(SdlAudioWithoutACard, AlsaIsQuietAndPetalSaysItOnce) {
+    petal_test::ScratchDir dir;
+    dir.write("alsa.conf", "\n");
+    dir.write("TUNE.WAV", MakeWav());
+    setenv("ALSA_CONFIG_PATH", (dir / "alsa.conf").c_str(), 1);
+    setenv("SDL_AUDIODRIVER", "alsa", 1);
+    std::string said = StandardErrorOf(dir, [&] {
+        layer::SdlAudio audio;
+        EXPECT_FALSE(audio.available());
+        EXPECT_EQ(audio.open((dir / "TUNE.WAV").string()), 0);
+        EXPECT_EQ(audio.open((dir / "TUNE.WAV").string()), 0);
+        EXPECT_FALSE(audio.available());
+    });
+    unsetenv("SDL_AUDIODRIVER");
+    unsetenv("ALSA_CONFIG_PATH");
+    EXPECT_EQ(said.find("ALSA lib"), std::string::npos) << said;
+    EXPECT_EQ(said.rfind("petal: no sound: ", 0), 0u) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
 }
 
 }  // namespace
