@@ -144,11 +144,12 @@ protected:
     // dialog at the given times; the exit code. The trace of the engine
     // library's calls is kept.
     int Run(const std::string& script, std::vector<uint64_t> times = {},
-            std::map<uint64_t, std::function<void()>> actions = {}) {
+            std::map<uint64_t, std::function<void()>> actions = {}, bool sound = true) {
         std::string error;
         std::optional<layer::Script> parsed = layer::ParseScript(script, &error);
         EXPECT_TRUE(parsed) << error;
         layer::HeadlessHost host(640, 480, *parsed, parsed->lastTime + 1000);
+        host.setSound(sound);
         session_ = Session{std::move(actions), std::move(times), {}, {}};
         g_session = &session_;
         trace_.str("");
@@ -280,6 +281,47 @@ TEST_F(ConfigureDialog, IntervalFollowsItsSliderAndOkWritesIt) {
             EXPECT_TRUE(shown.empty()) << shown[0];
         }
         EXPECT_NE(ini().find("待ち時間=" + std::to_string(c.to) + "\r\n"), std::string::npos) << ini();
+    }
+}
+
+// The volume follows its slider, shown as a number or "OFF" for 0. Without
+// sound the slider is disabled and the volume is 0, whatever was stored.
+TEST_F(ConfigureDialog, VolumeFollowsItsSliderAndIsOffWithoutSound) {
+    struct Case {
+        const char* name;
+        std::string stored;  // the 音量 line, or none
+        bool sound;
+        const char* keys;  // the volume slider has the focus
+        bool enabled;
+        int position;
+        std::string box;
+        const char* written;
+    };
+    const Case cases[] = {
+        {"default", "", true, "", true, 3, "音量(&V): 3", "音量=3"},
+        {"one down", "音量=4\r\n", true, "100 key LEFT\n", true, 3, "音量(&V): 3", "音量=3"},
+        {"down to off", "音量=2\r\n", true, "100 key LEFT\n200 key LEFT\n", true, 0, "音量(&V): OFF", "音量=0"},
+        {"up from off", "音量=0\r\n", true, "100 key RIGHT\n", true, 1, "音量(&V): 1", "音量=1"},
+        {"at the top", "音量=5\r\n", true, "100 key RIGHT\n", true, 5, "音量(&V): 5", "音量=5"},
+        // Outside the range: shown and written back as stored unless moved.
+        {"stored 9", "音量=9\r\n", true, "", true, 9, "音量(&V): 9", "音量=9"},
+        {"no sound", "音量=4\r\n", false, "100 key LEFT\n", false, -1, "音量(&V): OFF", "音量=0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        givenIni("[Screen Saver.ペタリナ]\r\n" + c.stored);
+        auto focusVolume = [] {
+            HWND dialog = MainDialog();
+            SendMessage(dialog, WM_NEXTDLGCTL, GetDlgItem(dialog, kConfigureVolumeSlider), TRUE);
+        };
+        EXPECT_EQ(Run(std::string(c.keys) + "500 key RETURN\n", {400}, {{50, focusVolume}}, c.sound), 1);
+        const Look& l = At(400);
+        EXPECT_EQ(l.enabled.at(kConfigureVolumeSlider), c.enabled);
+        if (c.position >= 0) {
+            EXPECT_EQ(l.volumePosition, c.position);
+        }
+        EXPECT_EQ(l.volumeBox, c.box);
+        EXPECT_NE(ini().find(std::string(c.written) + "\r\n"), std::string::npos) << ini();
     }
 }
 
@@ -446,6 +488,27 @@ TEST_F(ConfigureDialog, PasswordSetInTheDialogProtectsTheSaver) {
         std::string script = std::string("500 key A\n700 char ") + s.typed + "\n900 key RETURN\n1100 key RETURN\n";
         auto r = petal_test::RunSim(dir_, {"--windir", dir_.path().string(), "--until", "3000"}, script, "/s");
         EXPECT_EQ(r.exitCode, s.exitCode) << r.err;
+    }
+}
+
+TEST(ConfigureSim, NoSoundOpensWithTheVolumeOff) {
+    struct Case {
+        std::vector<std::string> options;
+        std::vector<std::string> calls;  // in the trace, each once
+        bool sliderSetUp;
+    };
+    const Case cases[] = {
+        {{}, {"EngineSoundAvailable -> 1", "EngineSetItemNumber 2 158 4"}, true},
+        {{"--no-sound"}, {"EngineSoundAvailable -> 0", "EngineSetItemText 2 158 OFF"}, false},
+    };
+    for (const Case& c : cases) {
+        ScratchDir dir;
+        dir.write("windows/CONTROL.INI", "[Screen Saver.ペタリナ]\r\n音量=4\r\n");
+        std::vector<std::string> options = c.options;
+        options.insert(options.end(), {"--trace", "--until", "1000"});
+        auto r = petal_test::RunSim(dir, options, "", "/c");
+        for (const std::string& call : c.calls) EXPECT_EQ(LinesWith(r.out, {" " + call}).size(), 1u) << call << r.out;
+        EXPECT_EQ(LinesWith(r.out, {"EngineSliderSetup 2 159 0 5 4 "}).size(), c.sliderSetUp ? 1u : 0u) << r.out;
     }
 }
 
