@@ -2,8 +2,12 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+#include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -43,6 +47,50 @@ WORD VirtualKey(SDL_Keycode key) {
     }
 }
 
+// SIGTERM (how XScreenSaver ends its modules) and SIGINT end the run at any
+// moment. The handler only makes a pipe readable; wait() watches the pipe
+// beside the X connection, so the signal wakes the message loop at once, and
+// one that comes before the loop first waits stays readable until it does.
+// A signal handler reaches nothing but this one descriptor.
+int g_endSignalWrite = -1;
+
+void OnEndSignal(int) {
+    int saved = errno;
+    char byte = 1;
+    // The pipe does not block: when it is full, a signal is already waiting.
+    ssize_t written = write(g_endSignalWrite, &byte, 1);
+    (void)written;
+    errno = saved;
+}
+
+// The read end of the pipe; the handlers are set up at the first call.
+int EndSignalDescriptor() {
+    static const int read = [] {
+        int fds[2];
+        if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) return -1;
+        g_endSignalWrite = fds[1];
+        struct sigaction action {};
+        action.sa_handler = OnEndSignal;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        sigaction(SIGTERM, &action, nullptr);
+        sigaction(SIGINT, &action, nullptr);
+        // A parent may have left them blocked; one already waiting comes now.
+        sigset_t ending;
+        sigemptyset(&ending);
+        sigaddset(&ending, SIGTERM);
+        sigaddset(&ending, SIGINT);
+        pthread_sigmask(SIG_UNBLOCK, &ending, nullptr);
+        return fds[0];
+    }();
+    return read;
+}
+
+bool EndSignalled() {
+    pollfd fd{EndSignalDescriptor(), POLLIN, 0};
+    return fd.fd >= 0 && poll(&fd, 1, 0) > 0;
+}
+
 MouseButton Button(Uint8 b) {
     if (b == SDL_BUTTON_RIGHT) return MouseButton::Right;
     if (b == SDL_BUTTON_MIDDLE) return MouseButton::Middle;
@@ -52,6 +100,13 @@ MouseButton Button(Uint8 b) {
 }  // namespace
 
 std::unique_ptr<SdlHost> SdlHost::Open(bool saverMode, int width, int height, std::string* error) {
+    // Ours before anything starts, and SDL's never: SDL's handler only notes
+    // the signal for its next event pumping, which an idle saver may never do.
+    EndSignalDescriptor();
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // Closing a window is the system's close command, which the program
+    // answers (the saver swallows it); it never ends the run behind its back.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     // The window's pixels go to the X server as they are: an accelerated
     // framebuffer would start a GL driver and its threads for nothing.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -111,14 +166,23 @@ std::unique_ptr<SdlHost> SdlHost::Open(bool saverMode, int width, int height, st
     host->pointerY_ = y - wy;
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    if (SDL_GetWindowWMInfo(host->window_, &info) && info.subsystem == SDL_SYSWM_X11)
+    if (SDL_GetWindowWMInfo(host->window_, &info) && info.subsystem == SDL_SYSWM_X11) {
         host->display_ = info.info.x11.display;
+        host->xwindow_ = info.info.x11.window;
+    }
     SDL_StartTextInput();
     return host;
 }
 
 SdlHost::~SdlHost() {
     audio_.reset();  // before SDL goes
+    // Taken off the screen first: SDL leaves full screen before it destroys
+    // a window, and a mapped window waits a tenth of a second for a window
+    // manager's answer that may never come.
+    if (display_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN)) {
+        XUnmapWindow(display_, xwindow_);
+        XSync(display_, False);
+    }
     if (window_) SDL_DestroyWindow(window_);
     SDL_Quit();
 }
@@ -172,6 +236,11 @@ std::optional<HostEvent> SdlHost::translate(const SDL_Event& e) {
 
 std::optional<HostEvent> SdlHost::wait(std::optional<uint64_t> deadline) {
     for (;;) {
+        if (EndSignalled()) {
+            HostEvent end;
+            end.type = HostEvent::Type::End;
+            return end;
+        }
         SDL_Event e;
         if (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
             if (std::optional<HostEvent> out = translate(e)) return out;
@@ -189,17 +258,19 @@ std::optional<HostEvent> SdlHost::wait(std::optional<uint64_t> deadline) {
             continue;
         }
         // Sleep on the X connection itself: a tick that finds nothing to
-        // read costs one poll, not a round of SDL's event pumping. A signal
-        // wakes the poll too, and SDL turns it into its quit event.
-        bool pending = XEventsQueued(display_, QueuedAlready) > 0;
-        if (!pending) {
-            pollfd fd{ConnectionNumber(display_), POLLIN, 0};
-            pending = poll(&fd, 1, timeout) != 0;
-        }
-        if (pending) {
+        // read costs one poll, not a round of SDL's event pumping. The end
+        // signals' pipe wakes the same poll.
+        if (XEventsQueued(display_, QueuedAlready) > 0) {
             SDL_PumpEvents();
             continue;
         }
+        pollfd fds[2] = {{ConnectionNumber(display_), POLLIN, 0}, {EndSignalDescriptor(), POLLIN, 0}};
+        int ready = poll(fds, 2, timeout);
+        if (ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
+            SDL_PumpEvents();
+            continue;
+        }
+        if (ready != 0) continue;  // the signal, or an interruption: look again
         if (due || (deadline && *deadline <= now())) return std::nullopt;
     }
 }

@@ -44,6 +44,7 @@ private:
 
     SDL_Window* window_ = nullptr;
     _XDisplay* display_ = nullptr;  // the X connection, when SDL runs on X11
+    unsigned long xwindow_ = 0;     // and the window on it
     int width_ = 0;
     int height_ = 0;
     uint64_t start_ = 0;

@@ -29,12 +29,16 @@ std::string ReadFile(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
 }
 
+// A window that went away under a request is the test's to notice, not a
+// reason for Xlib to end the test process.
+int IgnoreXError(Display*, XErrorEvent*) { return 0; }
+
 int ExitStatus(int raw) { return WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw); }
 
 }  // namespace
 
 Process::Process(const std::vector<std::string>& argv, const std::vector<std::string>& env, const std::string& log,
-                 std::optional<int> passFd) {
+                 const ProcessOptions& options) {
     std::vector<std::string> args = argv;
     std::vector<char*> a;
     for (std::string& s : args) a.push_back(s.data());
@@ -48,12 +52,23 @@ Process::Process(const std::vector<std::string>& argv, const std::vector<std::st
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    if (passFd) posix_spawn_file_actions_adddup2(&actions, *passFd, 3);
+    if (options.passFd) posix_spawn_file_actions_adddup2(&actions, *options.passFd, 3);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    if (options.holdEndSignals) {
+        sigset_t held;
+        sigemptyset(&held);
+        sigaddset(&held, SIGTERM);
+        sigaddset(&held, SIGINT);
+        posix_spawnattr_setsigmask(&attributes, &held);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
+    }
     pid_t pid = -1;
-    if (posix_spawnp(&pid, a[0], &actions, nullptr, a.data(), e.data()) == 0) {
+    if (posix_spawnp(&pid, a[0], &actions, &attributes, a.data(), e.data()) == 0) {
         pid_ = pid;
         pidfd_ = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
     }
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
 }
 
@@ -138,8 +153,10 @@ XServer::XServer(const petal_test::ScratchDir& dir, int width, int height)
     if (pipe2(fds, O_CLOEXEC) != 0) return;
     std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
     // Xvfb picks a free display and writes its number to descriptor 3 once it accepts clients.
+    ProcessOptions options;
+    options.passFd = fds[1];
     xvfb_ = Process({"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp", "-noreset"},
-                    Environment({}), (dir / "xvfb.log").string(), fds[1]);
+                    Environment({}), (dir / "xvfb.log").string(), options);
     close(fds[1]);
     std::string number;
     int64_t end = NowMs() + kTimeoutMs;
@@ -156,6 +173,7 @@ XServer::XServer(const petal_test::ScratchDir& dir, int width, int height)
     if (number.find('\n') == std::string::npos) return;
     name_ = ":" + number.substr(0, number.find('\n'));
     display_ = XOpenDisplay(name_.c_str());
+    XSetErrorHandler(IgnoreXError);
 }
 
 XServer::~XServer() {
@@ -236,6 +254,19 @@ std::vector<unsigned long> XServer::windowsNamed(const std::string& title) const
     return found;
 }
 
+void XServer::closeWindow(unsigned long window) const {
+    if (!display_) return;
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = window;
+    e.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display_, window, False, NoEventMask, &e);
+    XSync(display_, False);
+}
+
 int XServer::run(const std::vector<std::string>& argv) const {
     Process p(argv, Environment({"DISPLAY=" + name_}), (dir_ / "tools.log").string());
     std::optional<int> status = p.waitExit();
@@ -249,7 +280,7 @@ int XServer::xdotool(const std::string& command, const std::vector<std::string>&
 }
 
 Petal::Petal(const XServer& x, const petal_test::ScratchDir& dir, const std::string& commandLine,
-             const std::vector<std::string>& env)
+             const std::vector<std::string>& env, const ProcessOptions& options)
     : dir_(dir), logName_("petal.log") {
     std::filesystem::create_directories(dir / "windows");
     std::filesystem::create_directories(dir / "pics");
@@ -266,7 +297,7 @@ Petal::Petal(const XServer& x, const petal_test::ScratchDir& dir, const std::str
     vars.insert(vars.end(), env.begin(), env.end());
     std::vector<std::string> argv{PETAL_EXE};
     if (!commandLine.empty()) argv.push_back(commandLine);
-    process_ = Process(argv, Environment(vars), (dir / logName_).string());
+    process_ = Process(argv, Environment(vars), (dir / logName_).string(), options);
 }
 
 std::string Petal::log() const { return ReadFile((dir_ / logName_).string()); }

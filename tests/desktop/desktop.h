@@ -22,6 +22,11 @@ namespace desktop_test {
 // Long enough for a sanitized build on a loaded machine; only a fault waits it out.
 inline constexpr int kTimeoutMs = 30000;
 
+struct ProcessOptions {
+    std::optional<int> passFd;    // handed to the child as its descriptor 3
+    bool holdEndSignals = false;  // SIGTERM and SIGINT blocked in the child until it takes them
+};
+
 // A child process of the test; killed and reaped at the end if still alive.
 class Process {
 public:
@@ -29,7 +34,7 @@ public:
     // Starts argv[0] (a path, or a name looked up in PATH) with the environment
     // given, standard input from /dev/null and both outputs into log.
     Process(const std::vector<std::string>& argv, const std::vector<std::string>& env, const std::string& log,
-            std::optional<int> passFd = std::nullopt);
+            const ProcessOptions& options = {});
     ~Process();
     Process(Process&& other) noexcept;
     Process& operator=(Process&& other) noexcept;
@@ -91,6 +96,10 @@ public:
     // manager's frames looked through).
     std::vector<unsigned long> windowsNamed(const std::string& title) const;
 
+    // What a window manager sends for its close button or Alt+F4: the
+    // WM_DELETE_WINDOW message, through to the server before this returns.
+    void closeWindow(unsigned long window) const;
+
     // Runs an X tool (xdotool, xprop ...) on this display to its end; its exit status.
     int run(const std::vector<std::string>& argv) const;
     // xdotool key NAME ...: a press and release of each, as a keyboard gives them.
@@ -112,7 +121,7 @@ private:
 class Petal {
 public:
     Petal(const XServer& x, const petal_test::ScratchDir& dir, const std::string& commandLine,
-          const std::vector<std::string>& env = {});
+          const std::vector<std::string>& env = {}, const ProcessOptions& options = {});
     Process& process() { return process_; }
     std::string log() const;
 

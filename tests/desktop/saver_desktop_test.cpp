@@ -1,6 +1,9 @@
-// The saver on a real X server: it covers the screen, and input ends it.
+// The saver on a real X server: it covers the screen, input ends it, a
+// window manager's close does not, and the end signals end it at any moment.
 #include <gtest/gtest.h>
+#include <signal.h>
 
+#include "shell/password.h"
 #include "tests/desktop/desktop.h"
 
 using desktop_test::Petal;
@@ -10,6 +13,7 @@ using desktop_test::XServer;
 namespace {
 
 constexpr uint32_t kRed = 0xFF0000;
+constexpr int kSignalled = 128 + SIGTERM;
 
 class SaverDesktop : public ::testing::Test {
 protected:
@@ -19,12 +23,26 @@ protected:
         dir.write("windows/CONTROL.INI", desktop_test::SaverIni({"RED.BMP"}));
     }
 
+    // Protection on, with the password given.
+    void protect(std::string password) {
+        EncodePassword(password.data());
+        dir.write("windows/CONTROL.INI",
+                  desktop_test::SaverIni({"RED.BMP"}, true) + "[ScreenSaver]\r\nPassword=" + password + "\r\n");
+    }
+
+    bool allRed() const { return x.grab().count(kRed) == static_cast<size_t>(x.width() * x.height()); }
+
     // Waits until the saver's first picture fills the whole screen.
     void waitForPicture(Petal& petal) {
-        ASSERT_TRUE(WaitUntil([&] { return x.grab().count(kRed) == static_cast<size_t>(x.width() * x.height()); }))
+        ASSERT_TRUE(WaitUntil([&] { return allRed(); }))
             << petal.log() << "red pixels: " << x.grab().count(kRed) << " at 0,0: " << std::hex << x.pixel(0, 0)
             << " centre: " << x.pixel(x.width() / 2, x.height() / 2);
     }
+
+    // Waits until something (the password prompt) shows over the picture.
+    void waitForPrompt(Petal& petal) { ASSERT_TRUE(WaitUntil([&] { return !allRed(); })) << petal.log(); }
+
+    bool running(Petal& petal) { return !petal.process().waitExit(0); }
 
     petal_test::ScratchDir dir;
     XServer x{dir};
@@ -33,7 +51,7 @@ protected:
 TEST_F(SaverDesktop, CoversTheScreenAndAKeyEndsIt) {
     Petal petal(x, dir, "/s");
     waitForPicture(petal);
-    EXPECT_FALSE(petal.process().waitExit(0)) << "the saver ended by itself";
+    EXPECT_TRUE(running(petal)) << "the saver ended by itself";
     ASSERT_EQ(x.key({"x"}), 0);
     EXPECT_EQ(petal.process().waitExit(), 0) << petal.log();
 }
@@ -44,6 +62,90 @@ TEST_F(SaverDesktop, CoversTheScreenUnderAWindowManager) {
     waitForPicture(petal);
     ASSERT_EQ(x.key({"x"}), 0);
     EXPECT_EQ(petal.process().waitExit(), 0) << petal.log();
+}
+
+TEST_F(SaverDesktop, WindowManagersCloseIsSwallowed) {
+    // Each close comes before a key the saver answers visibly, so once the
+    // answer shows, the close has been handled.
+    protect("petal");
+    Petal petal(x, dir, "/s");
+    waitForPicture(petal);
+    std::vector<unsigned long> windows = x.windowsNamed("petal");
+    ASSERT_EQ(windows.size(), 1u);
+    x.closeWindow(windows[0]);
+    ASSERT_EQ(x.key({"x"}), 0);
+    waitForPrompt(petal);
+    x.closeWindow(windows[0]);  // the prompt's turn
+    ASSERT_EQ(x.key({"Escape"}), 0);
+    ASSERT_TRUE(WaitUntil([&] { return allRed(); })) << petal.log();
+    EXPECT_TRUE(running(petal));
+    // Only the right password ends it.
+    ASSERT_EQ(x.key({"x"}), 0);
+    waitForPrompt(petal);
+    ASSERT_EQ(x.xdotool("type", {"petal"}), 0);
+    ASSERT_EQ(x.key({"Return"}), 0);
+    EXPECT_EQ(petal.process().waitExit(), 0) << petal.log();
+}
+
+TEST_F(SaverDesktop, AltF4UnderAWindowManagerAsksForThePassword) {
+    ASSERT_TRUE(x.startWindowManager()) << x.log();
+    protect("petal");
+    Petal petal(x, dir, "/s");
+    waitForPicture(petal);
+    // The Alt press is a key and opens the prompt; openbox turns the F4 into its close.
+    ASSERT_EQ(x.key({"alt+F4"}), 0);
+    waitForPrompt(petal);
+    ASSERT_EQ(x.key({"alt+F4"}), 0);  // the close, now at the prompt
+    // A wrong password: the notice, then the saver runs on.
+    ASSERT_EQ(x.xdotool("type", {"wrong"}), 0);
+    ASSERT_EQ(x.key({"Return"}), 0);
+    ASSERT_EQ(x.key({"Return"}), 0);
+    ASSERT_TRUE(WaitUntil([&] { return allRed(); })) << petal.log();
+    EXPECT_TRUE(running(petal));
+    ASSERT_EQ(x.key({"x"}), 0);
+    waitForPrompt(petal);
+    ASSERT_EQ(x.xdotool("type", {"petal"}), 0);
+    ASSERT_EQ(x.key({"Return"}), 0);
+    EXPECT_EQ(petal.process().waitExit(), 0) << petal.log();
+}
+
+TEST_F(SaverDesktop, EndSignalsEndItAtAnyMoment) {
+    enum class Moment { BeforeItCanTakeIt, AtStart, AtFirstPicture, WhilePromptOpen };
+    struct Case {
+        const char* name;
+        int signal;
+        Moment moment;
+    };
+    const Case cases[] = {
+        // Held in the new process until it takes it: nothing may be lost before then.
+        {"SIGTERM before petal can take it", SIGTERM, Moment::BeforeItCanTakeIt},
+        {"SIGTERM as it starts", SIGTERM, Moment::AtStart},
+        {"SIGTERM at the first picture", SIGTERM, Moment::AtFirstPicture},
+        {"SIGINT at the first picture", SIGINT, Moment::AtFirstPicture},
+        {"SIGTERM over the password prompt", SIGTERM, Moment::WhilePromptOpen},
+    };
+    protect("petal");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Several runs: a signal once went unnoticed in some of them.
+        for (int run = 0; run < 3; ++run) {
+            bool early = c.moment == Moment::BeforeItCanTakeIt || c.moment == Moment::AtStart;
+            desktop_test::ProcessOptions options;
+            options.holdEndSignals = c.moment == Moment::BeforeItCanTakeIt;
+            Petal petal(x, dir, "/s", {}, options);
+            if (!early) waitForPicture(petal);
+            if (c.moment == Moment::WhilePromptOpen) {
+                ASSERT_EQ(x.key({"x"}), 0);
+                waitForPrompt(petal);
+            }
+            petal.process().signal(c.signal);
+            std::optional<int> status = petal.process().waitExit();
+            ASSERT_TRUE(status) << "still running after the signal\n" << petal.log();
+            // Before its handler is in place a signal ends the process by itself.
+            if (c.moment == Moment::AtStart && *status == kSignalled) continue;
+            EXPECT_EQ(*status, 0) << petal.log();
+        }
+    }
 }
 
 }  // namespace
