@@ -7,10 +7,10 @@
 // are notes for the file's editor. The first topic of a context counts.
 //
 // A bare file name is looked for, without regard to ASCII case, in the
-// Windows directory, then in the directory given at build time
-// (PETAL_HELP_DIR: the source tree's resources/help, so petal-sim and the
-// tests need no installation), then next to the executable. A name with a
-// drive or a backslash is a DOS path.
+// Windows directory, then next to the running program (where the build puts
+// the program's help), then in the program's data directory of an
+// installation (PETAL_DATA_FROM_BIN: the way from the program's directory to
+// it, "../share/petal"). A name with a drive or a backslash is a DOS path.
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -79,7 +79,9 @@ std::optional<fs::path> LocateHelpFile(LPCSTR name) {
         return std::nullopt;
     }
     std::string utf8 = cp932::ToUtf8(name);
-    for (const fs::path& dir : {fs::path(dos::WindowsDirectory()), fs::path(PETAL_HELP_DIR), ExecutableDirectory()}) {
+    fs::path program = ExecutableDirectory();
+    fs::path installed = program.empty() ? fs::path() : program / PETAL_DATA_FROM_BIN;
+    for (const fs::path& dir : {fs::path(dos::WindowsDirectory()), program, installed}) {
         if (dir.empty()) continue;
         if (std::optional<fs::path> found = FindIn(dir, utf8)) return found;
     }

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Installs the build given as $1 into an empty prefix and checks what the
+# installation holds, and that the installed program finds its help there.
+set -euo pipefail
+build=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+prefix=$work/prefix
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+cmake --install "$build" --prefix "$prefix" > /dev/null
+for f in bin/petal share/petal/PETAL.HLP share/petal/demo/windows/CONTROL.INI share/petal/demo/PICTURES/SUNSET.BMP \
+         share/petal/demo/MUSIC/WALTZ.WAV share/man/man1/petal.1 share/applications/petal.desktop; do
+  [ -f "$prefix/$f" ] || fail "$f is not installed"
+done
+[ -x "$prefix/bin/petal" ] || fail "bin/petal cannot be run"
+[ ! -e "$prefix/bin/petal-sim" ] || fail "petal-sim is installed without being asked for"
+
+groff -K utf8 -T utf8 -man -ww -z "$prefix/share/man/man1/petal.1" 2> "$work/groff.err"
+[ ! -s "$work/groff.err" ] || fail "the manual page has faults: $(cat "$work/groff.err")"
+grep -qx 'Exec=petal /c' "$prefix/share/applications/petal.desktop" || fail "the desktop entry does not open the dialog"
+
+# petal-sim runs the program as petal does: installed beside it, F1 in the
+# configuration dialog opens the main dialog's help from the data directory.
+cmake --install "$build" --prefix "$prefix" --component sim > /dev/null
+mkdir "$work/windows"
+printf '100 key F1\n400 key ESCAPE\n600 key ESCAPE\n' > "$work/script"
+help() {
+  "$prefix/bin/petal-sim" --windir "$work/windows" --trace --script "$work/script" --until 2000 -- /c \
+    > "$work/trace" 2>&1 || true
+  grep -o 'EngineHelp .*' "$work/trace" || fail "no help asked for: $(cat "$work/trace")"
+}
+help | grep -q -- '-> 1$' || fail "the installed help is not found: $(cat "$work/trace")"
+# It is the installed file that is read: without the main dialog's topic, no help.
+printf '@topic 1 Other\nnot the main dialog\n' > "$prefix/share/petal/PETAL.HLP"
+help | grep -q -- '-> 0$' || fail "help came from somewhere else: $(cat "$work/trace")"
+echo "installed and found its help"
