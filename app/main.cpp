@@ -17,6 +17,21 @@
 
 namespace {
 
+const char kUsage[] =
+    "usage: petal [/s | /c]\n"
+    "  /s, -s, s        run the screen saver\n"
+    "  /c, -c, c        open the configuration dialog\n"
+    "  anything else    open the configuration dialog too\n"
+    "  --help, -h, -?   show this and end\n"
+    "Settings: CONTROL.INI in $PETAL_WINDIR, else $XDG_CONFIG_HOME/petal, else ~/.config/petal.\n"
+    "Drives: PETAL_DRIVES=\"D=/home/me/pictures;E=/media/cdrom\". See petal(1).\n";
+
+bool AsksForHelp(int argc, char** argv) {
+    if (argc != 2) return false;
+    const std::string a = argv[1];
+    return a == "--help" || a == "-h" || a == "-?";
+}
+
 // Another petal of the same user holds the lock while it runs.
 bool AnotherInstanceRuns() {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
@@ -47,6 +62,11 @@ void MapDrivesFromEnvironment() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Any other option is the configuration dialog, as for every saver of the platform.
+    if (AsksForHelp(argc, argv)) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
     std::string commandLine;
     for (int i = 1; i < argc; ++i) {
         if (i > 1) commandLine += ' ';
