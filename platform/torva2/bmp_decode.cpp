@@ -22,9 +22,8 @@ constexpr uint32_t kCompressJpeg = 4;
 constexpr uint32_t kCompressPng = 5;
 constexpr uint32_t kCompressAlphaBitFields = 6;
 
-// Index lookup: slots past the file's colour table hold kBadIndex, which no
-// XRGB colour has, so a decoder ORs together what it writes and checks once.
-constexpr uint32_t kBadIndex = 0xFF000000;
+// Index lookup: slots past the file's colour table hold black, so an index
+// that a short table lacks shows black and no pixel needs a check.
 using IndexTable = std::array<uint32_t, 256>;
 
 uint32_t Le16(const uint8_t* p) { return uint32_t{p[0]} | uint32_t{p[1]} << 8; }
@@ -87,8 +86,8 @@ struct Layout {
     Masks masks;
     std::span<const uint8_t> colourTable;
     size_t entrySize = 4;  // RGBTRIPLE (core header) or RGBQUAD
-    size_t pixelOffset = 0;
-    size_t stride = 0;  // bytes per row of uncompressed pixels
+    size_t pixelOffset = 0;  // the pixels are the rest of the file, which may be cut short
+    size_t stride = 0;       // bytes per row of uncompressed pixels
 };
 
 // Why a format is refused; nullptr when it is one the decoder reads.
@@ -153,7 +152,8 @@ const char* ReadLayout(std::span<const uint8_t> file, Layout& l) {
     l.topDown = height < 0;
     height = std::abs(height);
     if (planes != 1) return "planes other than 1";
-    if (width <= 0 || height == 0) return "no width or height";
+    if (width <= 0) return "width of 0 or less";
+    if (height == 0) return "height of 0";
     if (width > kMaxPictureDimension || height > kMaxPictureDimension || width * height > kMaxPicturePixels)
         return "larger than the size limit";
     l.width = static_cast<int>(width);
@@ -186,36 +186,26 @@ const char* ReadLayout(std::span<const uint8_t> file, Layout& l) {
         l.colourTable = file.subspan(tableStart, entries * l.entrySize);
     }
 
-    if (l.compression != kCompressRle8 && l.compression != kCompressRle4) {
-        const size_t rowBits = static_cast<size_t>(l.width) * static_cast<size_t>(l.bitCount);
-        l.stride = (rowBits + 31) / 32 * 4;
-        // The last row's padding may be missing.
-        const size_t needed = l.stride * static_cast<size_t>(l.height - 1) + (rowBits + 7) / 8;
-        if (file.size() - pixelOffset < needed) return "pixel data cut short";
-    }
+    const size_t rowBits = static_cast<size_t>(l.width) * static_cast<size_t>(l.bitCount);
+    l.stride = (rowBits + 31) / 32 * 4;
     return nullptr;
 }
 
-// Decodes one row of 1, 2, 4 or 8 bit indices (leftmost pixel in the high
-// bits); returns the OR of the colours written.
+// Decodes one row of 1, 2, 4 or 8 bit indices (leftmost pixel in the high bits).
 template <int Bits>
-uint32_t IndexedRow(const uint8_t* src, unsigned width, const IndexTable& colours, uint32_t* out) {
-    constexpr unsigned kPerByte = 8 / Bits;
-    constexpr unsigned kMask = (1u << Bits) - 1;
-    uint32_t seen = 0;
-    for (unsigned x = 0; x < width; ++x) {
-        const unsigned shift = 8 - Bits * (x % kPerByte + 1);
-        const uint32_t colour = colours[(src[x / kPerByte] >> shift) & kMask];
-        seen |= colour;
-        out[x] = colour;
+void IndexedRow(const uint8_t* src, unsigned width, const IndexTable& colours, uint32_t* out) {
+    if constexpr (Bits == 8) {
+        for (unsigned x = 0; x < width; ++x) out[x] = colours[src[x]];
+    } else {
+        constexpr unsigned kPerByte = 8 / Bits;
+        constexpr unsigned kMask = (1u << Bits) - 1;
+        unsigned x = 0;
+        for (; x + kPerByte <= width; x += kPerByte, ++src) {
+            const unsigned byte = *src;
+            for (unsigned k = 0; k < kPerByte; ++k) out[x + k] = colours[(byte >> (8 - Bits * (k + 1))) & kMask];
+        }
+        for (unsigned k = 0; x < width; ++x, ++k) out[x] = colours[(*src >> (8 - Bits * (k + 1))) & kMask];
     }
-    return seen;
-}
-
-// A row of 8-bit indices into a table of all 256 colours, where no index can
-// be bad: with nothing to check the loop is a plain lookup, a third faster.
-void FullTableRow(const uint8_t* src, unsigned width, const IndexTable& colours, uint32_t* out) {
-    for (unsigned x = 0; x < width; ++x) out[x] = colours[src[x]];
 }
 
 // Four pixels at a time from three whole words, then the rest one by one.
@@ -233,40 +223,38 @@ void Rgb24Row(const uint8_t* src, unsigned width, uint32_t* out) {
     for (; x < width; ++x, src += 3) out[x] = Le24(src);
 }
 
-// Calls row(source, destination) for each stored row, bottom-up or top-down,
-// and ORs together what it returns.
+// Calls row(source, destination, pixels) for each stored row, bottom-up or
+// top-down. A pixel array cut short gives what it holds: a last row cut
+// inside has its whole pixels, and every pixel past them is black.
 template <typename RowFn>
-uint32_t ForEachRow(const Layout& l, std::span<const uint8_t> file, Surface& out, RowFn row) {
+void ForEachRow(const Layout& l, std::span<const uint8_t> file, Surface& out, RowFn row) {
     const uint8_t* pixels = file.data() + l.pixelOffset;
-    uint32_t seen = 0;
+    const size_t held = file.size() - l.pixelOffset;
+    const unsigned width = static_cast<unsigned>(l.width);
+    const size_t bits = static_cast<size_t>(l.bitCount);
     for (int i = 0; i < l.height; ++i) {
-        seen |= row(pixels + l.stride * static_cast<size_t>(i), out.row(l.topDown ? i : l.height - 1 - i));
+        const size_t start = l.stride * static_cast<size_t>(i);
+        const size_t bytes = start < held ? held - start : 0;
+        const unsigned count = bytes * 8 >= width * bits ? width : static_cast<unsigned>(bytes * 8 / bits);
+        uint32_t* destination = out.row(l.topDown ? i : l.height - 1 - i);
+        if (count > 0) row(pixels + start, destination, count);
+        std::fill(destination + count, destination + width, 0u);
     }
-    return seen;
 }
 
-const char* DecodeUncompressed(const Layout& l, std::span<const uint8_t> file, const IndexTable& colours, Surface& out) {
-    const unsigned width = static_cast<unsigned>(l.width);
-    uint32_t seen = 0;
+void DecodeUncompressed(const Layout& l, std::span<const uint8_t> file, const IndexTable& colours, Surface& out) {
     switch (l.bitCount) {
     case 1:
-        seen = ForEachRow(l, file, out, [&](const uint8_t* s, uint32_t* d) { return IndexedRow<1>(s, width, colours, d); });
+        ForEachRow(l, file, out, [&](const uint8_t* s, uint32_t* d, unsigned n) { IndexedRow<1>(s, n, colours, d); });
         break;
     case 2:
-        seen = ForEachRow(l, file, out, [&](const uint8_t* s, uint32_t* d) { return IndexedRow<2>(s, width, colours, d); });
+        ForEachRow(l, file, out, [&](const uint8_t* s, uint32_t* d, unsigned n) { IndexedRow<2>(s, n, colours, d); });
         break;
     case 4:
-        seen = ForEachRow(l, file, out, [&](const uint8_t* s, uint32_t* d) { return IndexedRow<4>(s, width, colours, d); });
+        ForEachRow(l, file, out, [&](const uint8_t* s, uint32_t* d, unsigned n) { IndexedRow<4>(s, n, colours, d); });
         break;
     case 8:
-        if (l.colourTable.size() == 256 * l.entrySize) {
-            ForEachRow(l, file, out, [&](const uint8_t* s, uint32_t* d) {
-                FullTableRow(s, width, colours, d);
-                return 0u;
-            });
-        } else {
-            seen = ForEachRow(l, file, out, [&](const uint8_t* s, uint32_t* d) { return IndexedRow<8>(s, width, colours, d); });
-        }
+        ForEachRow(l, file, out, [&](const uint8_t* s, uint32_t* d, unsigned n) { IndexedRow<8>(s, n, colours, d); });
         break;
     case 16: {
         // Every 16-bit value converted once.
@@ -274,89 +262,116 @@ const char* DecodeUncompressed(const Layout& l, std::span<const uint8_t> file, c
         std::vector<uint32_t> lookup(65536);
         for (uint32_t v = 0; v < lookup.size(); ++v) lookup[v] = fields(v);
         const uint32_t* table = lookup.data();
-        ForEachRow(l, file, out, [&](const uint8_t* s, uint32_t* d) {
-            for (unsigned x = 0; x < width; ++x) d[x] = table[Le16(s + 2 * x)];
-            return 0u;
+        ForEachRow(l, file, out, [&](const uint8_t* s, uint32_t* d, unsigned n) {
+            for (unsigned x = 0; x < n; ++x) d[x] = table[Le16(s + 2 * x)];
         });
         break;
     }
     case 24:
-        ForEachRow(l, file, out, [&](const uint8_t* s, uint32_t* d) {
-            Rgb24Row(s, width, d);
-            return 0u;
-        });
+        ForEachRow(l, file, out, [&](const uint8_t* s, uint32_t* d, unsigned n) { Rgb24Row(s, n, d); });
         break;
     case 32:
         if (l.masks == kDefault32) {
-            ForEachRow(l, file, out, [&](const uint8_t* s, uint32_t* d) {
-                for (unsigned x = 0; x < width; ++x) d[x] = Le32(s + 4 * x) & 0xFFFFFF;
-                return 0u;
+            ForEachRow(l, file, out, [&](const uint8_t* s, uint32_t* d, unsigned n) {
+                for (unsigned x = 0; x < n; ++x) d[x] = Le32(s + 4 * x) & 0xFFFFFF;
             });
         } else {
             const BitFields fields(l.masks);
-            ForEachRow(l, file, out, [&](const uint8_t* s, uint32_t* d) {
-                for (unsigned x = 0; x < width; ++x) d[x] = fields(Le32(s + 4 * x));
-                return 0u;
+            ForEachRow(l, file, out, [&](const uint8_t* s, uint32_t* d, unsigned n) {
+                for (unsigned x = 0; x < n; ++x) d[x] = fields(Le32(s + 4 * x));
             });
         }
         break;
     }
-    return (seen & kBadIndex) == 0 ? nullptr : "colour index past the colour table";
 }
 
-// Decodes an RLE8 or RLE4 stream, bottom row first, up to its end-of-bitmap
-// code. A run or a move past the end of its row or past the last row fails,
-// and so does a stream that ends before that code.
+// A run of one colour. Most runs of a photo are a few pixels, which a plain
+// loop writes faster than a call; long runs are block fills.
+void FillRun(uint32_t* out, unsigned count, uint32_t colour) {
+    if (count <= 8) {
+        for (unsigned k = 0; k < count; ++k) out[k] = colour;
+    } else {
+        std::fill_n(out, count, colour);
+    }
+}
+
+// An RLE4 run: two colours by turns, the first on the first pixel.
+void FillPairRun(uint32_t* out, unsigned count, uint32_t first, uint32_t second) {
+    unsigned k = 0;
+    for (; k + 2 <= count; k += 2) {
+        out[k] = first;
+        out[k + 1] = second;
+    }
+    if (k < count) out[k] = first;
+}
+
+// Decodes an RLE8 or RLE4 stream into a surface of unset pixels, bottom row
+// first. Like the platform's own functions, it shows what the stream holds:
+// runs and moves are cut at the edges of the picture, and a stream that stops
+// early, with or without its end-of-bitmap code, leaves the rest black. The
+// stream only ever moves forward, so every pixel it passes over without
+// setting is blackened as it goes, and no pixel is written twice.
 template <int Bits>
-const char* DecodeRle(std::span<const uint8_t> stream, const IndexTable& colours, Surface& out) {
+void DecodeRle(std::span<const uint8_t> stream, const IndexTable& colours, Surface& out) {
     const unsigned width = static_cast<unsigned>(out.width());
     const unsigned height = static_cast<unsigned>(out.height());
     const uint8_t* p = stream.data();
     const uint8_t* const end = p + stream.size();
     unsigned x = 0;
     unsigned y = 0;  // counted from the bottom row
-    uint32_t seen = 0;
+    uint32_t* row = out.row(static_cast<int>(height - 1));
+    // Blackens the rest of the row and the whole rows up to the given one;
+    // false when that row is past the top.
+    auto up = [&](unsigned rows) {
+        std::fill(row + x, row + width, 0u);
+        x = 0;
+        for (unsigned k = 0; k < rows; ++k) {
+            if (++y == height) return false;
+            row -= width;
+            if (k + 1 < rows) std::fill(row, row + width, 0u);
+        }
+        return true;
+    };
+    auto right = [&](unsigned dx) {
+        const unsigned to = x + std::min(dx, width - x);
+        std::fill(row + x, row + to, 0u);
+        x = to;
+    };
     while (end - p >= 2) {
         const unsigned count = p[0];
         const unsigned code = p[1];
         p += 2;
         if (count > 0) {  // a run of one index (RLE4: of two alternating ones)
-            if (y >= height || count > width - x) return "RLE run past its row";
-            uint32_t* dst = out.row(static_cast<int>(height - 1 - y)) + x;
+            const unsigned n = std::min(count, width - x);
             if constexpr (Bits == 8) {
-                seen |= colours[code];
-                std::fill_n(dst, count, colours[code]);
+                FillRun(row + x, n, colours[code]);
             } else {
-                const uint32_t pair[2] = {colours[code >> 4], colours[code & 15]};
-                seen |= pair[0] | (count > 1 ? pair[1] : 0);
-                for (unsigned k = 0; k < count; ++k) dst[k] = pair[k & 1];
+                FillPairRun(row + x, n, colours[code >> 4], colours[code & 15]);
             }
-            x += count;
+            x += n;
         } else if (code == 0) {  // end of line
-            if (y >= height) return "RLE line past the last row";
-            x = 0;
-            ++y;
+            if (!up(1)) return;
         } else if (code == 1) {  // end of bitmap
-            return (seen & kBadIndex) == 0 ? nullptr : "colour index past the colour table";
+            break;
         } else if (code == 2) {  // move right and up
-            if (end - p < 2) return "RLE stream cut short";
+            if (end - p < 2) break;
             const unsigned dx = p[0];
             const unsigned dy = p[1];
             p += 2;
-            if (dx > width - x || dy > height - y) return "RLE move past the picture";
-            x += dx;
-            y += dy;
+            const unsigned column = x + dx;  // a move up keeps the column
+            if (dy > 0 && !up(dy)) return;
+            right(column - x);
         } else {  // `code` literal indices, padded to a 16-bit word
             const size_t bytes = (code * Bits + 7) / 8;
-            const size_t padded = bytes + (bytes & 1);
-            if (y >= height || code > width - x) return "RLE run past its row";
-            if (static_cast<size_t>(end - p) < padded) return "RLE stream cut short";
-            seen |= IndexedRow<Bits>(p, code, colours, out.row(static_cast<int>(height - 1 - y)) + x);
-            p += padded;
-            x += code;
+            const size_t held = static_cast<size_t>(end - p);
+            const unsigned whole = held >= bytes ? code : static_cast<unsigned>(held * 8 / Bits);
+            const unsigned n = std::min(whole, width - x);
+            IndexedRow<Bits>(p, n, colours, row + x);
+            x += n;
+            p += std::min(held, bytes + (bytes & 1));
         }
     }
-    return "RLE stream without its end";
+    up(height - y);
 }
 
 std::optional<DecodedPicture> Decode(std::span<const uint8_t> file, const char*& refusal) {
@@ -364,11 +379,9 @@ std::optional<DecodedPicture> Decode(std::span<const uint8_t> file, const char*&
     refusal = ReadLayout(file, l);
     if (refusal) return std::nullopt;
 
-    // Pixels an RLE stream never sets are black; other files set them all.
-    const bool rle = l.compression == kCompressRle8 || l.compression == kCompressRle4;
-    DecodedPicture picture{rle ? Surface(l.width, l.height) : Surface::Unfilled(l.width, l.height), {}};
-    IndexTable colours;
-    colours.fill(kBadIndex);
+    // Every decoder sets every pixel, black where the file has none.
+    DecodedPicture picture{Surface::Unfilled(l.width, l.height), {}};
+    IndexTable colours{};
     for (size_t i = 0; i * l.entrySize < l.colourTable.size(); ++i) {
         colours[i] = Le24(l.colourTable.data() + i * l.entrySize);
         picture.palette.push_back(colours[i]);
@@ -376,16 +389,15 @@ std::optional<DecodedPicture> Decode(std::span<const uint8_t> file, const char*&
 
     switch (l.compression) {
     case kCompressRle8:
-        refusal = DecodeRle<8>(file.subspan(l.pixelOffset), colours, picture.pixels);
+        DecodeRle<8>(file.subspan(l.pixelOffset), colours, picture.pixels);
         break;
     case kCompressRle4:
-        refusal = DecodeRle<4>(file.subspan(l.pixelOffset), colours, picture.pixels);
+        DecodeRle<4>(file.subspan(l.pixelOffset), colours, picture.pixels);
         break;
     default:
-        refusal = DecodeUncompressed(l, file, colours, picture.pixels);
+        DecodeUncompressed(l, file, colours, picture.pixels);
         break;
     }
-    if (refusal) return std::nullopt;
     return picture;
 }
 

@@ -7,13 +7,18 @@
 // RLE8/RLE4; 16 and 32 bits per pixel, uncompressed (5-5-5 and 8-8-8) or with
 // bit-field masks; 24 bits per pixel. Alpha is ignored.
 //
-// Rejected (nullopt): a file cut short or with an impossible layout, an
-// unknown header size, planes other than 1, an unknown bit count or a
-// compression that does not fit it (JPEG, PNG, Huffman and RLE24 included),
-// a top-down RLE picture, masks that are not one run of bits inside the pixel,
-// a colour index outside the colour table, an RLE stream that writes or moves
-// past its row or the last row, or that ends without its end-of-bitmap code,
-// and pictures over the size limits below.
+// Rejected (nullopt): a file whose headers cannot be placed in it (cut short
+// before its pixels, or with an impossible layout), an unknown header size,
+// planes other than 1, an unknown bit count or a compression that does not
+// fit it (JPEG, PNG, Huffman and RLE24 included), a top-down RLE picture,
+// masks that are not one run of bits inside the pixel, and pictures over the
+// size limits below.
+//
+// A picture damaged only in its pixels shows, as browsers and the platform's
+// own bitmap functions show it: a pixel array or an RLE stream cut short (with
+// or without its end-of-bitmap code) gives what it holds and black for the
+// rest; RLE runs and moves are cut at the picture's edges; an index past a
+// short colour table is black.
 #pragma once
 
 #include <cstdint>
@@ -39,8 +44,7 @@ constexpr int64_t kMaxPicturePixels = int64_t{64} * 1024 * 1024;
 // Decodes a whole bitmap file. The colour table is the part of the declared
 // table that lies before the pixel data (at most 2^bpp entries); colour tables
 // of 16, 24 and 32 bpp files are only a hint for palette displays and are not
-// returned. RLE pixels that the stream never sets are black. When a file is
-// refused, *refusal (if given) says why in a few words; else it is nullptr.
+// returned. When a file is refused, *refusal (if given) says why in a few words; else it is nullptr.
 std::optional<DecodedPicture> DecodeBmp(std::span<const uint8_t> file, const char** refusal = nullptr);
 
 }  // namespace layer

@@ -19,6 +19,10 @@ namespace fs = std::filesystem;
 
 const fs::path kTestData = PETAL_TESTDATA;
 
+uint32_t Le32At(const std::vector<uint8_t>& b, size_t at) {
+    return uint32_t{b[at]} | uint32_t{b[at + 1]} << 8 | uint32_t{b[at + 2]} << 16 | uint32_t{b[at + 3]} << 24;
+}
+
 std::vector<uint8_t> ReadFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -135,72 +139,74 @@ TEST(BmpPalette, IsTheFilesColourTable) {
 
 // --- Broken and questionable files ---------------------------------------------
 
-// Every file of bmp/bad and bmp/questionable: true when it decodes (all are
-// 127 x 64), false when it is rejected.
-const std::map<std::string, bool> kOddFiles = {
-    {"bmp/bad/badbitcount.bmp", false},
-    {"bmp/bad/badbitssize.bmp", true},  // the image size field is not needed
-    {"bmp/bad/baddens1.bmp", true},     // the density is not used
-    {"bmp/bad/baddens2.bmp", true},
-    {"bmp/bad/badfilesize.bmp", true},  // the file size field is not needed
-    {"bmp/bad/badheadersize.bmp", false},
-    {"bmp/bad/badpalettesize.bmp", true},  // the table is cut at the pixel data
-    {"bmp/bad/badplanes.bmp", false},
-    {"bmp/bad/badrle.bmp", false},
-    {"bmp/bad/badrle4.bmp", false},
-    {"bmp/bad/badrle4bis.bmp", false},
-    {"bmp/bad/badrle4ter.bmp", false},
-    {"bmp/bad/badrlebis.bmp", false},
-    {"bmp/bad/badrleter.bmp", false},
-    {"bmp/bad/badwidth.bmp", false},
-    {"bmp/bad/pal8badindex.bmp", false},
-    {"bmp/bad/reallybig.bmp", false},
-    {"bmp/bad/rgb16-880.bmp", true},  // a channel with an empty mask is black
-    {"bmp/bad/rletopdown.bmp", false},
-    {"bmp/bad/shortfile.bmp", false},
-    {"bmp/questionable/pal1huffmsb.bmp", false},
-    {"bmp/questionable/pal1p1.bmp", true},
-    {"bmp/questionable/pal2.bmp", true},
-    {"bmp/questionable/pal2color.bmp", true},
-    {"bmp/questionable/pal4rlecut.bmp", true},
-    {"bmp/questionable/pal4rletrns.bmp", true},
-    {"bmp/questionable/pal8offs.bmp", true},
-    {"bmp/questionable/pal8os2-hs.bmp", true},
-    {"bmp/questionable/pal8os2-sz.bmp", true},
-    {"bmp/questionable/pal8os2sp.bmp", true},
-    {"bmp/questionable/pal8os2v2-16.bmp", true},
-    {"bmp/questionable/pal8os2v2-40sz.bmp", true},
-    {"bmp/questionable/pal8os2v2-sz.bmp", true},
-    {"bmp/questionable/pal8os2v2.bmp", true},
-    {"bmp/questionable/pal8oversizepal.bmp", true},
-    {"bmp/questionable/pal8rlecut.bmp", true},
-    {"bmp/questionable/pal8rletrns.bmp", true},
-    {"bmp/questionable/rgb16-231.bmp", true},
-    {"bmp/questionable/rgb16-3103.bmp", true},
-    {"bmp/questionable/rgb16faketrns.bmp", true},
-    {"bmp/questionable/rgb24jpeg.bmp", false},
-    {"bmp/questionable/rgb24largepal.bmp", true},
-    {"bmp/questionable/rgb24lprof.bmp", true},
-    {"bmp/questionable/rgb24png.bmp", false},
-    {"bmp/questionable/rgb24prof.bmp", true},
-    {"bmp/questionable/rgb24prof2.bmp", true},
-    {"bmp/questionable/rgb24rle24.bmp", false},
-    {"bmp/questionable/rgb32-111110.bmp", true},
-    {"bmp/questionable/rgb32-7187.bmp", true},
-    {"bmp/questionable/rgb32-xbgr.bmp", true},
-    {"bmp/questionable/rgb32fakealpha.bmp", true},
-    {"bmp/questionable/rgb32h52.bmp", true},
-    {"bmp/questionable/rgba16-1924.bmp", true},
-    {"bmp/questionable/rgba16-4444.bmp", true},
-    {"bmp/questionable/rgba16-5551.bmp", true},
-    {"bmp/questionable/rgba32-1.bmp", true},
-    {"bmp/questionable/rgba32-1010102.bmp", true},
-    {"bmp/questionable/rgba32-2.bmp", true},
-    {"bmp/questionable/rgba32-61754.bmp", true},
-    {"bmp/questionable/rgba32-81284.bmp", true},
-    {"bmp/questionable/rgba32abf.bmp", true},
-    {"bmp/questionable/rgba32h56.bmp", true},
-    {"bmp/questionable/rgba64.bmp", false},
+// Every file of bmp/bad and bmp/questionable: why it is refused, or nullptr
+// when it shows (all are 127 x 64). Only a file whose headers cannot be
+// placed, or whose format the decoder does not read, is refused; damage in
+// the pixels alone shows what the file holds.
+const std::map<std::string, const char*> kOddFiles = {
+    {"bmp/bad/badbitcount.bmp", "unknown bit count"},
+    {"bmp/bad/badbitssize.bmp", nullptr},  // the image size field is not needed
+    {"bmp/bad/baddens1.bmp", nullptr},  // the density is not used
+    {"bmp/bad/baddens2.bmp", nullptr},
+    {"bmp/bad/badfilesize.bmp", nullptr},  // the file size field is not needed
+    {"bmp/bad/badheadersize.bmp", "unknown header size"},
+    {"bmp/bad/badpalettesize.bmp", nullptr},  // the table is cut at the pixel data
+    {"bmp/bad/badplanes.bmp", "planes other than 1"},
+    {"bmp/bad/badrle.bmp", nullptr},  // runs past the ends of their rows: cut there
+    {"bmp/bad/badrle4.bmp", nullptr},  // runs past the ends of their rows: cut there
+    {"bmp/bad/badrle4bis.bmp", nullptr},  // moves past the right edge: cut there
+    {"bmp/bad/badrle4ter.bmp", nullptr},  // moves right past the edge and up: cut there
+    {"bmp/bad/badrlebis.bmp", nullptr},  // moves past the right edge: cut there
+    {"bmp/bad/badrleter.bmp", nullptr},  // moves right past the edge and up: cut there
+    {"bmp/bad/badwidth.bmp", "width of 0 or less"},
+    {"bmp/bad/pal8badindex.bmp", nullptr},  // indices past the short table are black
+    {"bmp/bad/reallybig.bmp", "larger than the size limit"},
+    {"bmp/bad/rgb16-880.bmp", nullptr},  // a channel with an empty mask is black
+    {"bmp/bad/rletopdown.bmp", "top-down RLE"},
+    {"bmp/bad/shortfile.bmp", nullptr},  // the rows it holds, the rest black
+    {"bmp/questionable/pal1huffmsb.bmp", "Huffman compression"},
+    {"bmp/questionable/pal1p1.bmp", nullptr},
+    {"bmp/questionable/pal2.bmp", nullptr},
+    {"bmp/questionable/pal2color.bmp", nullptr},
+    {"bmp/questionable/pal4rlecut.bmp", nullptr},
+    {"bmp/questionable/pal4rletrns.bmp", nullptr},
+    {"bmp/questionable/pal8offs.bmp", nullptr},
+    {"bmp/questionable/pal8os2-hs.bmp", nullptr},
+    {"bmp/questionable/pal8os2-sz.bmp", nullptr},
+    {"bmp/questionable/pal8os2sp.bmp", nullptr},
+    {"bmp/questionable/pal8os2v2-16.bmp", nullptr},
+    {"bmp/questionable/pal8os2v2-40sz.bmp", nullptr},
+    {"bmp/questionable/pal8os2v2-sz.bmp", nullptr},
+    {"bmp/questionable/pal8os2v2.bmp", nullptr},
+    {"bmp/questionable/pal8oversizepal.bmp", nullptr},
+    {"bmp/questionable/pal8rlecut.bmp", nullptr},
+    {"bmp/questionable/pal8rletrns.bmp", nullptr},
+    {"bmp/questionable/rgb16-231.bmp", nullptr},
+    {"bmp/questionable/rgb16-3103.bmp", nullptr},
+    {"bmp/questionable/rgb16faketrns.bmp", nullptr},
+    {"bmp/questionable/rgb24jpeg.bmp", "JPEG compression"},
+    {"bmp/questionable/rgb24largepal.bmp", nullptr},
+    {"bmp/questionable/rgb24lprof.bmp", nullptr},
+    {"bmp/questionable/rgb24png.bmp", "PNG compression"},
+    {"bmp/questionable/rgb24prof.bmp", nullptr},
+    {"bmp/questionable/rgb24prof2.bmp", nullptr},
+    {"bmp/questionable/rgb24rle24.bmp", "RLE24 compression"},
+    {"bmp/questionable/rgb32-111110.bmp", nullptr},
+    {"bmp/questionable/rgb32-7187.bmp", nullptr},
+    {"bmp/questionable/rgb32-xbgr.bmp", nullptr},
+    {"bmp/questionable/rgb32fakealpha.bmp", nullptr},
+    {"bmp/questionable/rgb32h52.bmp", nullptr},
+    {"bmp/questionable/rgba16-1924.bmp", nullptr},
+    {"bmp/questionable/rgba16-4444.bmp", nullptr},
+    {"bmp/questionable/rgba16-5551.bmp", nullptr},
+    {"bmp/questionable/rgba32-1.bmp", nullptr},
+    {"bmp/questionable/rgba32-1010102.bmp", nullptr},
+    {"bmp/questionable/rgba32-2.bmp", nullptr},
+    {"bmp/questionable/rgba32-61754.bmp", nullptr},
+    {"bmp/questionable/rgba32-81284.bmp", nullptr},
+    {"bmp/questionable/rgba32abf.bmp", nullptr},
+    {"bmp/questionable/rgba32h56.bmp", nullptr},
+    {"bmp/questionable/rgba64.bmp", "unknown bit count"},
 };
 
 TEST(BmpOddFiles, DecodeOrRejectAsListed) {
@@ -210,12 +216,47 @@ TEST(BmpOddFiles, DecodeOrRejectAsListed) {
             SCOPED_TRACE(key);
             const auto listed = kOddFiles.find(key);
             ASSERT_NE(listed, kOddFiles.end()) << "not in the list";
-            const std::optional<DecodedPicture> decoded = DecodeBmp(ReadFile(kTestData / key));
-            ASSERT_EQ(decoded.has_value(), listed->second);
-            if (!decoded) continue;
+            const char* refusal = nullptr;
+            const std::optional<DecodedPicture> decoded = DecodeBmp(ReadFile(kTestData / key), &refusal);
+            ASSERT_EQ(decoded.has_value(), listed->second == nullptr);
+            if (!decoded) {
+                EXPECT_STREQ(refusal, listed->second);
+                continue;
+            }
             EXPECT_EQ(decoded->pixels.width(), 127);
             EXPECT_EQ(decoded->pixels.height(), 64);
         }
+    }
+}
+
+// Files damaged in their pixels show the reference picture where they hold
+// it and black where they do not.
+TEST(BmpOddFiles, DamagedPixelsShowWhatTheyHold) {
+    struct Case {
+        const char* file;
+        const char* reference;
+        int shown;  // at least this many pixels of the reference that are not black show
+    };
+    const Case cases[] = {
+        {"bmp/bad/shortfile.bmp", "pal1", 300},  // 13 rows and 24 pixels
+        {"bmp/bad/pal8badindex.bmp", "pal8", 2300},
+        {"bmp/bad/badrlebis.bmp", "pal8rle", 5500},
+        {"bmp/bad/badrle4bis.bmp", "pal4rle", 4200},
+        {"bmp/questionable/pal8rlecut.bmp", "pal8rle", 5500},
+        {"bmp/questionable/pal4rlecut.bmp", "pal4rle", 3900},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::optional<DecodedPicture> decoded = DecodeBmp(ReadFile(kTestData / c.file));
+        const std::optional<Surface> expected = ReadPpm(kTestData / "bmp/good" / (std::string(c.reference) + ".ppm"));
+        ASSERT_TRUE(decoded && expected);
+        int shown = 0;
+        for (int i = 0; i < 127 * 64; ++i) {
+            const uint32_t got = decoded->pixels.data()[i], want = expected->data()[i];
+            ASSERT_TRUE(got == want || got == 0) << "pixel " << i % 127 << "," << i / 127 << std::hex << " is " << got;
+            if (got == want && want != 0) ++shown;
+        }
+        EXPECT_GE(shown, c.shown);
     }
 }
 
@@ -242,21 +283,50 @@ TEST(BmpOddFiles, SamePictureAsTheReference) {
     }
 }
 
-// Each prefix copied into its own buffer, so the sanitizer sees any read past it.
-TEST(BmpTruncated, EveryShorterPrefixIsRejected) {
+// Each prefix copied into its own buffer, so the sanitizer sees any read past
+// it. A prefix that ends before the pixels is refused; every longer one shows
+// what it holds and black for the rest. For uncompressed rows that is exactly
+// the pixels whose bits it holds; an RLE stream shows more as it grows.
+TEST(BmpTruncated, APrefixShowsWhatItHolds) {
     struct Case {
         const char* name;
-        size_t padding;  // the bytes of row padding, which the last row may lack
+        int bitCount;  // 0: RLE
     };
-    for (const Case& c : {Case{"pal1.bmp", 0}, {"pal4rle.bmp", 0}, {"pal8rle.bmp", 0}, {"rgb16-565.bmp", 2}, {"pal8os2.bmp", 1}}) {
+    for (const Case& c : {Case{"pal1.bmp", 1}, {"pal4rle.bmp", 0}, {"pal8rle.bmp", 0}, {"rgb16-565.bmp", 16}, {"pal8os2.bmp", 8}}) {
         SCOPED_TRACE(c.name);
         const std::vector<uint8_t> whole = ReadFile(kTestData / "bmp/good" / c.name);
-        ASSERT_TRUE(DecodeBmp(whole));
-        const size_t longest = whole.size() - c.padding - 1;
-        for (size_t size = 0; size <= longest; ++size) {
+        const std::optional<DecodedPicture> full = DecodeBmp(whole);
+        ASSERT_TRUE(full);
+        const Surface& all = full->pixels;
+        const size_t offset = Le32At(whole, 10);
+        const size_t stride = (static_cast<size_t>(all.width()) * static_cast<size_t>(c.bitCount) + 31) / 32 * 4;
+        std::optional<DecodedPicture> previous;
+        for (size_t size = 0; size <= whole.size(); ++size) {
             const std::vector<uint8_t> prefix(whole.begin(), whole.begin() + static_cast<ptrdiff_t>(size));
-            ASSERT_FALSE(DecodeBmp(prefix)) << size << " bytes";
+            const std::optional<DecodedPicture> decoded = DecodeBmp(prefix);
+            ASSERT_EQ(decoded.has_value(), size >= offset) << size << " bytes";
+            if (!decoded) continue;
+            const Surface& got = decoded->pixels;
+            for (int y = 0; y < all.height(); ++y) {
+                for (int x = 0; x < all.width(); ++x) {
+                    const uint32_t pixel = got.pixel(x, y);
+                    if (c.bitCount > 0) {
+                        // The bit just past the pixel, counted from the start of the pixels.
+                        const size_t end = stride * 8 * static_cast<size_t>(all.height() - 1 - y) +
+                                           (static_cast<size_t>(x) + 1) * static_cast<size_t>(c.bitCount);
+                        const bool held = offset * 8 + end <= size * 8;
+                        ASSERT_EQ(pixel, held ? all.pixel(x, y) : 0u) << size << " bytes, pixel " << x << "," << y;
+                    } else {
+                        ASSERT_TRUE(pixel == all.pixel(x, y) || pixel == 0) << size << " bytes, pixel " << x << "," << y;
+                        if (previous && previous->pixels.pixel(x, y) != 0) {
+                            ASSERT_EQ(pixel, all.pixel(x, y)) << size << " bytes: pixel " << x << "," << y << " lost";
+                        }
+                    }
+                }
+            }
+            previous = decoded;
         }
+        EXPECT_TRUE(std::equal(all.data(), all.data() + all.width() * all.height(), previous->pixels.data()));
     }
 }
 
@@ -334,9 +404,9 @@ TEST(BmpHeader, BrokenFieldsAreRejected) {
         {"signature", 0, 'B' | 'A' << 8, 2, "not a bitmap file"},
         {"header size 41", 14, 41, 4, "unknown header size"},
         {"header size past the file", 14, 124, 4, "header cut short"},
-        {"width 0", 18, 0, 4, "no width or height"},
-        {"negative width", 18, 0xFFFFFFFE, 4, "no width or height"},
-        {"height 0", 22, 0, 4, "no width or height"},
+        {"width 0", 18, 0, 4, "width of 0 or less"},
+        {"negative width", 18, 0xFFFFFFFE, 4, "width of 0 or less"},
+        {"height 0", 22, 0, 4, "height of 0"},
         {"too wide", 18, kMaxPictureDimension + 1, 4, "larger than the size limit"},
         {"planes 0", 26, 0, 2, "planes other than 1"},
         {"planes 2", 26, 2, 2, "planes other than 1"},
@@ -350,9 +420,6 @@ TEST(BmpHeader, BrokenFieldsAreRejected) {
         {"unknown compression", 30, 7, 4, "unknown compression"},
         {"offset past the end", 10, size + 1, 4, "pixel data offset outside the file"},
         {"offset inside the header", 10, 40, 4, "pixel data offset outside the file"},
-        {"rows past the end", 10, size - 4, 4, "pixel data cut short"},
-        {"taller than the data", 22, 3, 4, "pixel data cut short"},
-        {"wider than the data", 18, 5, 4, "pixel data cut short"},
     };
     for (const Case& c : cases) {
         std::vector<uint8_t> file = base;
@@ -364,6 +431,34 @@ TEST(BmpHeader, BrokenFieldsAreRejected) {
     const char* refusal = "stale";
     EXPECT_TRUE(DecodeBmp(base, &refusal));
     EXPECT_EQ(refusal, nullptr) << "a decoded file has no refusal";
+}
+
+// Fields that leave the pixel array short of the picture: what it holds shows, the rest is black.
+TEST(BmpHeader, PixelsCutShortShowWhatTheyHold) {
+    const std::vector<uint8_t> base = Encode({.width = 2, .height = 2, .colours = {0x111111, 0x222222},
+                                              .pixels = {0, 1, 0, 0, 1, 0, 0, 0}});
+    const uint32_t size = static_cast<uint32_t>(base.size());
+    constexpr uint32_t a = 0x111111, b = 0x222222;
+    struct Case {
+        const char* what;
+        size_t offset;
+        uint32_t value;
+        std::vector<uint32_t> pixels;  // top row first
+    };
+    const Case cases[] = {
+        {"rows past the end", 10, size - 4, {0, 0, b, a}},
+        {"pixels at the very end", 10, size, {0, 0, 0, 0}},
+        {"taller than the data", 22, 3, {0, 0, b, a, a, b}},
+        {"wider than the data", 18, 5, {0, 0, 0, 0, 0, a, b, a, a, b}},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> file = base;
+        Patch(file, c.offset, c.value, 4);
+        const char* refusal = "stale";
+        const std::optional<DecodedPicture> decoded = DecodeBmp(file, &refusal);
+        ASSERT_TRUE(decoded) << c.what << ": " << refusal;
+        EXPECT_EQ(Pixels(decoded->pixels), c.pixels) << c.what;
+    }
 }
 
 TEST(BmpHeader, TopDownAndPaddingOfTheLastRow) {
@@ -379,9 +474,12 @@ TEST(BmpHeader, TopDownAndPaddingOfTheLastRow) {
     ASSERT_TRUE(flipped);
     EXPECT_EQ(Pixels(flipped->pixels), (std::vector<uint32_t>{0x030201, 0x060504}));
 
+    // Without the last byte the top row has no whole pixel: it is black.
     Bmp cut = bmp;
     cut.pixels.pop_back();
-    EXPECT_FALSE(DecodeBmp(Encode(cut)));
+    const std::optional<DecodedPicture> short_ = DecodeBmp(Encode(cut));
+    ASSERT_TRUE(short_);
+    EXPECT_EQ(Pixels(short_->pixels), (std::vector<uint32_t>{0, 0x030201}));
 }
 
 TEST(BmpHeader, SizeLimits) {
@@ -411,15 +509,16 @@ TEST(BmpIndexed, PackedRowsAndTheColourTable) {
         size_t tableSize;
         int width;
         std::vector<uint8_t> row;  // one stored row, padded to 4 bytes
-        std::vector<int> indices;  // expected; empty: rejected
+        std::vector<int> indices;  // expected; -1: black
     };
     const Case cases[] = {
         {"1 bpp", 1, 2, 10, {0b10110001, 0b01000000, 0, 0}, {1, 0, 1, 1, 0, 0, 0, 1, 0, 1}},
         {"2 bpp", 2, 4, 5, {0b00011011, 0b10000000, 0, 0}, {0, 1, 2, 3, 2}},
         {"4 bpp", 4, 6, 3, {0x50, 0x30, 0, 0}, {5, 0, 3}},
         {"8 bpp", 8, 6, 3, {5, 4, 0, 0}, {5, 4, 0}},
-        {"index past a short table", 8, 5, 3, {1, 5, 0, 0}, {}},
-        {"1 bpp, one colour, index 1", 1, 1, 8, {0b00000100, 0, 0, 0}, {}},
+        {"index past a short table is black", 8, 5, 3, {1, 5, 0, 0}, {1, -1, 0}},
+        {"1 bpp, one colour, index 1 is black", 1, 1, 8, {0b00000100, 0, 0, 0}, {0, 0, 0, 0, 0, -1, 0, 0}},
+        {"4 bpp, index 15 past six colours", 4, 6, 3, {0xF5, 0xF0, 0, 0}, {-1, 5, -1}},
         {"bits past the width are not looked up", 1, 1, 5, {0b00000111, 0, 0, 0}, {0, 0, 0, 0, 0}},
     };
     for (const Case& c : cases) {
@@ -427,13 +526,9 @@ TEST(BmpIndexed, PackedRowsAndTheColourTable) {
         const std::vector<uint32_t> table(kColours.begin(), kColours.begin() + static_cast<ptrdiff_t>(c.tableSize));
         const auto decoded =
             DecodeBmp(Encode({.width = c.width, .bitCount = c.bitCount, .colours = table, .pixels = c.row}));
-        if (c.indices.empty()) {
-            EXPECT_FALSE(decoded);
-            continue;
-        }
         ASSERT_TRUE(decoded);
         std::vector<uint32_t> expected;
-        for (int i : c.indices) expected.push_back(kColours[static_cast<size_t>(i)]);
+        for (int i : c.indices) expected.push_back(i < 0 ? 0 : kColours[static_cast<size_t>(i)]);
         EXPECT_EQ(Pixels(decoded->pixels), expected);
         EXPECT_EQ(decoded->palette, table);
     }
@@ -477,43 +572,50 @@ TEST(BmpRle, Rle4AlternatingRunsAndOddLiterals) {
     EXPECT_EQ(Pixels(decoded->pixels), (std::vector<uint32_t>{c[3], c[4], c[0], c[5], c[2], c[1], c[2], c[1], c[2], c[1]}));
 }
 
-TEST(BmpRle, StreamsThatLeaveThePictureOrTheFileAreRejected) {
+TEST(BmpRle, StreamsAreCutAtThePicturesEdgesAndShowWhatTheyHold) {
     struct Case {
         const char* what;
         int bitCount;
         std::vector<uint8_t> stream;
-        bool decodes;
+        std::vector<uint32_t> pixels;  // top row first
     };
     // A 4 x 2 picture with two colours.
+    constexpr uint32_t a = 0x111111, b = 0x222222, k = 0;
     const Case cases[] = {
-        {"whole picture", 8, {4, 1, 0, 0, 4, 0, 0, 0, 0, 1}, true},
-        {"run past the row", 8, {5, 0, 0, 1}, false},
-        {"run after a move to the row's end", 8, {0, 2, 4, 0, 1, 0, 0, 1}, false},
-        {"literal past the row", 8, {0, 5, 0, 0, 0, 0, 0, 0, 0, 1}, false},
-        {"move past the right", 8, {0, 2, 5, 0, 0, 1}, false},
-        {"move past the top", 8, {0, 2, 0, 3, 0, 1}, false},
-        {"move onto the row above the top", 8, {0, 2, 0, 2, 0, 1}, true},
-        {"run above the top", 8, {0, 0, 0, 0, 1, 0, 0, 1}, false},
-        {"end of line above the top", 8, {0, 0, 0, 0, 0, 0, 0, 1}, false},
-        {"no end of bitmap", 8, {4, 1}, false},
-        {"a stray last byte", 8, {4, 1, 0}, false},
-        {"literal cut short", 8, {0, 3, 0, 1}, false},
-        {"move cut short", 8, {0, 2, 1}, false},
-        {"index past the table in a run", 8, {4, 2, 0, 1}, false},
-        {"index past the table in a literal", 8, {0, 3, 0, 1, 2, 0, 0, 1}, false},
-        {"RLE4 run of one ignores the second index", 4, {1, 0x1F, 0, 1}, true},
-        {"RLE4 run of two uses it", 4, {2, 0x1F, 0, 1}, false},
-        {"RLE4 literal past the row", 4, {0, 5, 0, 0, 0, 0, 0, 1}, false},
-        {"RLE4 odd literal ignores the last nibble", 4, {0, 3, 0x10, 0x1F, 0, 1}, true},
+        {"whole picture", 8, {4, 1, 0, 0, 4, 0, 0, 0, 0, 1}, {a, a, a, a, b, b, b, b}},
+        {"run past the row", 8, {5, 0, 0, 1}, {k, k, k, k, a, a, a, a}},
+        {"the rest of the row after a run past it", 8, {5, 0, 2, 1, 0, 0, 1, 1, 0, 1}, {b, k, k, k, a, a, a, a}},
+        {"run after a move to the row's end", 8, {0, 2, 4, 0, 1, 0, 0, 1}, {k, k, k, k, k, k, k, k}},
+        {"literal past the row", 8, {0, 5, 0, 0, 1, 0, 1, 0, 0, 1}, {k, k, k, k, a, a, b, a}},
+        {"move past the right", 8, {0, 2, 5, 0, 1, 1, 0, 1}, {k, k, k, k, k, k, k, k}},
+        {"a move up keeps the column", 8, {1, 0, 0, 2, 1, 1, 1, 1, 0, 1}, {k, k, b, k, a, k, k, k}},
+        {"move past the top", 8, {1, 0, 0, 2, 0, 3, 1, 1, 0, 1}, {k, k, k, k, a, k, k, k}},
+        {"move onto the row above the top", 8, {1, 0, 0, 2, 0, 2, 0, 1}, {k, k, k, k, a, k, k, k}},
+        {"run above the top", 8, {0, 0, 0, 0, 1, 0, 0, 1}, {k, k, k, k, k, k, k, k}},
+        {"end of line above the top", 8, {1, 1, 0, 0, 1, 1, 0, 0, 0, 0, 0, 1}, {b, k, k, k, b, k, k, k}},
+        {"no end of bitmap", 8, {4, 1}, {k, k, k, k, b, b, b, b}},
+        {"a stray last byte", 8, {4, 1, 0}, {k, k, k, k, b, b, b, b}},
+        {"literal cut short", 8, {0, 3, 0, 1}, {k, k, k, k, a, b, k, k}},
+        {"move cut short", 8, {2, 1, 0, 2, 1}, {k, k, k, k, b, b, k, k}},
+        {"index past the table in a run", 8, {2, 2, 2, 1, 0, 1}, {k, k, k, k, k, k, b, b}},
+        {"index past the table in a literal", 8, {0, 3, 0, 1, 2, 0, 0, 1}, {k, k, k, k, a, b, k, k}},
+        {"RLE4 run of one ignores the second index", 4, {1, 0x1F, 0, 1}, {k, k, k, k, b, k, k, k}},
+        {"RLE4 run of three uses it, past the table", 4, {3, 0x1F, 0, 1}, {k, k, k, k, b, k, b, k}},
+        {"RLE4 literal past the row", 4, {0, 5, 0x01, 0x10, 0x10, 0, 0, 1}, {k, k, k, k, a, b, b, a}},
+        {"RLE4 odd literal ignores the last nibble", 4, {0, 3, 0x10, 0x1F, 0, 1}, {k, k, k, k, b, a, b, k}},
+        {"RLE4 literal cut short", 4, {0, 5, 0x10}, {k, k, k, k, b, a, k, k}},
     };
     for (const Case& c : cases) {
         const auto decoded = DecodeBmp(Encode({.width = 4, .height = 2, .bitCount = c.bitCount,
                                                .compression = c.bitCount == 8 ? kRle8 : kRle4,
                                                .colours = {0x111111, 0x222222}, .pixels = c.stream}));
-        EXPECT_EQ(decoded.has_value(), c.decodes) << c.what;
+        ASSERT_TRUE(decoded) << c.what;
+        EXPECT_EQ(Pixels(decoded->pixels), c.pixels) << c.what;
     }
-    EXPECT_FALSE(DecodeBmp(Encode({.width = 4, .height = -2, .compression = kRle8, .colours = {0}, .pixels = {0, 1}})))
+    const char* refusal = nullptr;
+    EXPECT_FALSE(DecodeBmp(Encode({.width = 4, .height = -2, .compression = kRle8, .colours = {0}, .pixels = {0, 1}}), &refusal))
         << "top-down RLE";
+    EXPECT_STREQ(refusal, "top-down RLE");
 }
 
 // --- Direct colour --------------------------------------------------------------

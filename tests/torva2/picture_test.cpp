@@ -73,7 +73,7 @@ TEST_F(PictureTest, TrueColourPictureHasNoPalette) {
 TEST_F(PictureTest, FailuresGiveZeroAndLeaveNothing) {
     std::string good = MakeBmp(8, kIndices, kTable);
     drive_.write("GOOD.BMP", good);
-    drive_.write("CUT.BMP", good.substr(0, good.size() - 3));
+    drive_.write("CUT.BMP", good.substr(0, 30));  // inside its header
     drive_.write("TEXT.BMP", "not a picture at all");
     drive_.write("EMPTY.BMP", "");
     struct Case {
@@ -96,6 +96,14 @@ TEST_F(PictureTest, FailuresGiveZeroAndLeaveNothing) {
         layer::Accounting::instance().failNth(layer::Resource::GdiObject, 0);
     }
     EXPECT_EQ(EngineLoadPicture(0, nullptr, nullptr), 0);
+
+    // A file cut short in its pixels is no failure: it shows what it holds.
+    drive_.write("PIXELSCUT.BMP", good.substr(0, good.size() - 3));
+    HPALETTE palette = 0;
+    HBITMAP bitmap = EngineLoadPicture(0, "T:\\PIXELSCUT.BMP", &palette);
+    EXPECT_NE(bitmap, 0);
+    DeleteObject(bitmap);
+    DeleteObject(palette);
 }
 
 TEST_F(PictureTest, WithoutAPalettePointerNoPaletteIsMade) {
