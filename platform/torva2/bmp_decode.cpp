@@ -257,8 +257,14 @@ void DecodeUncompressed(const Layout& l, std::span<const uint8_t> file, const In
         ForEachRow(l, file, out, [&](const uint8_t* s, uint32_t* d, unsigned n) { IndexedRow<8>(s, n, colours, d); });
         break;
     case 16: {
-        // Every 16-bit value converted once.
         const BitFields fields(l.masks);
+        if (static_cast<int64_t>(l.width) * l.height < 65536) {
+            ForEachRow(l, file, out, [&](const uint8_t* s, uint32_t* d, unsigned n) {
+                for (unsigned x = 0; x < n; ++x) d[x] = fields(Le16(s + 2 * x));
+            });
+            break;
+        }
+        // A large picture converts every 16-bit value once.
         std::vector<uint32_t> lookup(65536);
         for (uint32_t v = 0; v < lookup.size(); ++v) lookup[v] = fields(v);
         const uint32_t* table = lookup.data();

@@ -306,24 +306,27 @@ TEST(BmpTruncated, APrefixShowsWhatItHolds) {
             const std::optional<DecodedPicture> decoded = DecodeBmp(prefix);
             ASSERT_EQ(decoded.has_value(), size >= offset) << size << " bytes";
             if (!decoded) continue;
+            // The first pixel that breaks the rule, checked without an assertion per pixel.
             const Surface& got = decoded->pixels;
-            for (int y = 0; y < all.height(); ++y) {
-                for (int x = 0; x < all.width(); ++x) {
+            std::optional<std::pair<int, int>> wrong;
+            for (int y = 0; y < all.height() && !wrong; ++y) {
+                for (int x = 0; x < all.width() && !wrong; ++x) {
                     const uint32_t pixel = got.pixel(x, y);
+                    bool right;
                     if (c.bitCount > 0) {
                         // The bit just past the pixel, counted from the start of the pixels.
                         const size_t end = stride * 8 * static_cast<size_t>(all.height() - 1 - y) +
                                            (static_cast<size_t>(x) + 1) * static_cast<size_t>(c.bitCount);
-                        const bool held = offset * 8 + end <= size * 8;
-                        ASSERT_EQ(pixel, held ? all.pixel(x, y) : 0u) << size << " bytes, pixel " << x << "," << y;
+                        right = pixel == (offset * 8 + end <= size * 8 ? all.pixel(x, y) : 0u);
                     } else {
-                        ASSERT_TRUE(pixel == all.pixel(x, y) || pixel == 0) << size << " bytes, pixel " << x << "," << y;
-                        if (previous && previous->pixels.pixel(x, y) != 0) {
-                            ASSERT_EQ(pixel, all.pixel(x, y)) << size << " bytes: pixel " << x << "," << y << " lost";
-                        }
+                        // Black or the picture's, and nothing shown at a shorter prefix lost.
+                        right = (pixel == all.pixel(x, y) || pixel == 0) &&
+                                !(previous && previous->pixels.pixel(x, y) != 0 && pixel != all.pixel(x, y));
                     }
+                    if (!right) wrong = std::pair{x, y};
                 }
             }
+            ASSERT_FALSE(wrong) << size << " bytes: pixel " << wrong->first << "," << wrong->second;
             previous = decoded;
         }
         EXPECT_TRUE(std::equal(all.data(), all.data() + all.width() * all.height(), previous->pixels.data()));
