@@ -7,6 +7,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/kernel.h"
 #include "platform/torva2/trace.h"
+#include "platform/user/style.h"
 #include "platform/user/user.h"
 
 namespace layer::torva2 {
@@ -112,11 +113,10 @@ void Drag(HWND hwnd, int x) {
 }
 
 void Paint(HWND hwnd) {
-    PAINTSTRUCT ps;
-    HDC hdc = BeginPaint(hwnd, &ps);
-    if (!hdc) return;
-    RECT client;
-    GetClientRect(hwnd, &client);
+    user::PaintScope paint(hwnd);
+    if (!paint) return;
+    HDC hdc = paint.dc();
+    const RECT& client = paint.client();
     bool enabled = IsWindowEnabled(hwnd);
     HBRUSH ink = GetStockObject(enabled ? BLACK_BRUSH : GRAY_BRUSH);
     HBRUSH face = GetStockObject(LTGRAY_BRUSH);
@@ -131,23 +131,8 @@ void Paint(HWND hwnd) {
     RECT thumb = ThumbRect(hwnd);
     FillRect(hdc, &thumb, face);
     FrameRect(hdc, &thumb, ink);
-    if (enabled) {
-        // Raised: light above and left, shadow below and right.
-        RECT light{static_cast<int16_t>(thumb.left + 1), static_cast<int16_t>(thumb.top + 1),
-                   static_cast<int16_t>(thumb.right - 1), static_cast<int16_t>(thumb.top + 2)};
-        FillRect(hdc, &light, GetStockObject(WHITE_BRUSH));
-        light = RECT{static_cast<int16_t>(thumb.left + 1), static_cast<int16_t>(thumb.top + 1),
-                     static_cast<int16_t>(thumb.left + 2), static_cast<int16_t>(thumb.bottom - 1)};
-        FillRect(hdc, &light, GetStockObject(WHITE_BRUSH));
-        RECT shadow{static_cast<int16_t>(thumb.left + 1), static_cast<int16_t>(thumb.bottom - 2),
-                    static_cast<int16_t>(thumb.right - 1), static_cast<int16_t>(thumb.bottom - 1)};
-        FillRect(hdc, &shadow, GetStockObject(GRAY_BRUSH));
-        shadow = RECT{static_cast<int16_t>(thumb.right - 2), static_cast<int16_t>(thumb.top + 1),
-                      static_cast<int16_t>(thumb.right - 1), static_cast<int16_t>(thumb.bottom - 1)};
-        FillRect(hdc, &shadow, GetStockObject(GRAY_BRUSH));
-    }
-    if (GetFocus() == hwnd) DrawFocusRect(hdc, &client);
-    EndPaint(hwnd, &ps);
+    if (enabled) user::DrawRaisedEdge(hdc, thumb);
+    if (GetFocus() == hwnd) user::DrawFocusInside(hdc, client, 0);
 }
 
 LRESULT SliderProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {

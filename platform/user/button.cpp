@@ -32,12 +32,11 @@ void Notify(Window& w, WORD code) {
 }
 
 void Paint(Window& w) {
-    PAINTSTRUCT ps;
-    HDC hdc = BeginPaint(w.handle, &ps);
-    if (!hdc) return;
+    PaintScope paint(w.handle);
+    if (!paint) return;
+    HDC hdc = paint.dc();
     ButtonData& d = DataOf(w);
-    RECT r;
-    GetClientRect(w.handle, &r);
+    RECT r = paint.client();
     bool enabled = !(w.style & WS_DISABLED);
     DWORD kind = Kind(w);
     if (IsPush(kind)) {
@@ -53,11 +52,7 @@ void Paint(Window& w) {
         RECT text = face;
         if (d.pressed) text.left += 2, text.top += 2;
         DrawControlText(hdc, w.text.c_str(), &text, DT_CENTER | DT_VCENTER | DT_SINGLELINE, enabled);
-        if (d.focused) {
-            RECT focus{static_cast<int16_t>(face.left + 3), static_cast<int16_t>(face.top + 3),
-                       static_cast<int16_t>(face.right - 3), static_cast<int16_t>(face.bottom - 3)};
-            DrawFocusRect(hdc, &focus);
-        }
+        if (d.focused) DrawFocusInside(hdc, face, 3);
     } else if (kind == BS_GROUPBOX) {
         // A frame with its title in the top line; the inside is left as it is,
         // so the controls within stay untouched.
@@ -114,10 +109,9 @@ void Paint(Window& w) {
             int16_t t = static_cast<int16_t>(r.top + (r.bottom - r.top - h) / 2);
             RECT focus{static_cast<int16_t>(text.left - 1), t, static_cast<int16_t>(measure.right + 1),
                        static_cast<int16_t>(t + h)};
-            DrawFocusRect(hdc, &focus);
+            DrawFocusInside(hdc, focus, 0);
         }
     }
-    EndPaint(w.handle, &ps);
 }
 
 void Redraw(Window& w) { InvalidateRect(w.handle, nullptr, FALSE); }

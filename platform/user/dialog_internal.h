@@ -2,6 +2,7 @@
 // needs to know of the controls.
 #pragma once
 
+#include "platform/user/style.h"
 #include "platform/user/window_manager.h"
 
 namespace layer::user {
@@ -34,11 +35,5 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 // The help viewer behind WinHelp: a top-level window of this class.
 constexpr const char* kHelpViewerClass = "HelpViewer";
 LRESULT HelpViewerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-
-// Drawing shared by the controls and the non-client area.
-void DrawControlText(HDC hdc, const char* text, RECT* rect, UINT format, bool enabled);
-void FillSolid(HDC hdc, const RECT& rect, COLORREF color);
-void FrameSolid(HDC hdc, const RECT& rect, COLORREF color);
-void DrawBevel(HDC hdc, const RECT& rect, bool pressed);
 
 }  // namespace layer::user

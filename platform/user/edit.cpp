@@ -273,12 +273,11 @@ void DrawPart(HDC hdc, const Line& line, size_t from, size_t to, int left, int t
 }
 
 void Paint(Window& w) {
-    PAINTSTRUCT ps;
-    HDC hdc = BeginPaint(w.handle, &ps);
-    if (!hdc) return;
+    PaintScope paint(w.handle);
+    if (!paint) return;
+    HDC hdc = paint.dc();
     EditData& d = DataOf(w);
-    RECT r;
-    GetClientRect(w.handle, &r);
+    RECT r = paint.client();
     FillSolid(hdc, r, kFace);
     Line line = Measure(w, hdc);
     bool enabled = !(w.style & WS_DISABLED);
@@ -297,7 +296,6 @@ void Paint(Window& w) {
                                 static_cast<int16_t>(top + line.height)},
                       kText);
     }
-    EndPaint(w.handle, &ps);
 }
 
 }  // namespace

@@ -16,11 +16,10 @@ StaticData& DataOf(Window& w) {
 }
 
 void Paint(Window& w) {
-    PAINTSTRUCT ps;
-    HDC hdc = BeginPaint(w.handle, &ps);
-    if (!hdc) return;
-    RECT r;
-    GetClientRect(w.handle, &r);
+    PaintScope paint(w.handle);
+    if (!paint) return;
+    HDC hdc = paint.dc();
+    RECT r = paint.client();
     DWORD kind = w.style & 0x0F;
     FillSolid(hdc, r, RGB(255, 255, 255));
     if (kind == SS_ICON) {
@@ -32,7 +31,6 @@ void Paint(Window& w) {
         if (w.style & SS_NOPREFIX) format |= DT_NOPREFIX;
         DrawControlText(hdc, w.text.c_str(), &r, format, !(w.style & WS_DISABLED));
     }
-    EndPaint(w.handle, &ps);
 }
 
 }  // namespace

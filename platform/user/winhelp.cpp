@@ -210,11 +210,10 @@ void Paint(HWND viewer) {
     Window* w = FindWindow(viewer);
     if (!w) return;
     ViewerData& d = DataOf(*w);
-    PAINTSTRUCT ps;
-    HDC hdc = BeginPaint(viewer, &ps);
-    if (!hdc) return;
-    RECT client;
-    GetClientRect(viewer, &client);
+    PaintScope paint(viewer);
+    if (!paint) return;
+    HDC hdc = paint.dc();
+    const RECT& client = paint.client();
     RECT area = TextArea(viewer);
     SetBkMode(hdc, TRANSPARENT);
     SetTextColor(hdc, RGB(0, 0, 0));
@@ -228,7 +227,6 @@ void Paint(HWND viewer) {
     FillSolid(hdc, RECT{area.left, static_cast<int16_t>(area.top - kPad / 2), area.right,
                         static_cast<int16_t>(area.top - kPad / 2 + 1)},
               RGB(0, 0, 0));
-    EndPaint(viewer, &ps);
 }
 
 HWND CreateViewer() {

@@ -1,9 +1,15 @@
-// Drawing shared by the controls and the window frames: the look of the
-// platform's time, white faces, grey bevelled buttons, black text.
+#include "platform/user/style.h"
+
 #include "platform/gdi/gdi.h"
-#include "platform/user/dialog_internal.h"
 
 namespace layer::user {
+
+PaintScope::PaintScope(HWND hwnd) : hwnd_(hwnd) {
+    BeginPaint(hwnd, &ps_);
+    if (ps_.hdc) GetClientRect(hwnd, &client_);
+}
+
+PaintScope::~PaintScope() { EndPaint(hwnd_, &ps_); }
 
 void FillSolid(HDC hdc, const RECT& rect, COLORREF color) {
     HBRUSH brush = CreateSolidBrush(color);
@@ -35,6 +41,29 @@ void DrawBevel(HDC hdc, const RECT& r, bool pressed) {
             FillSolid(hdc, RECT{rr, t, static_cast<int16_t>(rr + 1), static_cast<int16_t>(b + 1)}, dark);
         }
     }
+}
+
+void DrawRaisedEdge(HDC hdc, const RECT& r) {
+    int16_t l = static_cast<int16_t>(r.left + 1);
+    int16_t t = static_cast<int16_t>(r.top + 1);
+    int16_t rr = static_cast<int16_t>(r.right - 1);
+    int16_t b = static_cast<int16_t>(r.bottom - 1);
+    HBRUSH light = GetStockObject(WHITE_BRUSH);
+    HBRUSH shadow = GetStockObject(GRAY_BRUSH);
+    RECT edge{l, t, rr, static_cast<int16_t>(t + 1)};
+    FillRect(hdc, &edge, light);
+    edge = RECT{l, t, static_cast<int16_t>(l + 1), b};
+    FillRect(hdc, &edge, light);
+    edge = RECT{l, static_cast<int16_t>(b - 1), rr, b};
+    FillRect(hdc, &edge, shadow);
+    edge = RECT{static_cast<int16_t>(rr - 1), t, rr, b};
+    FillRect(hdc, &edge, shadow);
+}
+
+void DrawFocusInside(HDC hdc, const RECT& r, int inset) {
+    RECT focus{static_cast<int16_t>(r.left + inset), static_cast<int16_t>(r.top + inset),
+               static_cast<int16_t>(r.right - inset), static_cast<int16_t>(r.bottom - inset)};
+    DrawFocusRect(hdc, &focus);
 }
 
 void DrawControlText(HDC hdc, const char* text, RECT* rect, UINT format, bool enabled) {
