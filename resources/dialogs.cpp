@@ -24,9 +24,11 @@ constexpr layer::DialogItemTemplate kConfigure[] = {
     {kConfigureSetPassword, "button", "パスワードの設定(&S)...", 168, 94, 90, 14, BS_PUSHBUTTON | WS_TABSTOP},
     {IDOK, "button", "OK", 225, 3, 40, 14, BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP},
     {IDCANCEL, "button", "ｷｬﾝｾﾙ", 225, 21, 40, 14, BS_PUSHBUTTON | WS_TABSTOP},
-    {kConfigureVolumeBox, "button", "音量(&V):", 117, 38, 101, 30, BS_GROUPBOX},
+    // The music box comes before the volume's group box, so that the group
+    // box's Alt+V reaches the volume slider after it; the Tab order is the same.
     {kConfigureMusic, "combobox", "", 146, 16, 62, 41, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP},
     {kIdStatic, "static", "ＢＧＭ", 116, 18, 25, 8, SS_LEFT | WS_GROUP},
+    {kConfigureVolumeBox, "button", "音量(&V):", 117, 38, 101, 30, BS_GROUPBOX},
     {kConfigureVolumeSlider, "ORLESLIDER", "", 127, 48, 81, 10, WS_TABSTOP},
     {kIdStatic, "static", "小", 125, 59, 10, 8, SS_LEFT | WS_GROUP},
     {kIdStatic, "static", "大", 201, 59, 10, 8, SS_LEFT | WS_GROUP},
