@@ -130,6 +130,21 @@ TEST_F(DosPaths, OpenFileTellsWhetherAFileExists) {
     EXPECT_EQ(OpenFile(deep.c_str(), &of, OF_EXIST), HFILE_ERROR);
 }
 
+// What the music list can name that is no file: none of it exists, and
+// asking never blocks or reads past the name.
+TEST_F(DosPaths, OpenFileFindsNoFileWhereThereIsNone) {
+    ASSERT_EQ(mkfifo((root_ / "Pics/PIPE.WAV").c_str(), 0600), 0);
+    std::string tooLong(300, 'A');
+    const char* const names[] = {nullptr, "", "C:", "C:\\", "C:\\PICS\\", "C:\\PICS\\PIPE.WAV", "Z:\\A.WAV", tooLong.c_str()};
+    for (const char* name : names) {
+        SCOPED_TRACE(name ? name : "(null)");
+        OFSTRUCT of;
+        EXPECT_EQ(OpenFile(name, &of, OF_EXIST), HFILE_ERROR);
+        EXPECT_NE(of.nErrCode, 0u);
+    }
+    EXPECT_EQ(OpenFile("C:\\PICS\\PHOTO.BMP", nullptr, OF_EXIST), HFILE_ERROR);
+}
+
 TEST_F(DosPaths, ReadWholeFileReadsRegularFilesWithinALimit) {
     auto bytes = dos::ReadWholeFile("C:\\PICS\\PHOTO.BMP", 100);
     ASSERT_TRUE(bytes.has_value());
