@@ -1,20 +1,23 @@
 #!/usr/bin/env bash
-# Installs the build given as $1 into an empty prefix and checks what the
+# install_test.sh CMAKE BUILD-DIR
+# Installs the build into an empty prefix and checks what the
 # installation holds, and that the installed program finds its help there.
 set -euo pipefail
-build=$1
+cmake=$1
+build=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 prefix=$work/prefix
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-cmake --install "$build" --prefix "$prefix" > /dev/null
+"$cmake" --install "$build" --prefix "$prefix" > /dev/null
 for f in bin/petal share/petal/PETAL.HLP share/petal/demo/windows/CONTROL.INI share/petal/demo/PICTURES/SUNSET.BMP \
          share/petal/demo/MUSIC/WALTZ.WAV share/man/man1/petal.1 share/applications/petal.desktop; do
   [ -f "$prefix/$f" ] || fail "$f is not installed"
 done
 [ -x "$prefix/bin/petal" ] || fail "bin/petal cannot be run"
+"$prefix/bin/petal" --help | grep -q '^usage: petal' || fail "the installed petal does not run"
 [ ! -e "$prefix/bin/petal-sim" ] || fail "petal-sim is installed without being asked for"
 
 groff -K utf8 -T utf8 -man -ww -z "$prefix/share/man/man1/petal.1" 2> "$work/groff.err"
@@ -23,7 +26,7 @@ grep -qx 'Exec=petal /c' "$prefix/share/applications/petal.desktop" || fail "the
 
 # petal-sim runs the program as petal does: installed beside it, F1 in the
 # configuration dialog opens the main dialog's help from the data directory.
-cmake --install "$build" --prefix "$prefix" --component sim > /dev/null
+"$cmake" --install "$build" --prefix "$prefix" --component sim > /dev/null
 mkdir "$work/windows"
 printf '100 key F1\n400 key ESCAPE\n600 key ESCAPE\n' > "$work/script"
 help() {
