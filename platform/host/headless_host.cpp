@@ -32,7 +32,7 @@ void HeadlessHost::recordSound(const std::string& event) {
 
 int HeadlessHost::openMusic(const std::string& hostPath) {
     int music = 0;
-    if (sound_ && musics_.size() < 0xFFFF) {
+    if (sound_) {
         if (std::FILE* file = OpenMusicFile(hostPath)) {
             std::fclose(file);
             do {

@@ -64,7 +64,7 @@ bool SdlAudio::available() {
 }
 
 int SdlAudio::open(const std::string& hostPath) {
-    if (missing_ || musics_.size() >= 0xFFFF) return 0;
+    if (missing_) return 0;
     std::FILE* file = OpenMusicFile(hostPath);
     if (!file) return 0;
     SDL_RWops* source = SDL_RWFromFP(file, SDL_TRUE);
