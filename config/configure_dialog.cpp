@@ -52,7 +52,7 @@ void InitDialog(HWND dialog) {
     }
     ShowVolumeLabel(dialog);
     FillMusicCombo(dialog);
-    CheckDlgButton(dialog, kConfigureRandomOrder, SaverSettings.randomOrder);
+    CheckDlgButton(dialog, kConfigureRandomOrder, SaverSettings.randomOrder ? 1 : 0);
 }
 
 // A write that fails leaves the dialog open, with what the user set, to try
@@ -166,9 +166,8 @@ WORD FillMusicCombo(HWND dialog) {
         MusicEntry entry = MusicEntryOf(static_cast<WORD>(n));
         OFSTRUCT of;
         if (!entry.fileFits || !entry.nameFits || OpenFile(entry.file, &of, OF_EXIST) == HFILE_ERROR) continue;
-        SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry.name));
-        if (chosen.nameFits && lstrcmp(entry.name, chosen.name) == 0)
-            selected = static_cast<int>(SendMessage(combo, CB_GETCOUNT, 0, 0)) - 1;
+        LRESULT item = SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry.name));
+        if (item >= 0 && chosen.nameFits && lstrcmp(entry.name, chosen.name) == 0) selected = static_cast<int>(item);
     }
     SendMessage(combo, CB_SETCURSEL, static_cast<WPARAM>(selected), 0);
     return 0;
