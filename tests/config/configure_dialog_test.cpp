@@ -4,6 +4,7 @@
 // compared byte for byte.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <sstream>
@@ -50,7 +51,10 @@ struct Look {
     bool ownedIsChangePassword = false;  // dialog, the picture list or a message box
     bool ownedIsPictureList = false;
     std::string ownedText;       // a message box's text
+    std::string overOwnedCaption, overOwnedText;  // a message box over the owned dialog
     std::string viewerCaption;   // the help viewer, if it shows
+    std::vector<std::string> music;  // the items of the music box
+    int musicSelection = -1;
 };
 
 constexpr int kChecks[] = {kConfigureBlack, kConfigureWhite, kConfigureProtect, kConfigureRandomOrder};
@@ -76,11 +80,26 @@ Look LookNow() {
     look.intervalPosition = GetScrollPos(GetDlgItem(dialog, kConfigureIntervalSlider), SB_CTL);
     look.volumePosition = GetScrollPos(GetDlgItem(dialog, kConfigureVolumeSlider), SB_CTL);
     if (GetFocus() && GetParent(GetFocus()) == dialog) look.focusId = GetDlgCtrlID(GetFocus());
+    HWND combo = GetDlgItem(dialog, kConfigureMusic);
+    for (LRESULT i = 0, n = SendMessage(combo, CB_GETCOUNT, 0, 0); i < n; ++i) {
+        char item[300] = "";
+        if (SendMessage(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0) < LRESULT{sizeof item})
+            SendMessage(combo, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(item));
+        look.music.push_back(item);
+    }
+    look.musicSelection = static_cast<int>(SendMessage(combo, CB_GETCURSEL, 0, 0));
     for (HWND h : layer::user::WindowManager::current().topLevels()) {
         layer::user::Window* w = layer::user::FindWindow(h);
         if (!w) continue;
         if (w->cls->name == "HelpViewer") look.viewerCaption = TextOf(h);
-        if (w->cls->name != kDialogClass || GetParent(h) != dialog) continue;
+        if (w->cls->name != kDialogClass) continue;
+        HWND owner = GetParent(h);
+        if (owner && owner != dialog && GetParent(owner) == dialog) {
+            look.overOwnedCaption = TextOf(h);
+            for (HWND c : w->children)
+                if (layer::user::FindWindow(c)->cls->name == "static") look.overOwnedText += TextOf(c);
+        }
+        if (owner != dialog) continue;
         look.ownedCaption = TextOf(h);
         look.ownedIsChangePassword = GetDlgItem(h, kChangeNewEdit) != 0;
         look.ownedIsPictureList = !look.ownedIsChangePassword && GetDlgItem(h, IDOK) != 0 && GetDlgItem(h, IDCANCEL);
@@ -509,6 +528,58 @@ TEST(ConfigureSim, NoSoundOpensWithTheVolumeOff) {
         auto r = petal_test::RunSim(dir, options, "", "/c");
         for (const std::string& call : c.calls) EXPECT_EQ(LinesWith(r.out, {" " + call}).size(), 1u) << call << r.out;
         EXPECT_EQ(LinesWith(r.out, {"EngineSliderSetup 2 159 0 5 4 "}).size(), c.sliderSetUp ? 1u : 0u) << r.out;
+    }
+}
+
+// A write that fails is said, and the file stays as it was: the main
+// dialog's OK and the change-password dialog's OK each keep their dialog
+// open, to try again or cancel.
+TEST_F(ConfigureDialog, AWriteThatFailsIsSaidAndLeavesTheFile) {
+    const std::string before = "[Other]\r\nx=1\r\n[Screen Saver.ペタリナ]\r\n待ち時間=2\r\n";
+    const std::string notSaved = "設定を保存できませんでした。\nファイル CONTROL.INI に書き込めません。";
+    struct Case {
+        const char* name;
+        bool directory;     // CONTROL.INI is a directory: it cannot be read, so it is never rewritten
+        const char* fault;  // a script line from which the file's writes fail
+    };
+    const Case cases[] = {
+        {"a directory", true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto given = [&] {
+            std::filesystem::remove_all(dir_ / "CONTROL.INI");
+            if (c.directory)
+                std::filesystem::create_directory(dir_ / "CONTROL.INI");
+            else
+                givenIni(before);
+        };
+        auto unchanged = [&] {
+            if (c.directory)
+                EXPECT_TRUE(std::filesystem::is_directory(dir_ / "CONTROL.INI"));
+            else
+                EXPECT_EQ(ini(), before);
+        };
+
+        given();
+        Run(std::string("100 key RIGHT\n") + c.fault + Click(200, IDOK) + "500 key RETURN\n700 key ESCAPE\n", {400, 600});
+        EXPECT_EQ(At(400).ownedCaption, "TORVA Engine");
+        EXPECT_EQ(At(400).ownedText, notSaved);
+        EXPECT_TRUE(At(600).shown);
+        EXPECT_EQ(At(600).ownedCaption, "");
+        EXPECT_EQ(At(600).intervalPosition, c.directory ? 1 : 3);
+        unchanged();
+
+        given();
+        Run(Click(100, kConfigureSetPassword) + "300 char sakura\n350 key TAB\n400 char sakura\n" + c.fault +
+                "500 key RETURN\n700 key RETURN\n900 key ESCAPE\n1100 key ESCAPE\n",
+            {600, 800, 1000});
+        EXPECT_EQ(At(600).overOwnedCaption, "TORVA Engine");
+        EXPECT_EQ(At(600).overOwnedText, notSaved);
+        EXPECT_TRUE(At(800).ownedIsChangePassword);
+        EXPECT_EQ(At(800).overOwnedCaption, "");
+        EXPECT_EQ(At(1000).ownedCaption, "");
+        unchanged();
     }
 }
 
