@@ -1,12 +1,9 @@
 // petal: picks the host, runs the program's entry procedure, returns its code.
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "app/instance_lock.h"
 #include "platform/host/sdl_host.h"
 #include "platform/kernel/codepage.h"
 #include "platform/kernel/dos.h"
@@ -32,15 +29,13 @@ bool AsksForHelp(int argc, char** argv) {
     return a == "--help" || a == "-h" || a == "-?";
 }
 
-// Another petal of the same user holds the lock while it runs.
+// Another petal of the same user holds the lock while it runs. The lock
+// stays held for the life of the process.
 bool AnotherInstanceRuns() {
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    std::string path = runtime && *runtime ? std::string(runtime) + "/petal.lock"
-                                           : "/tmp/petal-" + std::to_string(getuid()) + ".lock";
-    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0) return false;
-    // The descriptor stays open for the life of the process: that is the lock.
-    return flock(fd, LOCK_EX | LOCK_NB) != 0;
+    static petal::InstanceLock lock = petal::AcquireInstanceLock(std::getenv("XDG_RUNTIME_DIR"), "/tmp");
+    if (lock.state == petal::InstanceLock::State::Untrusted)
+        std::fprintf(stderr, "petal: %s; running without the single-instance check\n", lock.why.c_str());
+    return lock.state == petal::InstanceLock::State::HeldByAnother;
 }
 
 // PETAL_DRIVES="D=/home/me/pictures;E=/media/cd" maps drive letters to directories.

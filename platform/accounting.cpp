@@ -36,6 +36,7 @@ const char* Accounting::name(Resource kind) {
         case Resource::Window: return "window";
         case Resource::Timer: return "timer";
         case Resource::ProcInstance: return "procinstance";
+        case Resource::FileWrite: return "file";
         case Resource::Count: break;
     }
     return "?";
@@ -44,6 +45,7 @@ const char* Accounting::name(Resource kind) {
 std::string Accounting::summary() const {
     std::string s;
     for (size_t i = 0; i < live_.size(); ++i) {
+        if (static_cast<Resource>(i) == Resource::FileWrite) continue;
         if (!s.empty()) s += ' ';
         s += name(static_cast<Resource>(i));
         s += '=';

@@ -1,6 +1,9 @@
 // The layer's count of live objects of each kind, and its fault injection:
 // it can be told to fail the N-th allocation of a kind, so every
-// out-of-memory path of the program can be reached for real.
+// out-of-memory path of the program can be reached for real. FileWrite is
+// no object but the replacement of a file on disk (a profile file's
+// write-out): failing it stands for a full disk or a read-only place, for
+// root too.
 #pragma once
 
 #include <array>
@@ -8,7 +11,7 @@
 
 namespace layer {
 
-enum class Resource { GdiObject, GlobalBlock, Window, Timer, ProcInstance, Count };
+enum class Resource { GdiObject, GlobalBlock, Window, Timer, ProcInstance, FileWrite, Count };
 
 class Accounting {
 public:
@@ -27,7 +30,8 @@ public:
     void reset();
 
     static const char* name(Resource kind);
-    // "gdi=3 global=1 window=2 timer=0"
+    // "gdi=3 global=1 window=2 timer=0 procinstance=0": the live objects
+    // (file writes leave none).
     std::string summary() const;
 
 private:

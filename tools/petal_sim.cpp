@@ -38,7 +38,8 @@ const char* const kUsageText =
     "  --previous-instance   act as if another instance of the program runs\n"
     "  --counters            print the live objects of the layer when the run ends\n"
     "  --final-cursor        print where the cursor is when the run ends\n"
-    "  --fail KIND:N         fail the N-th allocation of KIND (gdi, global, window, timer, procinstance)\n";
+    "  --fail KIND:N         fail the N-th allocation of KIND (gdi, global, window, timer, procinstance)\n"
+    "                        or the N-th file write (file)\n";
 
 int Usage(const std::string& why) {
     std::fprintf(stderr, "petal-sim: %s\n%s", why.c_str(), kUsageText);

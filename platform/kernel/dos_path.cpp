@@ -208,12 +208,7 @@ std::optional<std::string> HostPath(LPCSTR dosPath) {
 std::optional<std::vector<uint8_t>> ReadWholeFile(LPCSTR dosPath, size_t maxBytes) {
     std::optional<std::string> host = HostPath(dosPath);
     if (!host) return std::nullopt;
-    host::UniqueFd fd(open(host->c_str(), O_RDONLY | O_CLOEXEC));
-    struct stat st;
-    if (!fd || fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || static_cast<uint64_t>(st.st_size) > maxBytes) {
-        return std::nullopt;
-    }
-    std::optional<std::string> bytes = host::ReadUpTo(fd.get(), static_cast<size_t>(st.st_size));
+    std::optional<std::string> bytes = host::ReadRegularFile(*host, maxBytes);
     if (!bytes) return std::nullopt;
     return std::vector<uint8_t>(bytes->begin(), bytes->end());
 }

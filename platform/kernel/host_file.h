@@ -1,11 +1,14 @@
 // Small helpers over host file descriptors for the kernel part of the layer.
 #pragma once
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstddef>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace layer::host {
 
@@ -18,6 +21,14 @@ public:
     }
     UniqueFd(const UniqueFd&) = delete;
     UniqueFd& operator=(const UniqueFd&) = delete;
+    UniqueFd(UniqueFd&& other) noexcept : fd_(other.release()) {}
+    UniqueFd& operator=(UniqueFd&& other) noexcept {
+        if (this != &other) {
+            if (fd_ >= 0) close(fd_);
+            fd_ = other.release();
+        }
+        return *this;
+    }
 
     int get() const { return fd_; }
     explicit operator bool() const { return fd_ >= 0; }
@@ -47,5 +58,23 @@ inline std::optional<std::string> ReadUpTo(int fd, size_t size) {
     bytes.resize(done);
     return bytes;
 }
+
+// A regular file open for reading, with what fstat said of it.
+struct RegularFile {
+    UniqueFd fd;
+    struct stat st;
+};
+
+// Opens hostPath for reading if it is a regular file, and only then. The
+// open never waits: a named pipe (whose open waits for a writer), a device or
+// a directory is no file to read and gives nothing, as a missing file does;
+// errno then says which (ENOENT, EACCES, ... or EINVAL for what is not a
+// regular file). Every read of a host file in the layer goes through here.
+std::optional<RegularFile> OpenRegularFile(const std::string& hostPath);
+
+// The whole of a regular file of at most maxBytes (see OpenRegularFile);
+// nothing when it cannot be opened, is larger, or a read fails. st, when
+// given, receives what fstat said of the file that was read.
+std::optional<std::string> ReadRegularFile(const std::string& hostPath, size_t maxBytes, struct stat* st = nullptr);
 
 }  // namespace layer::host

@@ -12,7 +12,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <filesystem>
 #include <memory>
 #include <unordered_map>
 
@@ -28,7 +27,7 @@ namespace {
 
 // Far beyond any INI file a program writes; a larger file is not read into
 // memory (and so never rewritten).
-constexpr off_t kMaxProfileBytes = 16 << 20;
+constexpr size_t kMaxProfileBytes = 16 << 20;
 // The program uses one or two files; a handful more is a plain bound.
 constexpr size_t kMaxCachedFiles = 16;
 // Covers the coarsest file times in use (2 s on FAT) and the lag of the
@@ -69,12 +68,8 @@ struct FileBytes {
 };
 
 std::optional<FileBytes> ReadProfileFile(const std::string& hostPath) {
-    host::UniqueFd fd(open(hostPath.c_str(), O_RDONLY | O_CLOEXEC));
     struct stat st;
-    if (!fd || fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxProfileBytes) {
-        return std::nullopt;
-    }
-    std::optional<std::string> bytes = host::ReadUpTo(fd.get(), static_cast<size_t>(st.st_size));
+    std::optional<std::string> bytes = host::ReadRegularFile(hostPath, kMaxProfileBytes, &st);
     if (!bytes) return std::nullopt;
     return FileBytes{Stamp::Of(st), std::move(*bytes)};
 }
@@ -194,17 +189,24 @@ int CopyKeyList(const std::vector<std::string_view>& keys, LPSTR buffer, int siz
     return static_cast<int>(n);
 }
 
+// Makes the Windows directory and any folder above it that is missing,
+// readable by the user only: the settings in it hold the encoded password.
+bool MakeWindowsDirectory() {
+    std::string dir = dos::WindowsDirectory();
+    for (size_t slash = dir.find('/', 1);; slash = dir.find('/', slash + 1)) {
+        std::string part = dir.substr(0, slash);
+        if (!part.empty() && mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
+        if (slash == std::string::npos) break;
+    }
+    struct stat st;
+    return stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 // Writes the edited file in place of the old one. A symbolic link (a
 // settings file kept elsewhere) stays a link: its target is replaced.
 bool Store(const std::string& hostPath, bool inWindowsDirectory, std::shared_ptr<const IniFile> ini) {
-    std::error_code ec;
-    if (inWindowsDirectory) std::filesystem::create_directories(dos::WindowsDirectory(), ec);
-    if (ec) return false;
-    std::string target = hostPath;
-    if (std::unique_ptr<char, void (*)(void*)> real(realpath(hostPath.c_str(), nullptr), std::free); real) {
-        target = real.get();
-    }
-    if (!dos::ReplaceFile(target, ini->bytes())) {
+    if (inWindowsDirectory && !MakeWindowsDirectory()) return false;
+    if (!dos::ReplaceFile(hostPath, ini->bytes())) {
         ProfileCache::instance().forget(hostPath);
         return false;
     }

@@ -2,7 +2,9 @@
 // sections go where they belong, and a write that fails or is killed half-way
 // leaves the old file whole.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -179,6 +181,12 @@ TEST_F(ProfileTest, TheWindowsDirectoryIsMadeWhenAWriteNeedsIt) {
     EXPECT_TRUE(Write("S", "k", "v"));
     EXPECT_EQ(ReadBytes(windir + "/" + kFile), "[S]\r\nk=v\r\n");
     EXPECT_EQ(Listing(windir), std::set<std::string>{kFile});  // no temporary file left
+    // Made for the user alone: the settings hold the encoded password.
+    for (const std::string& dir : {windir_ / "config", windir}) {
+        struct stat st;
+        ASSERT_EQ(stat(dir.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0700u) << dir;
+    }
 }
 
 TEST_F(ProfileTest, AReplacedFileKeepsItsModeAndItsSymbolicLink) {
@@ -197,11 +205,72 @@ TEST_F(ProfileTest, AReplacedFileKeepsItsModeAndItsSymbolicLink) {
     EXPECT_TRUE(std::filesystem::is_symlink(hostFile()));
     EXPECT_EQ(ReadBytes(real), "[S]\r\nk=3\r\n");
 
-    mode_t mask = umask(022);
-    EXPECT_TRUE(WritePrivateProfileString("S", "k", "v", "NEW.INI"));
-    umask(mask);
-    ASSERT_EQ(stat((windir_ / "NEW.INI").c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 07777, 0644u);
+    // A new file may hold the encoded password: its owner's alone, whatever
+    // the umask.
+    for (mode_t umaskNow : {022, 0}) {
+        mode_t mask = umask(umaskNow);
+        EXPECT_TRUE(WritePrivateProfileString("S", "k", "v", "NEW.INI"));
+        umask(mask);
+        ASSERT_EQ(stat((windir_ / "NEW.INI").c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0600u) << "umask " << umaskNow;
+        std::filesystem::remove(windir_ / "NEW.INI");
+    }
+}
+
+TEST_F(ProfileTest, AWriteGoesThroughASymbolicLinkWhoseTargetIsMissing) {
+    struct Case {
+        const char* why;
+        std::string link;    // what the link holds
+        std::string target;  // the file that must receive the write, or "" when the write fails
+    };
+    const Case cases[] = {
+        {"absolute target", windir_ / "elsewhere/new.ini", windir_ / "elsewhere/new.ini"},
+        {"relative target", "elsewhere/rel.ini", windir_ / "elsewhere/rel.ini"},
+        {"link to a link", windir_ / "elsewhere/hop", windir_ / "elsewhere/final.ini"},
+        {"target in a missing folder", windir_ / "nowhere/x.ini", ""},
+        {"a loop of links", windir_ / "elsewhere/loop", ""},
+    };
+    std::filesystem::create_directories(windir_ / "elsewhere");
+    std::filesystem::create_symlink(windir_ / "elsewhere/final.ini", windir_ / "elsewhere/hop");
+    std::filesystem::create_symlink(windir_ / "elsewhere/loop", windir_ / "elsewhere/loop");
+    for (const Case& c : cases) {
+        std::filesystem::remove(hostFile());
+        std::filesystem::create_symlink(c.link, hostFile());
+        EXPECT_EQ(Write("S", "k", "v"), c.target.empty() ? FALSE : TRUE) << c.why;
+        EXPECT_TRUE(std::filesystem::is_symlink(hostFile())) << c.why;
+        EXPECT_EQ(std::filesystem::read_symlink(hostFile()), c.link) << c.why;
+        if (!c.target.empty()) {
+            EXPECT_EQ(ReadBytes(c.target), "[S]\r\nk=v\r\n") << c.why;
+            EXPECT_EQ(Read("S", "k"), "v") << c.why;
+        }
+    }
+}
+
+TEST_F(ProfileTest, AWriteRemovesTheTemporaryFilesOfKilledWritersOnly) {
+    givenFile("[S]\r\nk=1\r\n");
+    const std::string stale = std::string(".") + kFile + ".a1B2c3";
+    const std::string live = std::string(".") + kFile + ".LiVe42";
+    const std::string others[] = {std::string(".") + kFile + ".toolong", ".OTHER.INI.a1B2c3", "x.TEST.INI.abcdef"};
+    WriteBytes(windir_ / stale, std::string(1000, 'x'));
+    WriteBytes(windir_ / live, "half written");
+    for (const std::string& name : others) WriteBytes(windir_ / name, "not ours");
+    // A writer that still runs holds a lock on its temporary file.
+    int held = open((windir_ / live).c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);
+
+    EXPECT_TRUE(Write("S", "k", "2"));
+    std::set<std::string> expected{kFile, live};
+    expected.insert(std::begin(others), std::end(others));
+    EXPECT_EQ(Listing(windir_.path()), expected);
+    EXPECT_EQ(ReadBytes(windir_ / live), "half written");
+    close(held);
+
+    // Once its writer is gone, the next write removes it.
+    EXPECT_TRUE(Write("S", "k", "3"));
+    expected.erase(live);
+    EXPECT_EQ(Listing(windir_.path()), expected);
+    EXPECT_EQ(fileNow(), "[S]\r\nk=3\r\n");
 }
 
 TEST_F(ProfileTest, AFileThatCannotBeReadIsNeverOverwritten) {
@@ -209,6 +278,38 @@ TEST_F(ProfileTest, AFileThatCannotBeReadIsNeverOverwritten) {
     EXPECT_EQ(Read("S", "k"), "(default)");
     EXPECT_FALSE(Write("S", "k", "v"));
     EXPECT_TRUE(std::filesystem::is_directory(hostFile()));
+}
+
+TEST_F(ProfileTest, AFileThatIsAPipeOrADeviceReadsAsMissingWithoutWaiting) {
+    struct Case {
+        const char* what;
+        void (*make)(const std::string& path);
+        bool (*stillThere)(const std::string& path);
+    };
+    const Case cases[] = {
+        {"named pipe", [](const std::string& p) { mkfifo(p.c_str(), 0600); },
+         [](const std::string& p) { return std::filesystem::is_fifo(p); }},
+        {"device", [](const std::string& p) { std::filesystem::create_symlink("/dev/zero", p); },
+         [](const std::string& p) { return std::filesystem::is_symlink(p) && std::filesystem::is_character_file(p); }},
+    };
+    for (const Case& c : cases) {
+        c.make(hostFile());
+        ASSERT_TRUE(c.stillThere(hostFile())) << c.what;
+        // In a child, so that an open that waits for a writer fails the test
+        // through the alarm instead of hanging the suite.
+        int status = InChild([] {
+            alarm(60);
+            char buffer[16];
+            GetPrivateProfileString("S", "k", "def", buffer, sizeof buffer, kFile);
+            bool defaulted = std::string(buffer) == "def" && GetPrivateProfileInt("S", "n", 7, kFile) == 7;
+            bool refused = Write("S", "k", "v") == FALSE;
+            return defaulted && refused ? 0 : 1;
+        });
+        ASSERT_TRUE(WIFEXITED(status)) << c.what << ": the read waited";
+        EXPECT_EQ(WEXITSTATUS(status), 0) << c.what;
+        EXPECT_TRUE(c.stillThere(hostFile())) << c.what;
+        std::filesystem::remove(hostFile());
+    }
 }
 
 TEST_F(ProfileTest, AWindowsDirectoryThatCannotBeMadeFailsTheWrite) {

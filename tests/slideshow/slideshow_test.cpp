@@ -2,7 +2,10 @@
 // changes, list and random order, effects per entry, failures and notices,
 // music, placement on the screen and the teardown.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -162,6 +165,44 @@ TEST(Failures, APictureThatFailsAtTheMidpointIsSkippedAfterItsNotice) {
     EXPECT_EQ(s.read(20000).at(0, 0), kBlack);
     EXPECT_EQ(s.read(20100).at(0, 0), kBlue);
     EXPECT_EQ(Loaded(r.out), (std::vector<std::string>{"A.BMP", "MISSING.BMP", "C.BMP"}));
+}
+
+TEST(Failures, APictureThatIsNoRegularFileIsUnreadableAndNeverWaitedFor) {
+    // A named pipe without a writer would block an ordinary open for ever.
+    struct Case {
+        const char* what;
+        std::function<void(const std::filesystem::path&)> make;
+    };
+    const Case cases[] = {
+        {"named pipe", [](const std::filesystem::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); }},
+        {"directory", [](const std::filesystem::path& p) { std::filesystem::create_directory(p); }},
+        {"device", [](const std::filesystem::path& p) { std::filesystem::create_symlink("/dev/zero", p); }},
+    };
+    for (const Case& c : cases) {
+        SlideShow s;
+        s.picture("A.BMP", 640, 480, kRed);
+        s.picture("C.BMP", 640, 480, kBlue);
+        c.make(s.dir / "pics/ODD.BMP");
+        s.list({{"A.BMP", kStandard}, {"ODD.BMP", kStandard}, {"C.BMP", kStandard}});
+        auto r = s.run(s.shot(20100), {"--until", "21000"});
+        EXPECT_EQ(r.exitCode, kStillRunning) << c.what << r.err;
+        EXPECT_EQ(LinesWith(r.out, {"EngineShowNotice", "1016"}).size(), 1u) << c.what;
+        Snapshot shot = s.read(20100);
+        ASSERT_GT(shot.width, 0) << c.what << ": no snapshot";
+        EXPECT_EQ(shot.at(0, 0), kBlue) << c.what;
+    }
+}
+
+TEST(Failures, ASettingsFileThatIsANamedPipeReadsAsDefaults) {
+    SlideShow s;
+    s.picture("A.BMP", 640, 480, kRed);
+    std::filesystem::create_directories(s.dir / "windows");
+    ASSERT_EQ(mkfifo((s.dir / "windows/CONTROL.INI").c_str(), 0600), 0);
+    // The defaults hold no picture: the empty list's notice, then a key ends it.
+    auto r = s.run("3000 key SPACE\n", {"--until", "10000"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(LinesWith(r.out, {"EngineShowNotice", "1022"}).size(), 1u);
+    EXPECT_TRUE(std::filesystem::is_fifo(s.dir / "windows/CONTROL.INI"));
 }
 
 TEST(Failures, AFirstPictureThatFailsIsFollowedByTheNextAfterItsNotice) {

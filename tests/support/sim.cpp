@@ -1,7 +1,10 @@
 #include "tests/support/sim.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +17,33 @@
 extern char** environ;
 
 namespace petal_test {
+
+namespace {
+
+// A run that hangs is killed after this long, so that it fails its test
+// instead of stopping the suite. Runs are on virtual time and end in well
+// under a second; this is only a safety net, never a measure.
+constexpr int kWatchdogMilliseconds = 120'000;
+
+// Waits for the child; true when the watchdog had to kill it.
+bool WaitWatched(pid_t pid, int* status) {
+    bool killed = false;
+    int pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+    if (pidfd >= 0) {
+        pollfd ready{pidfd, POLLIN, 0};
+        int n;
+        do {
+            n = poll(&ready, 1, kWatchdogMilliseconds);
+        } while (n < 0 && errno == EINTR);
+        if (n == 0) killed = kill(pid, SIGKILL) == 0;
+        close(pidfd);
+    }
+    while (waitpid(pid, status, 0) < 0 && errno == EINTR) {
+    }
+    return killed;
+}
+
+}  // namespace
 
 ScratchDir::ScratchDir() {
     std::string pattern = (std::filesystem::temp_directory_path() / "petal-test-XXXXXX").string();
@@ -67,15 +97,17 @@ SimResult RunSim(const ScratchDir& dir, const std::vector<std::string>& options,
     posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     SimResult r;
+    bool hung = false;
     pid_t pid;
     if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
         int status = 0;
-        waitpid(pid, &status, 0);
+        hung = WaitWatched(pid, &status);
         r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
     posix_spawn_file_actions_destroy(&actions);
     r.out = dir.read("sim.out");
     r.err = dir.read("sim.err");
+    if (hung) r.err += "petal-sim hung and was killed by the test's watchdog\n";
     return r;
 }
 
