@@ -7,7 +7,7 @@
 #include <ostream>
 
 #include "platform/accounting.h"
-#include "platform/host/music_file.h"
+#include "platform/kernel/host_file.h"
 
 namespace layer {
 
@@ -33,8 +33,7 @@ void HeadlessHost::recordSound(const std::string& event) {
 int HeadlessHost::openMusic(const std::string& hostPath) {
     int music = 0;
     if (sound_) {
-        if (std::FILE* file = OpenMusicFile(hostPath)) {
-            std::fclose(file);
+        if (host::OpenRegularFile(hostPath)) {
             do {
                 music = nextMusic_;
                 nextMusic_ = nextMusic_ == INT_MAX ? 1 : nextMusic_ + 1;

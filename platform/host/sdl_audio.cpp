@@ -7,9 +7,10 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <optional>
 
 #include "platform/host/host.h"
-#include "platform/host/music_file.h"
+#include "platform/kernel/host_file.h"
 
 namespace layer {
 
@@ -65,8 +66,13 @@ bool SdlAudio::available() {
 
 int SdlAudio::open(const std::string& hostPath) {
     if (missing_) return 0;
-    std::FILE* file = OpenMusicFile(hostPath);
+    // Only a regular file, opened without waiting: a named pipe, a device
+    // or a directory named as the music must not stall the program.
+    std::optional<host::RegularFile> regular = host::OpenRegularFile(hostPath);
+    if (!regular) return 0;
+    std::FILE* file = fdopen(regular->fd.get(), "rb");
     if (!file) return 0;
+    regular->fd.release();
     SDL_RWops* source = SDL_RWFromFP(file, SDL_TRUE);
     if (!source) {
         std::fclose(file);
