@@ -79,7 +79,7 @@ struct Kept {
 // One step, through the controller's table; the next copy is handed over only in the reveal phase.
 void Step(const Tick& t, Stage& stage, const PictureCopy& current, const PictureCopy& next, WORD* phase) {
     ChangeCounters counters{t.k, t.j, *phase, kChangeComposed};
-    StepEffect(t.effect, {stage.hwnd, stage.screen, current.dc, *phase == kPhaseReveal ? next.dc : 0}, counters);
+    StepEffect(t.effect, {stage.hwnd, stage.screen, current.dc, *phase == kPhaseReveal ? next.dc : HDC{0}}, counters);
     *phase = counters.phase;
 }
 
