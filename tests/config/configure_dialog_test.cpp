@@ -544,6 +544,7 @@ TEST_F(ConfigureDialog, AWriteThatFailsIsSaidAndLeavesTheFile) {
     };
     const Case cases[] = {
         {"a directory", true, ""},
+        {"a full disk", false, "150 fail file 1\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
