@@ -290,6 +290,28 @@ TEST(Music, StartsAtItsVolumeAndStopsWhenTheSaverCloses) {
     EXPECT_EQ(LinesWith(r.out, {"EngineSoundPlay", "-> 0"}).size(), 1u) << r.out;
 }
 
+// A named pipe or a directory named as the music is refused at once (the run's
+// watchdog catches a hang); the slide show goes on without music.
+TEST(Music, WhatIsNoFileIsRefusedAndTheShowGoesOn) {
+    for (const char* kind : {"pipe", "directory"}) {
+        SCOPED_TRACE(kind);
+        SlideShow s;
+        s.picture("A.BMP", 64, 48, kRed);
+        const std::string tune = (s.dir / "pics" / "TUNE.WAV").string();
+        if (std::string(kind) == "pipe") {
+            ASSERT_EQ(mkfifo(tune.c_str(), 0600), 0);
+        } else {
+            std::filesystem::create_directory(tune);
+        }
+        s.list({{"A.BMP", kStandard}}, "曲数=1\r\n曲1=D:\\TUNE.WAV,曲\r\nＢＧＭセレクト=1\r\n");
+        auto r = s.run(s.shot(1000) + "3000 key SPACE\n", {"--until", "5000", "--sound"});
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(LinesWith(r.out, {" sound "}), (std::vector<std::string>{"0 sound open 0 " + tune, "3000 sound stop"}))
+            << r.out;
+        EXPECT_EQ(s.read(1000).at(320, 240), kRed);  // the picture, centred
+    }
+}
+
 TEST(Placement, PicturesAreCentredOrClippedOnBlack) {
     // Each picture has a white frame one pixel wide around a red inside.
     auto framed = [](int w, int h) {
