@@ -128,16 +128,6 @@ std::string Join(const std::string& dir, const std::string& name) {
     return !dir.empty() && dir.back() == '/' ? dir + name : dir + '/' + name;
 }
 
-// Host names are UTF-8, where every byte of a non-ASCII character is above
-// 0x7F: folding ASCII letters byte by byte is safe there.
-bool SameNameNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (text::FoldAscii(a[i]) != text::FoldAscii(b[i])) return false;
-    }
-    return true;
-}
-
 // The entry of dir that is name: the exact spelling first, else the first
 // (in byte order) that differs only in ASCII case, else name as given.
 std::string FindEntry(const std::string& dir, const std::string& name) {
@@ -150,7 +140,7 @@ std::string FindEntry(const std::string& dir, const std::string& name) {
     while (const dirent* entry = readdir(listing.get())) {
         std::string_view candidate = entry->d_name;
         if (candidate == "." || candidate == "..") continue;
-        if (SameNameNoCase(candidate, name) && (best.empty() || candidate < best)) best = candidate;
+        if (text::SameHostNameNoCase(candidate, name) && (best.empty() || candidate < best)) best = candidate;
     }
     return best.empty() ? exact : Join(dir, best);
 }

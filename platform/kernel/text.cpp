@@ -8,11 +8,9 @@ namespace {
 
 bool IsLead(char c) { return cp932::IsLeadByte(static_cast<unsigned char>(c)); }
 
-// The length of the character at s[pos]: a lead byte takes the next byte
-// with it when there is one.
-size_t CharLength(std::string_view s, size_t pos) { return IsLead(s[pos]) && pos + 1 < s.size() ? 2 : 1; }
-
 }  // namespace
+
+size_t CharLength(std::string_view s, size_t pos) { return IsLead(s[pos]) && pos + 1 < s.size() ? 2 : 1; }
 
 int CompareNoCase(std::string_view a, std::string_view b) {
     size_t i = 0;
@@ -57,6 +55,14 @@ size_t FindChar(std::string_view s, char c) {
         if (s[i] == c) return i;
     }
     return std::string_view::npos;
+}
+
+bool SameHostNameNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (FoldAscii(a[i]) != FoldAscii(b[i])) return false;
+    }
+    return true;
 }
 
 }  // namespace layer::text

@@ -1,5 +1,6 @@
 // Shift-JIS text rules shared by the string functions, the profile
-// functions and the path mapping. Only ASCII letters ever change case, and
+// functions, the path mapping and USER's names (classes, registered
+// messages, mnemonics). Only ASCII letters ever change case, and
 // never the trail byte of a double-byte character: a Japanese name must not
 // match a different name.
 #pragma once
@@ -21,6 +22,10 @@ int CompareNoCase(std::string_view a, std::string_view b);
 // exactly the texts that compare equal.
 std::string FoldCase(std::string_view s);
 
+// The length of the character at s[pos]: a lead byte takes the next byte
+// with it when there is one.
+size_t CharLength(std::string_view s, size_t pos);
+
 // The number of leading bytes of text that fit into room bytes without
 // cutting a double-byte character in two.
 size_t FitText(std::string_view text, size_t room);
@@ -31,5 +36,9 @@ std::string_view TrimBlanks(std::string_view s);
 // The position of the first single-byte c (outside double-byte characters),
 // or npos. For bytes that may also be trail bytes: '\\', ']'.
 size_t FindChar(std::string_view s, char c);
+
+// Host names are UTF-8, where every byte of a non-ASCII character is above
+// 0x7F: there ASCII letters fold byte by byte.
+bool SameHostNameNoCase(std::string_view a, std::string_view b);
 
 }  // namespace layer::text

@@ -5,6 +5,7 @@
 #include "platform/accounting.h"
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/kernel.h"
+#include "platform/kernel/text.h"
 #include "platform/user/dialog_internal.h"
 #include "platform/user/window_manager.h"
 
@@ -34,15 +35,7 @@ int LoadString(HINSTANCE hInstance, UINT id, LPSTR buffer, int bufferMax) {
     if (!res) return 0;
     for (const layer::StringResource& s : res->strings) {
         if (s.id != id) continue;
-        size_t len = std::strlen(s.text);
-        size_t n = std::min(len, static_cast<size_t>(bufferMax - 1));
-        // Never cut a double-byte character in two.
-        size_t i = 0;
-        while (i < n) {
-            size_t step = IsDBCSLeadByte(static_cast<BYTE>(s.text[i])) ? 2 : 1;
-            if (i + step > n) break;
-            i += step;
-        }
+        size_t i = layer::text::FitText(s.text, static_cast<size_t>(bufferMax - 1));
         std::memcpy(buffer, s.text, i);
         buffer[i] = '\0';
         return static_cast<int>(i);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/kernel/kernel.h"
+#include "platform/kernel/text.h"
 #include "platform/user/dialog_internal.h"
 #include "platform/user/window_manager.h"
 
@@ -107,7 +108,7 @@ char Mnemonic(HWND control) {
                 ++i;
                 continue;
             }
-            return (m >= 'a' && m <= 'z') ? static_cast<char>(m - 'a' + 'A') : m;
+            return layer::text::UpperAscii(m);
         }
     }
     return 0;
@@ -123,7 +124,7 @@ void ClickButton(HWND dialog, HWND button) {
 bool HandleMnemonic(HWND dialog, char key) {
     Window* d = Wm().find(dialog);
     if (!d || key == 0) return false;
-    if (key >= 'a' && key <= 'z') key = static_cast<char>(key - 'a' + 'A');
+    key = layer::text::UpperAscii(key);
     std::vector<HWND> children = d->children;
     for (size_t i = 0; i < children.size(); ++i) {
         Window* w = Wm().find(children[i]);

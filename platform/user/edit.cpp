@@ -10,6 +10,7 @@
 
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/kernel.h"
+#include "platform/kernel/text.h"
 #include "platform/user/dialog_internal.h"
 
 namespace layer::user {
@@ -43,15 +44,11 @@ EditData& DataOf(Window& w) {
 
 bool IsPassword(const Window& w) { return w.style & ES_PASSWORD; }
 
-size_t CharLength(const std::string& text, size_t pos) {
-    return IsDBCSLeadByte(static_cast<BYTE>(text[pos])) && pos + 1 < text.size() ? 2 : 1;
-}
-
 // Every character boundary of the text, 0 and the end included.
 std::vector<size_t> Boundaries(const std::string& text) {
     std::vector<size_t> at{0};
     for (size_t pos = 0; pos < text.size();) {
-        pos += CharLength(text, pos);
+        pos += text::CharLength(text, pos);
         at.push_back(pos);
     }
     return at;
@@ -61,7 +58,7 @@ std::vector<size_t> Boundaries(const std::string& text) {
 size_t SnapToChar(const std::string& text, size_t pos) {
     size_t at = 0;
     while (at < text.size()) {
-        size_t next = at + CharLength(text, at);
+        size_t next = at + text::CharLength(text, at);
         if (next > pos) break;
         at = next;
     }
@@ -69,12 +66,12 @@ size_t SnapToChar(const std::string& text, size_t pos) {
 }
 
 size_t NextChar(const std::string& text, size_t pos) {
-    return pos < text.size() ? pos + CharLength(text, pos) : pos;
+    return pos < text.size() ? pos + text::CharLength(text, pos) : pos;
 }
 
 size_t PrevChar(const std::string& text, size_t pos) {
     size_t at = 0;
-    for (size_t next = 0; next < pos; next += CharLength(text, next)) at = next;
+    for (size_t next = 0; next < pos; next += text::CharLength(text, next)) at = next;
     return at;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/accounting.h"
+#include "platform/kernel/text.h"
 #include "platform/kernel/codepage.h"
 #include "platform/user/spy.h"
 #include "platform/user/window_manager.h"
@@ -20,12 +21,6 @@ constexpr WORD HTCLIENT = 1;
 constexpr WORD HTCAPTION = 2;
 constexpr WORD HTSYSMENU = 3;
 constexpr WORD HTERROR = static_cast<WORD>(-2);
-
-std::string Upper(std::string s) {
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return s;
-}
 
 LPARAM PointParam(int x, int y) { return MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y)); }
 
@@ -376,7 +371,7 @@ int16_t MessageQueue::keyState(int vk) const {
 
 UINT MessageQueue::registerMessage(const std::string& name) {
     if (name.empty()) return 0;
-    std::string key = Upper(name);
+    std::string key = text::FoldCase(name);
     auto it = registered_.find(key);
     if (it != registered_.end()) return it->second;
     if (nextRegistered_ == 0xFFFF) return 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/accounting.h"
+#include "platform/kernel/text.h"
 #include "platform/gdi/gdi.h"
 #include "platform/user/dialog_internal.h"
 #include "platform/user/window_manager.h"
@@ -12,12 +13,6 @@ namespace layer::user {
 namespace {
 
 constexpr int kDialogFrame = 4;
-
-std::string Upper(std::string s) {
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return s;
-}
 
 LPARAM PointParam(int x, int y) { return MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y)); }
 
@@ -62,7 +57,7 @@ const ModuleResources* WindowTree::resources(HINSTANCE instance) const {
 
 ATOM WindowTree::registerClass(const WNDCLASS& wc) {
     if (wc.lpszClassName == nullptr || wc.lpfnWndProc == nullptr) return 0;
-    std::string key = Upper(wc.lpszClassName);
+    std::string key = text::FoldCase(wc.lpszClassName);
     if (classes_.count(key)) return 0;
     auto cls = std::make_unique<WindowClass>();
     cls->name = wc.lpszClassName;
@@ -77,10 +72,10 @@ ATOM WindowTree::registerClass(const WNDCLASS& wc) {
     return static_cast<ATOM>(0xC000 + classes_.size());
 }
 
-bool WindowTree::unregisterClass(const std::string& name) { return classes_.erase(Upper(name)) > 0; }
+bool WindowTree::unregisterClass(const std::string& name) { return classes_.erase(text::FoldCase(name)) > 0; }
 
 const WindowClass* WindowTree::findClass(const std::string& name) const {
-    auto it = classes_.find(Upper(name));
+    auto it = classes_.find(text::FoldCase(name));
     return it == classes_.end() ? nullptr : it->second.get();
 }
 

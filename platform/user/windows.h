@@ -126,7 +126,7 @@ private:
     Parts& parts_;
     std::vector<std::unique_ptr<Window>> windows_;  // indexed by handle
     HWND nextHandle_ = 1;
-    std::map<std::string, std::unique_ptr<WindowClass>> classes_;  // upper-cased name
+    std::map<std::string, std::unique_ptr<WindowClass>> classes_;  // name as text::FoldCase gives it
     std::vector<ProgramModule> modules_;
     HWND desktop_ = 0;
     std::vector<HWND> zorder_;  // top-level windows, top first

@@ -23,6 +23,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/codepage.h"
 #include "platform/kernel/dos.h"
+#include "platform/kernel/text.h"
 #include "platform/user/dialog_internal.h"
 
 namespace layer::user {
@@ -51,17 +52,10 @@ struct ViewerData : ControlData {
     int textHeight = 0;
 };
 
-bool SameName(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               auto fold = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
-               return fold(x) == fold(y);
-           });
-}
-
 std::optional<fs::path> FindIn(const fs::path& dir, const std::string& utf8Name) {
     std::error_code ec;
     for (const fs::directory_entry& e : fs::directory_iterator(dir, ec))
-        if (SameName(e.path().filename().string(), utf8Name) && e.is_regular_file(ec)) return e.path();
+        if (text::SameHostNameNoCase(e.path().filename().string(), utf8Name) && e.is_regular_file(ec)) return e.path();
     return std::nullopt;
 }
 
