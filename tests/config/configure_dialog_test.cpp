@@ -272,21 +272,22 @@ TEST_F(ConfigureDialog, OpeningCallsTheEngineInOrder) {
 TEST_F(ConfigureDialog, IntervalFollowsItsSliderAndOkWritesIt) {
     struct Case {
         int from;
-        const char* keys;
+        std::string input;
         int to;
         const char* label;  // the last label shown, "" for none shown after the opening
     };
     const Case cases[] = {
         {2, "100 key RIGHT\n", 3, "1分"},
+        {2, Click(100, kConfigureIntervalSlider), 3, "1分"},  // on the track right of the thumb: a page
         {2, "100 key LEFT\n200 key LEFT\n", 0, "10秒"},
         {0, "100 key LEFT\n", 0, ""},  // already at the start: no move, no label
         {6, "100 key END\n", 7, "5分"},
         {7, "100 key RIGHT\n", 7, ""},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.keys);
+        SCOPED_TRACE(c.input);
         givenIni("[Screen Saver.ペタリナ]\r\n待ち時間=" + std::to_string(c.from) + "\r\n");
-        EXPECT_EQ(Run(std::string(c.keys) + "500 key RETURN\n", {400}), 1);
+        EXPECT_EQ(Run(c.input + "500 key RETURN\n", {400}), 1);
         EXPECT_EQ(At(400).intervalPosition, c.to);
         auto shown = LinesWith(trace(), {"EngineSetItemText", " 155 "});
         ASSERT_FALSE(shown.empty());
@@ -310,7 +311,7 @@ TEST_F(ConfigureDialog, VolumeFollowsItsSliderAndIsOffWithoutSound) {
         const char* name;
         std::string stored;  // the 音量 line, or none
         bool sound;
-        const char* keys;  // the volume slider has the focus
+        std::string input;  // the volume slider has the focus
         bool enabled;
         int position;
         std::string box;
@@ -333,7 +334,7 @@ TEST_F(ConfigureDialog, VolumeFollowsItsSliderAndIsOffWithoutSound) {
             HWND dialog = MainDialog();
             SendMessage(dialog, WM_NEXTDLGCTL, GetDlgItem(dialog, kConfigureVolumeSlider), TRUE);
         };
-        EXPECT_EQ(Run(std::string(c.keys) + "500 key RETURN\n", {400}, {{50, focusVolume}}, c.sound), 1);
+        EXPECT_EQ(Run(c.input + "500 key RETURN\n", {400}, {{50, focusVolume}}, c.sound), 1);
         const Look& l = At(400);
         EXPECT_EQ(l.enabled.at(kConfigureVolumeSlider), c.enabled);
         if (c.position >= 0) {
