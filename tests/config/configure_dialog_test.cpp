@@ -511,6 +511,15 @@ TEST_F(ConfigureDialog, PasswordSetInTheDialogProtectsTheSaver) {
     }
 }
 
+// On a first run nothing is there yet: OK makes the Windows directory and the file.
+TEST(ConfigureSim, FirstOkMakesTheWindowsDirectoryAndTheFile) {
+    ScratchDir dir;
+    const std::filesystem::path windir = dir / "config/petal";
+    auto r = petal_test::RunSim(dir, {"--windir", windir.string()}, "100 key RIGHT\n200 key RETURN\n", "/c");
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_NE(dir.read("config/petal/CONTROL.INI").find("待ち時間=1\r\n"), std::string::npos);
+}
+
 TEST(ConfigureSim, NoSoundOpensWithTheVolumeOff) {
     struct Case {
         std::vector<std::string> options;
