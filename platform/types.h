@@ -305,6 +305,46 @@ constexpr WORD VK_DELETE = 0x2E;
 constexpr WORD VK_F1 = 0x70;
 constexpr WORD VK_F4 = 0x73;
 constexpr WORD VK_F12 = 0x7B;
+// The rest of the keyboard, Japanese keys among it.
+constexpr WORD VK_CLEAR = 0x0C;
+constexpr WORD VK_PAUSE = 0x13;
+constexpr WORD VK_CAPITAL = 0x14;
+constexpr WORD VK_KANA = 0x15;
+constexpr WORD VK_KANJI = 0x19;
+constexpr WORD VK_CONVERT = 0x1C;
+constexpr WORD VK_NONCONVERT = 0x1D;
+constexpr WORD VK_SELECT = 0x29;
+constexpr WORD VK_EXECUTE = 0x2B;
+constexpr WORD VK_SNAPSHOT = 0x2C;
+constexpr WORD VK_HELP = 0x2F;
+constexpr WORD VK_LWIN = 0x5B;
+constexpr WORD VK_RWIN = 0x5C;
+constexpr WORD VK_APPS = 0x5D;
+constexpr WORD VK_NUMPAD0 = 0x60;
+constexpr WORD VK_MULTIPLY = 0x6A;
+constexpr WORD VK_ADD = 0x6B;
+constexpr WORD VK_SEPARATOR = 0x6C;
+constexpr WORD VK_SUBTRACT = 0x6D;
+constexpr WORD VK_DECIMAL = 0x6E;
+constexpr WORD VK_DIVIDE = 0x6F;
+constexpr WORD VK_F13 = 0x7C;
+constexpr WORD VK_F24 = 0x87;
+constexpr WORD VK_NUMLOCK = 0x90;
+constexpr WORD VK_SCROLL = 0x91;
+constexpr WORD VK_OEM_1 = 0xBA;       // ;
+constexpr WORD VK_OEM_PLUS = 0xBB;    // =
+constexpr WORD VK_OEM_COMMA = 0xBC;   // ,
+constexpr WORD VK_OEM_MINUS = 0xBD;   // -
+constexpr WORD VK_OEM_PERIOD = 0xBE;  // .
+constexpr WORD VK_OEM_2 = 0xBF;       // /
+constexpr WORD VK_OEM_3 = 0xC0;       // ` (@ on a Japanese keyboard)
+constexpr WORD VK_OEM_4 = 0xDB;       // [
+constexpr WORD VK_OEM_5 = 0xDC;       // \ (the yen key)
+constexpr WORD VK_OEM_6 = 0xDD;       // ]
+constexpr WORD VK_OEM_7 = 0xDE;       // ' (^ on a Japanese keyboard)
+constexpr WORD VK_OEM_102 = 0xE2;     // the key left of the right Shift (ro)
+// A key the keyboard driver has no code for.
+constexpr WORD VK_NOCODE = 0xFF;
 
 // Key-state bits in the lParam of keyboard messages.
 constexpr LPARAM KF_ALTDOWN_LPARAM = 0x20000000;

@@ -1,5 +1,7 @@
 #include "platform/host/sdl_host.h"
 
+#include "platform/host/sdl_keyboard.h"
+
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <fcntl.h>
@@ -11,41 +13,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <utility>
 
 namespace layer {
 
 namespace {
-
-WORD VirtualKey(SDL_Keycode key) {
-    if (key >= SDLK_a && key <= SDLK_z) return static_cast<WORD>('A' + (key - SDLK_a));
-    if (key >= SDLK_0 && key <= SDLK_9) return static_cast<WORD>('0' + (key - SDLK_0));
-    if (key >= SDLK_F1 && key <= SDLK_F12) return static_cast<WORD>(VK_F1 + (key - SDLK_F1));
-    switch (key) {
-        case SDLK_BACKSPACE: return VK_BACK;
-        case SDLK_TAB: return VK_TAB;
-        case SDLK_RETURN:
-        case SDLK_KP_ENTER: return VK_RETURN;
-        case SDLK_LSHIFT:
-        case SDLK_RSHIFT: return VK_SHIFT;
-        case SDLK_LCTRL:
-        case SDLK_RCTRL: return VK_CONTROL;
-        case SDLK_LALT:
-        case SDLK_RALT: return VK_MENU;
-        case SDLK_ESCAPE: return VK_ESCAPE;
-        case SDLK_SPACE: return VK_SPACE;
-        case SDLK_PAGEUP: return VK_PRIOR;
-        case SDLK_PAGEDOWN: return VK_NEXT;
-        case SDLK_END: return VK_END;
-        case SDLK_HOME: return VK_HOME;
-        case SDLK_LEFT: return VK_LEFT;
-        case SDLK_UP: return VK_UP;
-        case SDLK_RIGHT: return VK_RIGHT;
-        case SDLK_DOWN: return VK_DOWN;
-        case SDLK_INSERT: return VK_INSERT;
-        case SDLK_DELETE: return VK_DELETE;
-        default: return 0;
-    }
-}
 
 // SIGTERM (how XScreenSaver ends its modules) and SIGINT end the run at any
 // moment. The handler only makes a pipe readable; wait() watches the pipe
@@ -169,6 +141,8 @@ std::unique_ptr<SdlHost> SdlHost::Open(bool saverMode, int width, int height, st
     if (SDL_GetWindowWMInfo(host->window_, &info) && info.subsystem == SDL_SYSWM_X11) {
         host->display_ = info.info.x11.display;
         host->xwindow_ = info.info.x11.window;
+        // The raw key events tell the keys SDL does not know.
+        SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     }
     SDL_StartTextInput();
     return host;
@@ -211,12 +185,15 @@ std::optional<HostEvent> SdlHost::translate(const SDL_Event& e) {
             return out;
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
-            WORD vk = VirtualKey(e.key.keysym.sym);
-            if (vk == 0) return std::nullopt;
+            // The X key symbol, when the raw event came first, names the keys SDL only numbers.
+            WORD vk = VirtualKeyOfXKeysym(std::exchange(rawKeysym_, 0));
+            if (vk == VK_NOCODE) vk = VirtualKey(e.key.keysym);
             out.type = e.type == SDL_KEYDOWN ? HostEvent::Type::KeyDown : HostEvent::Type::KeyUp;
             out.vk = vk;
             return out;
         }
+        case SDL_SYSWMEVENT:
+            return rawKey(*e.syswm.msg);
         case SDL_TEXTINPUT:
             out.type = HostEvent::Type::Text;
             out.text = e.text.text;
@@ -232,6 +209,31 @@ std::optional<HostEvent> SdlHost::translate(const SDL_Event& e) {
         default:
             return std::nullopt;
     }
+}
+
+std::optional<HostEvent> SdlHost::rawKey(const SDL_SysWMmsg& msg) {
+    if (msg.subsystem != SDL_SYSWM_X11) return std::nullopt;
+    XEvent x = msg.msg.x11.event;
+    if (x.type != KeyPress && x.type != KeyRelease) return std::nullopt;
+    rawKeysym_ = XLookupKeysym(&x.xkey, 0);
+    // SDL's own key event follows the raw one at once, unless SDL does not
+    // know the key; then the raw event is the only news of it.
+    uint8_t code = static_cast<uint8_t>(x.xkey.keycode);
+    HostEvent out;
+    if (x.type == KeyPress) {
+        SDL_Event next;
+        if (SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 &&
+            (next.type == SDL_KEYDOWN || next.type == SDL_KEYUP))
+            return std::nullopt;
+        rawKeys_.set(code);
+        out.type = HostEvent::Type::KeyDown;
+    } else {
+        if (!rawKeys_.test(code)) return std::nullopt;
+        rawKeys_.reset(code);
+        out.type = HostEvent::Type::KeyUp;
+    }
+    out.vk = VirtualKeyOfXKeysym(std::exchange(rawKeysym_, 0));
+    return out;
 }
 
 std::optional<HostEvent> SdlHost::wait(std::optional<uint64_t> deadline) {

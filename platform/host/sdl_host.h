@@ -3,6 +3,7 @@
 // configuration mode is a desktop window of the virtual screen's size.
 #pragma once
 
+#include <bitset>
 #include <memory>
 #include <string>
 
@@ -11,6 +12,7 @@
 
 struct SDL_Window;
 union SDL_Event;
+struct SDL_SysWMmsg;
 struct _XDisplay;
 
 namespace layer {
@@ -41,10 +43,13 @@ private:
     SdlHost() = default;
     void presentAll();
     std::optional<HostEvent> translate(const SDL_Event& e);
+    std::optional<HostEvent> rawKey(const SDL_SysWMmsg& msg);
 
     SDL_Window* window_ = nullptr;
     _XDisplay* display_ = nullptr;  // the X connection, when SDL runs on X11
     unsigned long xwindow_ = 0;     // and the window on it
+    unsigned long rawKeysym_ = 0;   // the X key symbol of the raw key event just seen
+    std::bitset<256> rawKeys_;      // X key codes down that only their raw events told of
     int width_ = 0;
     int height_ = 0;
     uint64_t start_ = 0;

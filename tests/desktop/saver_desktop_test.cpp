@@ -3,50 +3,15 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include "shell/password.h"
-#include "tests/desktop/desktop.h"
+#include "tests/desktop/saver_fixture.h"
 
 using desktop_test::Petal;
+using desktop_test::SaverDesktop;
 using desktop_test::WaitUntil;
-using desktop_test::XServer;
 
 namespace {
 
-constexpr uint32_t kRed = 0xFF0000;
 constexpr int kSignalled = 128 + SIGTERM;
-
-class SaverDesktop : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(x.ok()) << "Xvfb did not start:\n" << x.log();
-        dir.write("pics/RED.BMP", petal_test::Bmp24(x.width(), x.height(), [](int, int) { return kRed; }));
-        dir.write("windows/CONTROL.INI", desktop_test::SaverIni({"RED.BMP"}));
-    }
-
-    // Protection on, with the password given.
-    void protect(std::string password) {
-        EncodePassword(password.data());
-        dir.write("windows/CONTROL.INI",
-                  desktop_test::SaverIni({"RED.BMP"}, true) + "[ScreenSaver]\r\nPassword=" + password + "\r\n");
-    }
-
-    bool allRed() const { return x.grab().count(kRed) == static_cast<size_t>(x.width() * x.height()); }
-
-    // Waits until the saver's first picture fills the whole screen.
-    void waitForPicture(Petal& petal) {
-        ASSERT_TRUE(WaitUntil([&] { return allRed(); }))
-            << petal.log() << "red pixels: " << x.grab().count(kRed) << " at 0,0: " << std::hex << x.pixel(0, 0)
-            << " centre: " << x.pixel(x.width() / 2, x.height() / 2);
-    }
-
-    // Waits until something (the password prompt) shows over the picture.
-    void waitForPrompt(Petal& petal) { ASSERT_TRUE(WaitUntil([&] { return !allRed(); })) << petal.log(); }
-
-    bool running(Petal& petal) { return !petal.process().waitExit(0); }
-
-    petal_test::ScratchDir dir;
-    XServer x{dir};
-};
 
 TEST_F(SaverDesktop, CoversTheScreenAndAKeyEndsIt) {
     Petal petal(x, dir, "/s");
