@@ -1,6 +1,5 @@
 #include "tests/desktop/desktop.h"
 
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <fcntl.h>
@@ -188,19 +187,28 @@ bool XServer::startWindowManager() {
     if (!display_) return false;
     wm_ = Process({"openbox", "--sm-disable"}, Environment({"DISPLAY=" + name_, "HOME=" + dir_.path().string()}),
                   (dir_ / "wm.log").string());
-    // A window manager that has taken the screen names its check window on the root.
-    Atom check = XInternAtom(display_, "_NET_SUPPORTING_WM_CHECK", False);
-    return WaitUntil([&] {
-        Atom type;
-        int format;
-        unsigned long items, after;
-        unsigned char* data = nullptr;
-        bool found = XGetWindowProperty(display_, DefaultRootWindow(display_), check, 0, 1, False, XA_WINDOW, &type,
-                                        &format, &items, &after, &data) == Success &&
-                     items == 1;
-        if (data) XFree(data);
-        return found;
+    // Ready is when it manages a window: its frame takes a probe window in.
+    // A map request that comes while it is still starting up can go
+    // unanswered, so the probe asks again until it is framed.
+    Window root = DefaultRootWindow(display_);
+    Window probe = XCreateSimpleWindow(display_, root, 0, 0, 16, 16, 0, 0, 0);
+    int64_t askedAt = 0;
+    bool framed = WaitUntil([&] {
+        if (NowMs() - askedAt > 200) {
+            XMapWindow(display_, probe);
+            XSync(display_, False);
+            askedAt = NowMs();
+        }
+        Window r, parent;
+        Window* children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(display_, probe, &r, &parent, &children, &count)) return false;
+        if (children) XFree(children);
+        return parent != root;
     });
+    XDestroyWindow(display_, probe);
+    XSync(display_, False);
+    return framed;
 }
 
 Screenshot XServer::grab() const {
