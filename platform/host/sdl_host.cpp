@@ -187,7 +187,7 @@ std::optional<HostEvent> SdlHost::translate(const SDL_Event& e) {
         case SDL_KEYUP: {
             // The X key symbol, when the raw event came first, names the keys SDL only numbers.
             WORD vk = VirtualKeyOfXKeysym(std::exchange(rawKeysym_, 0));
-            if (vk == VK_NOCODE) vk = VirtualKey(e.key.keysym);
+            if (vk == 0) vk = VirtualKey(e.key.keysym);
             out.type = e.type == SDL_KEYDOWN ? HostEvent::Type::KeyDown : HostEvent::Type::KeyUp;
             out.vk = vk;
             return out;
@@ -233,6 +233,7 @@ std::optional<HostEvent> SdlHost::rawKey(const SDL_SysWMmsg& msg) {
         out.type = HostEvent::Type::KeyUp;
     }
     out.vk = VirtualKeyOfXKeysym(std::exchange(rawKeysym_, 0));
+    if (out.vk == 0) out.vk = VK_NOCODE;
     return out;
 }
 

@@ -158,7 +158,10 @@ WORD VirtualKeyOfXKeysym(unsigned long keysym) {
         case XK_Katakana:
         case XK_Kana_Lock: return VK_KANA;
         case XK_Eisu_toggle: return VK_CAPITAL;
-        default: return VK_NOCODE;
+        // AltGr chooses characters; it is no Alt, and the keys it types are text.
+        case XK_ISO_Level3_Shift:
+        case XK_Mode_switch: return VK_NOCODE;
+        default: return 0;
     }
 }
 

@@ -15,7 +15,7 @@ namespace layer {
 WORD VirtualKey(const SDL_Keysym& key);
 
 // The virtual key of a key from its X key symbol, for the keys whose code
-// only the symbol tells (Japanese keys, F13 and up); VK_NOCODE for others.
+// only the symbol tells (Japanese keys, F13 and up, AltGr); 0 for others.
 WORD VirtualKeyOfXKeysym(unsigned long keysym);
 
 }  // namespace layer

@@ -159,18 +159,27 @@ LRESULT MessageQueue::dispatch(const MSG& msg) {
 
 bool MessageQueue::translate(const MSG& msg) {
     if (msg.message != WM_KEYDOWN && msg.message != WM_SYSKEYDOWN) return false;
-    // Typed text arrives from the host as characters; only the keys that
-    // produce control characters are turned into WM_CHAR here.
+    bool sys = msg.message == WM_SYSKEYDOWN;
+    // Typed text arrives from the host as characters; here only the keys
+    // that produce control characters become WM_CHAR, and with Alt held the
+    // letters and digits become WM_SYSCHAR (the host's text is not typed then).
     BYTE c = 0;
     switch (msg.wParam) {
         case VK_BACK: c = 8; break;
         case VK_TAB: c = 9; break;
         case VK_RETURN: c = 13; break;
         case VK_ESCAPE: c = 27; break;
-        default: return false;
+        default:
+            if (sys && msg.wParam >= '0' && msg.wParam <= '9') {
+                c = static_cast<BYTE>(msg.wParam);
+            } else if (sys && msg.wParam >= 'A' && msg.wParam <= 'Z') {
+                bool capital = ((keys_[VK_SHIFT] & 0x80) != 0) != ((keys_[VK_CAPITAL] & 1) != 0);
+                c = static_cast<BYTE>(capital ? msg.wParam : msg.wParam - 'A' + 'a');
+            } else {
+                return false;
+            }
     }
-    UINT m = msg.message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
-    input_.push_front(MSG{msg.hwnd, m, c, msg.lParam, msg.time, msg.pt});
+    input_.push_front(MSG{msg.hwnd, sys ? WM_SYSCHAR : WM_CHAR, c, msg.lParam, msg.time, msg.pt});
     return true;
 }
 
@@ -213,6 +222,9 @@ void MessageQueue::handleHostEvent(const HostEvent& e) {
         case HostEvent::Type::KeyDown: keyEvent(e.vk, true); return;
         case HostEvent::Type::KeyUp: keyEvent(e.vk, false); return;
         case HostEvent::Type::Text: {
+            // With Alt held (and not Ctrl with it, which types as AltGr does)
+            // a key is a system key: its character comes as WM_SYSCHAR.
+            if ((keys_[VK_MENU] & 0x80) && !(keys_[VK_CONTROL] & 0x80)) return;
             // The text of a key belongs to the window that got the key, even
             // when the key has moved the focus before the host's text came.
             HWND target = typingKey_ && parts_.tree.find(typingTarget_) ? typingTarget_ : parts_.focus.focus() ? parts_.focus.focus() : parts_.focus.active();

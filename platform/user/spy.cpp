@@ -25,6 +25,7 @@ const char* Name(UINT m) {
         case WM_CHAR: return "WM_CHAR";
         case WM_SYSKEYDOWN: return "WM_SYSKEYDOWN";
         case WM_SYSKEYUP: return "WM_SYSKEYUP";
+        case WM_SYSCHAR: return "WM_SYSCHAR";
         case WM_INITDIALOG: return "WM_INITDIALOG";
         case WM_COMMAND: return "WM_COMMAND";
         case WM_SYSCOMMAND: return "WM_SYSCOMMAND";
@@ -53,8 +54,8 @@ bool TypesCharacter(WPARAM vk) {
 // What is typed into a password edit stays out of the spy's lines: its
 // characters, and the keys that typed them, show as 0.
 bool HidesTyping(HWND hwnd, const char* className, UINT message, WPARAM wParam) {
-    if (message != WM_CHAR && !((message == WM_KEYDOWN || message == WM_KEYUP) && TypesCharacter(wParam)))
-        return false;
+    bool key = message == WM_KEYDOWN || message == WM_KEYUP || message == WM_SYSKEYDOWN || message == WM_SYSKEYUP;
+    if (message != WM_CHAR && message != WM_SYSCHAR && !(key && TypesCharacter(wParam))) return false;
     const Window* w = FindWindow(hwnd);
     return w && (w->style & ES_PASSWORD) && lstrcmpi(className, "edit") == 0;
 }

@@ -74,6 +74,19 @@ TEST_F(SaverDesktop, AltF4UnderAWindowManagerAsksForThePassword) {
     EXPECT_EQ(petal.process().waitExit(), 0) << petal.log();
 }
 
+TEST_F(SaverDesktop, AltWithLettersTypesNothingAtThePrompt) {
+    protect("petal");
+    Petal petal(x, dir, "/s");
+    waitForPicture(petal);
+    ASSERT_EQ(x.key({"x"}), 0);
+    waitForPrompt(petal);
+    // The password's letters with Alt held, then Enter: an empty entry, which is wrong.
+    ASSERT_EQ(x.key({"alt+p", "alt+e", "alt+t", "alt+a", "alt+l", "Return"}), 0);
+    ASSERT_EQ(x.key({"Return"}), 0);  // the notice
+    ASSERT_TRUE(WaitUntil([&] { return allRed(); })) << petal.log();
+    EXPECT_TRUE(running(petal)) << "Alt with the letters typed the password";
+}
+
 TEST_F(SaverDesktop, EndSignalsEndItAtAnyMoment) {
     enum class Moment { BeforeItCanTakeIt, AtStart, AtFirstPicture, WhilePromptOpen };
     struct Case {

@@ -69,6 +69,14 @@ TEST(Prompt, AnswersEndTheSaverOrLetItRunOn) {
         // mouse has gone that far from where the saver took it, so the saver asks again at once.
         {"the Cancel button", "500 key A\n700 move 385 284\n800 click left\n", kStillRunning, 2, 0},
         {"an empty entry is wrong", "500 key A\n900 key RETURN\n1100 key RETURN\n", kStillRunning, 1, 1},
+        // Alt with letters types nothing, not even the text a desktop sends for them.
+        {"Alt with the password's letters",
+         "500 key A\n700 key ALT+P\n710 key ALT+E\n720 key ALT+T\n730 key ALT+A\n740 key ALT+L\n900 key RETURN\n"
+         "1100 key RETURN\n",
+         kStillRunning, 1, 1},
+        {"a desktop's text while Alt is held",
+         "500 key A\n700 keydown ALT\n710 char petal\n720 keyup ALT\n900 key RETURN\n1100 key RETURN\n", kStillRunning,
+         1, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
