@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+#include <X11/Xutil.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -190,6 +191,9 @@ std::optional<HostEvent> SdlHost::translate(const SDL_Event& e) {
             if (vk == 0) vk = VirtualKey(e.key.keysym);
             out.type = e.type == SDL_KEYDOWN ? HostEvent::Type::KeyDown : HostEvent::Type::KeyUp;
             out.vk = vk;
+            // With the input method off SDL sends no text: the key's own character is typed.
+            std::string text = std::exchange(rawText_, "");
+            if (e.type == SDL_KEYDOWN && !textInput_) typed(display_ ? text : TextOfKey(e.key.keysym));
             return out;
         }
         case SDL_SYSWMEVENT:
@@ -216,6 +220,12 @@ std::optional<HostEvent> SdlHost::rawKey(const SDL_SysWMmsg& msg) {
     XEvent x = msg.msg.x11.event;
     if (x.type != KeyPress && x.type != KeyRelease) return std::nullopt;
     rawKeysym_ = XLookupKeysym(&x.xkey, 0);
+    if (x.type == KeyPress) {
+        char bytes[16];
+        int length = XLookupString(&x.xkey, bytes, sizeof bytes, nullptr, nullptr);
+        bool modified = x.xkey.state & (ControlMask | Mod1Mask);
+        rawText_ = modified ? "" : TextOfLatin1(bytes, length);
+    }
     // SDL's own key event follows the raw one at once, unless SDL does not
     // know the key; then the raw event is the only news of it.
     uint8_t code = static_cast<uint8_t>(x.xkey.keycode);
@@ -234,11 +244,26 @@ std::optional<HostEvent> SdlHost::rawKey(const SDL_SysWMmsg& msg) {
     }
     out.vk = VirtualKeyOfXKeysym(std::exchange(rawKeysym_, 0));
     if (out.vk == 0) out.vk = VK_NOCODE;
+    std::string text = std::exchange(rawText_, "");
+    if (out.type == HostEvent::Type::KeyDown && !textInput_) typed(text);
     return out;
+}
+
+void SdlHost::typed(const std::string& text) {
+    if (text.empty()) return;
+    HostEvent e;
+    e.type = HostEvent::Type::Text;
+    e.text = text;
+    typed_.push_back(std::move(e));
 }
 
 std::optional<HostEvent> SdlHost::wait(std::optional<uint64_t> deadline) {
     for (;;) {
+        if (!typed_.empty()) {
+            HostEvent text = std::move(typed_.front());
+            typed_.pop_front();
+            return text;
+        }
         if (EndSignalled()) {
             HostEvent end;
             end.type = HostEvent::Type::End;
@@ -309,10 +334,14 @@ void SdlHost::setCursorVisible(bool visible) { SDL_ShowCursor(visible ? SDL_ENAB
 void SdlHost::warpCursor(int x, int y) { SDL_WarpMouseInWindow(window_, x, y); }
 
 void SdlHost::setTextInput(bool enabled) {
-    // SDL has no way to switch an input method off and keep plain typing, and
-    // stopping its text input stops typing altogether: typed text keeps
-    // flowing, and only the switch's state is kept.
+    // Off is off on the desktop too: SDL's text input stops, so no input
+    // method composes, and the keys type their own characters.
+    if (enabled == textInput_) return;
     textInput_ = enabled;
+    if (enabled)
+        SDL_StartTextInput();
+    else
+        SDL_StopTextInput();
 }
 
 }  // namespace layer

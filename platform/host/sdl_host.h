@@ -4,6 +4,7 @@
 #pragma once
 
 #include <bitset>
+#include <deque>
 #include <memory>
 #include <string>
 
@@ -44,12 +45,15 @@ private:
     void presentAll();
     std::optional<HostEvent> translate(const SDL_Event& e);
     std::optional<HostEvent> rawKey(const SDL_SysWMmsg& msg);
+    void typed(const std::string& text);
 
     SDL_Window* window_ = nullptr;
     _XDisplay* display_ = nullptr;  // the X connection, when SDL runs on X11
     unsigned long xwindow_ = 0;     // and the window on it
     unsigned long rawKeysym_ = 0;   // the X key symbol of the raw key event just seen
     std::bitset<256> rawKeys_;      // X key codes down that only their raw events told of
+    std::string rawText_;           // what X's lookup says the raw key types
+    std::deque<HostEvent> typed_;   // characters of keys, typed while the input method is off
     int width_ = 0;
     int height_ = 0;
     uint64_t start_ = 0;

@@ -165,4 +165,32 @@ WORD VirtualKeyOfXKeysym(unsigned long keysym) {
     }
 }
 
+std::string TextOfKey(const SDL_Keysym& key) {
+    if (key.mod & (KMOD_CTRL | KMOD_ALT)) return "";
+    SDL_Keycode c = key.sym;
+    bool shift = (key.mod & KMOD_SHIFT) != 0;
+    if (c >= SDLK_a && c <= SDLK_z) {
+        bool capital = shift != ((key.mod & KMOD_CAPS) != 0);
+        return std::string(1, static_cast<char>(capital ? c - SDLK_a + 'A' : c));
+    }
+    // The shifted character of another key is the layout's; SDL's code names only the plain one.
+    if (c >= 0x20 && c < 0x7F && !shift) return std::string(1, static_cast<char>(c));
+    return "";
+}
+
+std::string TextOfLatin1(const char* bytes, int length) {
+    std::string text;
+    for (int i = 0; i < length; ++i) {
+        unsigned char b = static_cast<unsigned char>(bytes[i]);
+        if (b < 0x20 || (b >= 0x7F && b < 0xA0)) return "";
+        if (b < 0x80) {
+            text += static_cast<char>(b);
+        } else {
+            text += static_cast<char>(0xC0 | (b >> 6));
+            text += static_cast<char>(0x80 | (b & 0x3F));
+        }
+    }
+    return text;
+}
+
 }  // namespace layer

@@ -5,6 +5,8 @@
 
 #include <SDL_keyboard.h>
 
+#include <string>
+
 #include "platform/types.h"
 
 namespace layer {
@@ -17,5 +19,14 @@ WORD VirtualKey(const SDL_Keysym& key);
 // The virtual key of a key from its X key symbol, for the keys whose code
 // only the symbol tells (Japanese keys, F13 and up, AltGr); 0 for others.
 WORD VirtualKeyOfXKeysym(unsigned long keysym);
+
+// What a key types by itself, as UTF-8, while the input method is off and
+// SDL sends no text: the layout's character (a letter in the case Shift and
+// Caps Lock give it); nothing for a key that types no character.
+std::string TextOfKey(const SDL_Keysym& key);
+
+// The text of X's own key lookup, which knows the layout and the modifiers
+// (ISO 8859-1), as UTF-8; control characters are no text.
+std::string TextOfLatin1(const char* bytes, int length);
 
 }  // namespace layer

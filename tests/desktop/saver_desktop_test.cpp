@@ -87,6 +87,19 @@ TEST_F(SaverDesktop, AltWithLettersTypesNothingAtThePrompt) {
     EXPECT_TRUE(running(petal)) << "Alt with the letters typed the password";
 }
 
+TEST_F(SaverDesktop, ThePromptTypesFromTheKeysWithTheInputMethodOff) {
+    // The prompt has the input method off, so SDL sends no text: every
+    // character, shifted ones and punctuation among them, comes from its key.
+    protect("p@ss:1.-/,X");
+    Petal petal(x, dir, "/s");
+    waitForPicture(petal);
+    ASSERT_EQ(x.key({"x"}), 0);
+    waitForPrompt(petal);
+    ASSERT_EQ(x.xdotool("type", {"p@ss:1.-/,X"}), 0);
+    ASSERT_EQ(x.key({"Return"}), 0);
+    EXPECT_EQ(petal.process().waitExit(), 0) << petal.log();
+}
+
 TEST_F(SaverDesktop, EndSignalsEndItAtAnyMoment) {
     enum class Moment { BeforeItCanTakeIt, AtStart, AtFirstPicture, WhilePromptOpen };
     struct Case {
