@@ -594,4 +594,67 @@ TEST_F(ConfigureDialog, AWriteThatFailsIsSaidAndLeavesTheFile) {
     }
 }
 
+// The dialog by keyboard alone, through petal-sim: each mnemonic reaches its
+// control, and the labels follow in the engine's trace.
+TEST(ConfigureByKeyboard, MnemonicsReachTheirControls) {
+    struct Case {
+        const char* name;
+        const char* keys;
+        std::vector<std::string> traced;  // words of one trace line each
+        std::vector<std::string> written;  // lines the file then holds
+    };
+    const Case cases[] = {
+        {"interval", "100 key ALT+I\n200 key RIGHT\n", {"EngineSetItemText", " 155 1分"}, {"待ち時間=3"}},
+        {"volume", "100 key ALT+V\n200 key LEFT\n", {"EngineSetItemNumber", " 158 3"}, {"音量=3"}},
+        {"volume off", "100 key ALT+V\n200 key HOME\n", {"EngineSetItemText", " 158 OFF"}, {"音量=0"}},
+        {"protection", "100 key ALT+R\n", {}, {"PWProtected=1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDir dir;
+        dir.write("windows/CONTROL.INI", "[Screen Saver.ペタリナ]\r\n待ち時間=2\r\n音量=4\r\n");
+        auto r = petal_test::RunSim(dir, {"--trace"}, std::string(c.keys) + "500 key RETURN\n", "/c");
+        EXPECT_EQ(r.exitCode, 1) << r.err;
+        std::string out = layer::cp932::FromUtf8(r.out);
+        if (!c.traced.empty()) {
+            EXPECT_EQ(LinesWith(out, c.traced).size(), 1u) << r.out;
+        }
+        std::string ini = dir.read("windows/CONTROL.INI");
+        for (const std::string& line : c.written) EXPECT_NE(ini.find(line + "\r\n"), std::string::npos) << line;
+    }
+}
+
+// Escape leaves the file byte for byte; Enter changes only the dialog's keys.
+TEST(ConfigureByKeyboard, EnterWritesOnlyTheDialogsKeysAndEscapeNothing) {
+    const std::string before =
+        "; settings\r\n[Other]\r\nKey=日本語\r\n[Screen Saver.ペタリナ]\r\n; mine\r\n待ち時間=2\r\n謎=1\r\n"
+        "音量=4\r\n[ScreenSaver]\r\nPassword=\r\n";
+    const std::string keys = "100 key ALT+I\n200 key RIGHT\n300 key ALT+V\n400 key LEFT\n";
+    ScratchDir dir;
+    dir.write("windows/CONTROL.INI", before);
+    EXPECT_EQ(petal_test::RunSim(dir, {}, keys + "700 key ESCAPE\n", "/c").exitCode, 1);
+    EXPECT_EQ(dir.read("windows/CONTROL.INI"), before);
+    EXPECT_EQ(petal_test::RunSim(dir, {}, keys + "700 key RETURN\n", "/c").exitCode, 1);
+    EXPECT_EQ(dir.read("windows/CONTROL.INI"),
+              "; settings\r\n[Other]\r\nKey=日本語\r\n[Screen Saver.ペタリナ]\r\n; mine\r\n待ち時間=3\r\n謎=1\r\n"
+              "音量=3\r\nPWProtected=0\r\n切替色が黒=1\r\nＢＧＭセレクト=0\r\nランダム表示=0\r\n"
+              "[ScreenSaver]\r\nPassword=\r\n");
+}
+
+// Alt+R, Alt+S: a new password typed twice and OK, then OK in the main
+// dialog; the saver then asks for it and ends on it.
+TEST(ConfigureByKeyboard, PasswordSetByKeyboardProtectsTheSaver) {
+    ScratchDir dir;
+    auto c = petal_test::RunSim(
+        dir, {}, "100 key ALT+R\n200 key ALT+S\n400 char sakura\n450 key TAB\n500 char sakura\n550 key RETURN\n"
+                 "700 key RETURN\n",
+        "/c");
+    ASSERT_EQ(c.exitCode, 1) << c.err;
+    auto wrong = petal_test::RunSim(dir, {"--until", "3000"},
+                                    "500 key A\n700 char tsubaki\n900 key RETURN\n1100 key RETURN\n", "/s");
+    EXPECT_EQ(wrong.exitCode, kStillRunning);
+    auto right = petal_test::RunSim(dir, {"--until", "3000"}, "500 key A\n700 char sakura\n900 key RETURN\n", "/s");
+    EXPECT_EQ(right.exitCode, 0);
+}
+
 }  // namespace
