@@ -72,7 +72,11 @@ int main(int argc, char** argv) {
                  lstrcmpi(sjis.c_str(), "s") == 0;
     MapDrivesFromEnvironment();
     layer::RunOptions options;
-    options.previousInstance = AnotherInstanceRuns();
+    // As an XScreenSaver module the daemon decides how many run (one a
+    // screen, and the next may start while the last is ending).
+    const char* daemonWindow = std::getenv("XSCREENSAVER_WINDOW");
+    bool module = saver && daemonWindow && *daemonWindow;
+    options.previousInstance = !module && AnotherInstanceRuns();
     std::string error;
     auto host = layer::SdlHost::Open(saver, 640, 480, &error);
     if (!host) {

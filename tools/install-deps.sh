@@ -6,7 +6,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libsdl2-dev libsdl2-mixer-dev libx11-dev libasound2-dev unifont groff-base
   googletest libgtest-dev libgmock-dev
-  xvfb xdotool openbox
+  xvfb xdotool openbox xscreensaver
 )
 if [ "${1:-}" = "--bench" ]; then
   packages+=(libbenchmark-dev libsdl2-image-dev clang libclang-rt-dev)

@@ -102,6 +102,7 @@ std::unique_ptr<SdlHost> SdlHost::Open(bool saverMode, int width, int height, st
     if (saverMode && foreign && *foreign) {
         unsigned long id = std::strtoul(foreign, nullptr, 0);
         host->window_ = SDL_CreateWindowFrom(reinterpret_cast<void*>(static_cast<uintptr_t>(id)));
+        host->module_ = true;
     } else if (saverMode) {
         SDL_DisplayMode mode;
         if (SDL_GetDesktopDisplayMode(0, &mode) == 0) {
@@ -144,6 +145,9 @@ std::unique_ptr<SdlHost> SdlHost::Open(bool saverMode, int width, int height, st
         host->xwindow_ = info.info.x11.window;
         // The raw key events tell the keys SDL does not know.
         SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+        // SDL does not listen to a window it did not make: its size and
+        // exposures are asked for here, its input stays the daemon's.
+        if (host->module_) XSelectInput(host->display_, host->xwindow_, ExposureMask | StructureNotifyMask);
     }
     SDL_StartTextInput();
     return host;
@@ -167,6 +171,14 @@ uint64_t SdlHost::now() { return SDL_GetTicks64() - start_; }
 int64_t SdlHost::calendarTime() { return static_cast<int64_t>(std::time(nullptr)); }
 
 std::optional<HostEvent> SdlHost::translate(const SDL_Event& e) {
+    // An XScreenSaver module leaves input and locking to the daemon: it only
+    // draws, and ends when told to.
+    if (module_) {
+        if (e.type == SDL_WINDOWEVENT &&
+            (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED))
+            presentAll();
+        return std::nullopt;
+    }
     HostEvent out;
     switch (e.type) {
         case SDL_QUIT:
@@ -307,6 +319,18 @@ void SdlHost::present(const Surface& screen, const Rect& dirty) {
     last_ = &screen;
     SDL_Surface* target = SDL_GetWindowSurface(window_);
     if (!target) return;
+    if (target->w != screen.width() || target->h != screen.height()) {
+        // A window that changed its size after the start (an XScreenSaver
+        // daemon's) shows the whole screen scaled to it.
+        SDL_Surface* whole = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(screen.data()), screen.width(),
+                                                                screen.height(), 32, screen.width() * 4,
+                                                                SDL_PIXELFORMAT_RGB888);
+        if (!whole) return;
+        SDL_BlitScaled(whole, nullptr, target, nullptr);
+        SDL_FreeSurface(whole);
+        SDL_UpdateWindowSurface(window_);
+        return;
+    }
     Rect r = dirty.intersect(Rect{0, 0, target->w, target->h}).intersect(screen.bounds());
     if (r.empty()) return;
     SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(screen.data()), screen.width(),

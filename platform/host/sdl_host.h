@@ -60,6 +60,7 @@ private:
     int pointerX_ = 0;
     int pointerY_ = 0;
     bool textInput_ = true;
+    bool module_ = false;  // drawing into an XScreenSaver daemon's window
     const Surface* last_ = nullptr;
     std::unique_ptr<SdlAudio> audio_ = std::make_unique<SdlAudio>();
 };
