@@ -275,6 +275,21 @@ void XServer::closeWindow(unsigned long window) const {
     XSync(display_, False);
 }
 
+unsigned long XServer::createWindow(int width, int height) const {
+    if (!display_) return 0;
+    Window w = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, static_cast<unsigned>(width),
+                                   static_cast<unsigned>(height), 0, 0, 0);
+    XMapWindow(display_, w);
+    XSync(display_, False);
+    return w;
+}
+
+void XServer::resizeWindow(unsigned long window, int width, int height) const {
+    if (!display_) return;
+    XResizeWindow(display_, window, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    XSync(display_, False);
+}
+
 int XServer::run(const std::vector<std::string>& argv) const {
     Process p(argv, Environment({"DISPLAY=" + name_}), (dir_ / "tools.log").string());
     std::optional<int> status = p.waitExit();

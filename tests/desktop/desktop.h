@@ -100,6 +100,11 @@ public:
     // WM_DELETE_WINDOW message, through to the server before this returns.
     void closeWindow(unsigned long window) const;
 
+    // A plain window of ours, mapped at 0, 0 (the kind a screen saver daemon
+    // hands its modules); resized on request.
+    unsigned long createWindow(int width, int height) const;
+    void resizeWindow(unsigned long window, int width, int height) const;
+
     // Runs an X tool (xdotool, xprop ...) on this display to its end; its exit status.
     int run(const std::vector<std::string>& argv) const;
     // xdotool key NAME ...: a press and release of each, as a keyboard gives them.

@@ -5,9 +5,11 @@
 // runs it as nobody.
 #include <gtest/gtest.h>
 #include <pwd.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <fstream>
 #include <regex>
 
@@ -94,6 +96,21 @@ TEST_F(XScreenSaverModule, ShowsTheFirstPictureInTheDaemonsWindowAndEndsWithIt) 
     EXPECT_FALSE(Ended(*pid));
     ASSERT_EQ(command(prefix, "-deactivate"), 0);
     EXPECT_TRUE(WaitUntil([&] { return Ended(*pid); })) << "petal runs on after the daemon unblanked";
+}
+
+// The daemon's window may change its size while petal runs (another monitor,
+// another mode): the picture follows it.
+TEST_F(XScreenSaverModule, FollowsTheSizeOfTheDaemonsWindow) {
+    unsigned long window = x.createWindow(x.width() / 2, x.height() / 2);
+    char id[32];
+    std::snprintf(id, sizeof id, "0x%lx", window);
+    desktop_test::Petal petal(x, dir, "/s", {std::string("XSCREENSAVER_WINDOW=") + id});
+    size_t quarter = static_cast<size_t>(x.width() / 2 * (x.height() / 2));
+    ASSERT_TRUE(WaitUntil([&] { return x.grab().count(desktop_test::kRed) == quarter; })) << petal.log();
+    x.resizeWindow(window, x.width(), x.height());
+    EXPECT_TRUE(WaitUntil([&] { return allRed(); })) << petal.log();
+    petal.process().signal(SIGTERM);
+    EXPECT_EQ(petal.process().waitExit(), 0) << petal.log();
 }
 
 }  // namespace
