@@ -76,11 +76,17 @@ TEST_F(XScreenSaverModule, ShowsTheFirstPictureInTheDaemonsWindowAndEndsWithIt) 
     if (getuid() == 0 && prefix.empty()) GTEST_SKIP() << "running as root and there is no user nobody to run the daemon";
     // Protection on: the daemon's input and locking, never a prompt of petal's.
     protect("petal");
-    dir.write(".xscreensaver", "mode: one\nselected: 0\nprograms: " PETAL_EXE " /s\ntimeout: 1:00:00\nlock: False\n"
-                               "fade: False\nunfade: False\nsplash: False\ndpmsEnabled: False\n");
+    // The daemon's user may not reach into the build tree: petal and its
+    // leak suppressions go into its home.
+    std::filesystem::create_directories(dir / "bin");
+    std::filesystem::copy_file(PETAL_EXE, dir / "bin/petal");
+    std::filesystem::copy_file(PETAL_LSAN_SUPPRESSIONS, dir / "lsan.supp");
+    dir.write(".xscreensaver", "mode: one\nselected: 0\nprograms: " + (dir / "bin/petal").string() +
+                                   " /s\ntimeout: 1:00:00\nlock: False\nfade: False\nunfade: False\nsplash: False\n"
+                                   "dpmsEnabled: False\n");
     std::filesystem::create_directories(dir / "run");
     handOver();
-    std::string lsan = "suppressions=" PETAL_LSAN_SUPPRESSIONS;
+    std::string lsan = "suppressions=" + (dir / "lsan.supp").string();
     std::vector<std::string> argv = prefix;
     argv.insert(argv.end(), {"env", "HOME=" + dir.path().string(), "DISPLAY=" + x.name(),
                              "PETAL_WINDIR=" + (dir / "windows").string(), "PETAL_DRIVES=D=" + (dir / "pics").string(),
