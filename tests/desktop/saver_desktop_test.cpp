@@ -38,17 +38,14 @@ TEST_F(SaverDesktop, WindowManagersCloseIsSwallowed) {
     std::vector<unsigned long> windows = x.windowsNamed("petal");
     ASSERT_EQ(windows.size(), 1u);
     x.closeWindow(windows[0]);
-    ASSERT_EQ(x.key({"x"}), 0);
-    waitForPrompt(petal);
+    openPrompt(petal);
     x.closeWindow(windows[0]);  // the prompt's turn
     ASSERT_EQ(x.key({"Escape"}), 0);
-    ASSERT_TRUE(WaitUntil([&] { return allRed(); })) << petal.log();
+    waitForPromptGone(petal);
     EXPECT_TRUE(running(petal));
     // Only the right password ends it.
-    ASSERT_EQ(x.key({"x"}), 0);
-    waitForPrompt(petal);
-    ASSERT_EQ(x.xdotool("type", {"petal"}), 0);
-    ASSERT_EQ(x.key({"Return"}), 0);
+    openPrompt(petal);
+    answer("petal");
     EXPECT_EQ(petal.process().waitExit(), 0) << petal.log();
 }
 
@@ -62,15 +59,12 @@ TEST_F(SaverDesktop, AltF4UnderAWindowManagerAsksForThePassword) {
     waitForPrompt(petal);
     ASSERT_EQ(x.key({"alt+F4"}), 0);  // the close, now at the prompt
     // A wrong password: the notice, then the saver runs on.
-    ASSERT_EQ(x.xdotool("type", {"wrong"}), 0);
+    answer("wrong");
     ASSERT_EQ(x.key({"Return"}), 0);
-    ASSERT_EQ(x.key({"Return"}), 0);
-    ASSERT_TRUE(WaitUntil([&] { return allRed(); })) << petal.log();
+    waitForPromptGone(petal);
     EXPECT_TRUE(running(petal));
-    ASSERT_EQ(x.key({"x"}), 0);
-    waitForPrompt(petal);
-    ASSERT_EQ(x.xdotool("type", {"petal"}), 0);
-    ASSERT_EQ(x.key({"Return"}), 0);
+    openPrompt(petal);
+    answer("petal");
     EXPECT_EQ(petal.process().waitExit(), 0) << petal.log();
 }
 
@@ -78,12 +72,11 @@ TEST_F(SaverDesktop, AltWithLettersTypesNothingAtThePrompt) {
     protect("petal");
     Petal petal(x, dir, "/s");
     waitForPicture(petal);
-    ASSERT_EQ(x.key({"x"}), 0);
-    waitForPrompt(petal);
+    openPrompt(petal);
     // The password's letters with Alt held, then Enter: an empty entry, which is wrong.
     ASSERT_EQ(x.key({"alt+p", "alt+e", "alt+t", "alt+a", "alt+l", "Return"}), 0);
     ASSERT_EQ(x.key({"Return"}), 0);  // the notice
-    ASSERT_TRUE(WaitUntil([&] { return allRed(); })) << petal.log();
+    waitForPromptGone(petal);
     EXPECT_TRUE(running(petal)) << "Alt with the letters typed the password";
 }
 
@@ -93,10 +86,8 @@ TEST_F(SaverDesktop, ThePromptTypesFromTheKeysWithTheInputMethodOff) {
     protect("p@ss:1.-/,X");
     Petal petal(x, dir, "/s");
     waitForPicture(petal);
-    ASSERT_EQ(x.key({"x"}), 0);
-    waitForPrompt(petal);
-    ASSERT_EQ(x.xdotool("type", {"p@ss:1.-/,X"}), 0);
-    ASSERT_EQ(x.key({"Return"}), 0);
+    openPrompt(petal);
+    answer("p@ss:1.-/,X");
     EXPECT_EQ(petal.process().waitExit(), 0) << petal.log();
 }
 
@@ -125,10 +116,7 @@ TEST_F(SaverDesktop, EndSignalsEndItAtAnyMoment) {
             options.holdEndSignals = c.moment == Moment::BeforeItCanTakeIt;
             Petal petal(x, dir, "/s", {}, options);
             if (!early) waitForPicture(petal);
-            if (c.moment == Moment::WhilePromptOpen) {
-                ASSERT_EQ(x.key({"x"}), 0);
-                waitForPrompt(petal);
-            }
+            if (c.moment == Moment::WhilePromptOpen) openPrompt(petal);
             petal.process().signal(c.signal);
             std::optional<int> status = petal.process().waitExit();
             ASSERT_TRUE(status) << "still running after the signal\n" << petal.log();

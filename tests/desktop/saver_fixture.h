@@ -41,6 +41,21 @@ protected:
     // Waits until something (the password prompt) shows over the picture.
     void waitForPrompt(Petal& petal) { ASSERT_TRUE(WaitUntil([&] { return !allRed(); })) << petal.log(); }
 
+    // A key opens the prompt of a protected saver.
+    void openPrompt(Petal& petal) {
+        ASSERT_EQ(x.key({"x"}), 0);
+        waitForPrompt(petal);
+    }
+
+    // Types the password at the prompt and gives it with Enter.
+    void answer(const std::string& password) {
+        ASSERT_EQ(x.xdotool("type", {password}), 0);
+        ASSERT_EQ(x.key({"Return"}), 0);
+    }
+
+    // Waits until the prompt has gone and only the picture shows.
+    void waitForPromptGone(Petal& petal) { ASSERT_TRUE(WaitUntil([&] { return allRed(); })) << petal.log(); }
+
     bool running(Petal& petal) { return !petal.process().waitExit(0); }
 
     petal_test::ScratchDir dir;
