@@ -153,6 +153,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string before = FileBytes();
     if (WritePrivateProfileString(section, key, value.c_str(), kFile)) {
         Check(ReadString(section, key, 70000) == Normalised(value), "a written value reads back");
+        Check(WritePrivateProfileString(nullptr, nullptr, nullptr, kFile), "the write reaches the disk");
         CheckOnlyOneLineChanged(before, FileBytes());
     } else {
         Check(FileBytes() == before, "a refused write leaves the file alone");
@@ -164,5 +165,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (WritePrivateProfileString(section, key, nullptr, kFile)) {
         Check(ReadString(section, key, 300) == "dflt", "a deleted key reads as missing");
     }
+    // The next input replaces the file from outside: nothing may stay pending.
+    WritePrivateProfileString(nullptr, nullptr, nullptr, kFile);
     return 0;
 }

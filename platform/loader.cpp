@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "platform/kernel/profile.h"
 #include "platform/torva2/library.h"
 #include "platform/user/window_manager.h"
 
@@ -29,7 +30,9 @@ int RunProgram(Host& host, const ModuleResources& module, EntryProc entry, const
     torva2::Library engine(host);
     std::vector<char> line(commandLine.begin(), commandLine.end());
     line.push_back('\0');
-    return entry(instance, previous, line.data(), SW_SHOWNORMAL);
+    int result = entry(instance, previous, line.data(), SW_SHOWNORMAL);
+    FlushProfileWrites();
+    return result;
 }
 
 }  // namespace layer

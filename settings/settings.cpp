@@ -87,5 +87,9 @@ BOOL WriteSettings() {
            WriteNumberKey(kKeyBlackTransition, SaverSettings.blackTransition) &&
            WriteNumberKey(kKeyMusicIndex, SaverSettings.musicIndex) &&
            WriteNumberKey(kKeyVolume, SaverSettings.volume) &&
-           WriteNumberKey(kKeyRandomOrder, SaverSettings.randomOrder);
+           WriteNumberKey(kKeyRandomOrder, SaverSettings.randomOrder) && FlushSettingsFile();
 }
+
+// The profile functions write the file out in batches; only the flush tells
+// whether what was written reached the disk.
+BOOL FlushSettingsFile() { return WritePrivateProfileString(nullptr, nullptr, nullptr, EngineStrings.iniFile); }

@@ -55,6 +55,9 @@ void LoadEngineStrings();
 void ReadSettings();
 // FALSE when the file could not be written.
 BOOL WriteSettings();
+// Writes the settings file out now: FALSE when a write since the last flush
+// did not reach the disk.
+BOOL FlushSettingsFile();
 // Tells the user, in a message box owned by the dialog, that the settings
 // file could not be written and the settings were not saved.
 void ReportSettingsNotSaved(HWND dialog);

@@ -38,7 +38,8 @@ BOOL WriteStoredPassword(LPCSTR encoded) {
         encoded = quoted;
     }
     return WritePrivateProfileString(EngineStrings.passwordSection, EngineStrings.passwordKey, encoded,
-                                     EngineStrings.iniFile);
+                                     EngineStrings.iniFile) &&
+           FlushSettingsFile();
 }
 
 // EN_SETFOCUS switches the input method off and keeps what it was;

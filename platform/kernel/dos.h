@@ -52,8 +52,16 @@ std::optional<std::vector<uint8_t>> ReadWholeFile(LPCSTR dosPath, size_t maxByte
 
 // Replaces the host file with bytes atomically: a temporary file in the same
 // directory, written and synced, renamed over the file, the directory synced.
-// An existing file keeps its mode and owner. On failure nothing changes.
+// An existing file keeps its mode and owner; a new one is its owner's alone
+// (0600). A symbolic link stays a link: its final target is replaced, or
+// created when it does not exist yet. A read-only file is not replaced.
+// On failure nothing changes. Temporary files left by writers that were
+// killed are removed; those of writers still at work never are.
 bool ReplaceFile(const std::string& hostPath, std::string_view bytes);
+// Whether ReplaceFile may succeed: the place is a folder we may write in, and
+// the file (or the target of the link it is) is missing or a regular file we
+// may write. Only the write itself knows of a full disk.
+bool CanReplaceFile(const std::string& hostPath);
 
 // For tests that stop a writer half-way: called between the steps of
 // ReplaceFile. Returns the previous hook.

@@ -20,12 +20,15 @@ bool EndsInLoneLeadByte(std::string_view s) {
 
 }  // namespace
 
+bool IniFile::Name::is(std::string_view other, size_t otherHash) const {
+    return hash == otherHash && text::CompareNoCase(text, other) == 0;
+}
+
 IniFile::IniFile(std::string bytes) : bytes_(std::move(bytes)) { parse(); }
 
 void IniFile::parse() {
     lines_.clear();
     sections_.clear();
-    firstSection_.clear();
     for (size_t begin = 0; begin < bytes_.size();) {
         size_t lf = bytes_.find('\n', begin);
         Line line{begin, lf == std::string::npos ? bytes_.size() : lf, lf == std::string::npos ? bytes_.size() : lf + 1};
@@ -40,8 +43,7 @@ void IniFile::parse() {
             if (!sections_.empty()) sections_.back().end = i;
             std::string_view name = text.substr(1);
             name = text::TrimBlanks(name.substr(0, text::FindChar(name, ']')));
-            sections_.push_back({name, i, lines_.size(), {}, {}});
-            firstSection_.emplace(text::FoldCase(name), sections_.size() - 1);
+            sections_.push_back({{name, text::HashNoCase(name)}, i, lines_.size(), {}});
             continue;
         }
         if (sections_.empty() || text.empty() || text[0] == ';') continue;
@@ -53,19 +55,26 @@ void IniFile::parse() {
         std::string_view value = text::TrimBlanks(text.substr(eq + 1));
         size_t valueBegin = static_cast<size_t>(value.data() - all.data());
         Section& section = sections_.back();
-        section.keys.push_back({i, name, valueBegin, valueBegin + value.size()});
-        section.firstKey.emplace(text::FoldCase(name), section.keys.size() - 1);
+        section.keys.push_back({i, {name, text::HashNoCase(name)}, valueBegin, valueBegin + value.size()});
     }
 }
 
 const IniFile::Section* IniFile::findSection(std::string_view name) const {
-    auto it = firstSection_.find(text::FoldCase(text::TrimBlanks(name)));
-    return it == firstSection_.end() ? nullptr : &sections_[it->second];
+    name = text::TrimBlanks(name);
+    size_t hash = text::HashNoCase(name);
+    for (const Section& s : sections_) {
+        if (s.name.is(name, hash)) return &s;
+    }
+    return nullptr;
 }
 
 const IniFile::KeyLine* IniFile::findKey(const Section& section, std::string_view name) const {
-    auto it = section.firstKey.find(text::FoldCase(text::TrimBlanks(name)));
-    return it == section.firstKey.end() ? nullptr : &section.keys[it->second];
+    name = text::TrimBlanks(name);
+    size_t hash = text::HashNoCase(name);
+    for (const KeyLine& k : section.keys) {
+        if (k.name.is(name, hash)) return &k;
+    }
+    return nullptr;
 }
 
 std::optional<std::string_view> IniFile::value(std::string_view section, std::string_view key) const {
@@ -81,8 +90,8 @@ std::optional<std::vector<std::string_view>> IniFile::keys(std::string_view sect
     const Section* s = findSection(section);
     if (!s) return std::nullopt;
     std::vector<std::string_view> names;
-    for (size_t i = 0; i < s->keys.size(); ++i) {
-        if (s->firstKey.at(text::FoldCase(s->keys[i].name)) == i) names.push_back(s->keys[i].name);
+    for (const KeyLine& k : s->keys) {
+        if (findKey(*s, k.name.text) == &k) names.push_back(k.name.text);
     }
     return names;
 }
@@ -125,19 +134,21 @@ bool IniFile::set(std::string_view section, std::string_view key, std::string_vi
 void IniFile::removeKey(std::string_view section, std::string_view key) {
     const Section* s = findSection(section);
     if (!s) return;
-    std::string folded = text::FoldCase(text::TrimBlanks(key));
+    std::string_view name = text::TrimBlanks(key);
+    size_t hash = text::HashNoCase(name);
     std::vector<size_t> doomed;
     for (const KeyLine& k : s->keys) {
-        if (text::FoldCase(k.name) == folded) doomed.push_back(k.line);
+        if (k.name.is(name, hash)) doomed.push_back(k.line);
     }
     removeLines(doomed);
 }
 
 void IniFile::removeSection(std::string_view section) {
-    std::string folded = text::FoldCase(text::TrimBlanks(section));
+    std::string_view name = text::TrimBlanks(section);
+    size_t hash = text::HashNoCase(name);
     std::vector<size_t> doomed;
     for (const Section& s : sections_) {
-        if (text::FoldCase(s.name) != folded) continue;
+        if (!s.name.is(name, hash)) continue;
         for (size_t i = s.header; i < s.end; ++i) doomed.push_back(i);
     }
     removeLines(doomed);

@@ -6,7 +6,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace layer {
@@ -50,18 +49,27 @@ private:
         size_t end;    // end of the text, before CR LF
         size_t next;   // first byte of the next line
     };
+    // A section or key name as a view into the bytes, with its hash
+    // (text::HashNoCase): names are found by a scan that compares hashes
+    // first. A scan costs less than keeping a hash table, which each edit
+    // would have to build again.
+    struct Name {
+        std::string_view text;
+        size_t hash;
+
+        bool is(std::string_view other, size_t otherHash) const;
+    };
     struct KeyLine {
         size_t line;
-        std::string_view name;
+        Name name;
         size_t valueBegin;  // the value's bytes without the blanks around it
         size_t valueEnd;
     };
     struct Section {
-        std::string_view name;
+        Name name;
         size_t header;    // line index
         size_t end;       // line index of the next header, or the line count
         std::vector<KeyLine> keys;
-        std::unordered_map<std::string, size_t> firstKey;  // folded name -> index in keys
     };
 
     void parse();
@@ -73,7 +81,6 @@ private:
     std::string bytes_;
     std::vector<Line> lines_;
     std::vector<Section> sections_;
-    std::unordered_map<std::string, size_t> firstSection_;  // folded name -> index in sections_
 };
 
 }  // namespace layer

@@ -129,9 +129,21 @@ UINT GetPrivateProfileInt(LPCSTR section, LPCSTR key, int def, LPCSTR file);
 int GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR def, LPSTR buffer, int size, LPCSTR file);
 // value null deletes the key, key null the section. Changes only the key's
 // line, adds a key at the end of its section and a section at the end of the
-// file; the file is replaced atomically. FALSE, with the file as it was, when
-// it cannot be written or the names or value cannot be stored (a line break,
-// '=' in a key, ']' in a section name, an empty name).
+// file. Every later call in the process sees the change at once; the file on
+// disk is replaced (atomically: a crash leaves the old or the new file whole)
+// in batches: when the program next waits for a message, when a dialog ends,
+// when the program ends, and at the flush below. A file that does not exist
+// yet is created at once; a first write makes the Windows directory (0700).
+// FALSE, with nothing changed, when the write is refused at once: the names
+// or value cannot be stored (a line break, '=' in a key, ']' in a section
+// name, an empty name), the file exists but cannot be read, or its place
+// cannot be written (read-only file or folder, a path through a file, no
+// Windows directory).
+// All three null is the flush: it writes the file's batch out now, and
+// returns FALSE when that batch, or one written out since the last flush of
+// the file, did not reach the disk (a full disk, say); the file then is as
+// it was before those writes, and they read as not made. A program that must
+// know that its settings were stored writes them, then calls the flush.
 BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file);
 // The same on WIN.INI.
 UINT GetProfileInt(LPCSTR section, LPCSTR key, int def);

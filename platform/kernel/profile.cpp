@@ -5,6 +5,10 @@
 // File times are coarse: a file changed within a few seconds of being read
 // could keep its times and size, so until its times are older than that its
 // bytes are read again and compared.
+//
+// Writes go to the parsed file at once, so that every later call sees them,
+// and reach the disk in batches (see FlushProfileWrites): a program that
+// writes 1,000 keys in a row replaces the file once, not 1,000 times.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,11 +18,13 @@
 #include <ctime>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "platform/kernel/dos.h"
 #include "platform/kernel/host_file.h"
 #include "platform/kernel/ini_file.h"
 #include "platform/kernel/kernel.h"
+#include "platform/kernel/profile.h"
 #include "platform/kernel/text.h"
 
 namespace layer {
@@ -74,6 +80,19 @@ std::optional<FileBytes> ReadProfileFile(const std::string& hostPath) {
     return FileBytes{Stamp::Of(st), std::move(*bytes)};
 }
 
+// Makes the Windows directory and any folder above it that is missing,
+// readable by the user only: the settings in it hold the encoded password.
+bool MakeWindowsDirectory() {
+    std::string dir = dos::WindowsDirectory();
+    for (size_t slash = dir.find('/', 1);; slash = dir.find('/', slash + 1)) {
+        std::string part = dir.substr(0, slash);
+        if (!part.empty() && mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
+        if (slash == std::string::npos) break;
+    }
+    struct stat st;
+    return stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 class ProfileCache {
 public:
     static ProfileCache& instance() {
@@ -82,13 +101,15 @@ public:
     }
 
     Loaded load(const std::string& hostPath) {
+        auto it = entries_.find(hostPath);
+        // Written here and not yet on disk: what was written is the file.
+        if (it != entries_.end() && it->second.pending) return {it->second.ini, true};
         struct stat st;
         if (stat(hostPath.c_str(), &st) != 0) {
             bool missing = errno == ENOENT || errno == ENOTDIR;
             entries_.erase(hostPath);
             return {empty_, missing};
         }
-        auto it = entries_.find(hostPath);
         bool same = it != entries_.end() && it->second.stamp == Stamp::Of(st);
         int64_t now = Now();
         if (same && it->second.settled()) return {it->second.ini, true};
@@ -101,39 +122,100 @@ public:
             it->second.verifiedAt = now;
             return {it->second.ini, true};
         }
-        auto ini = std::make_shared<const IniFile>(std::move(file->bytes));
-        remember(hostPath, {file->stamp, ini, now});
+        auto ini = std::make_shared<IniFile>(std::move(file->bytes));
+        remember(hostPath, {file->stamp, ini, now, false, false});
         return {ini, true};
     }
 
-    // After our own write: the new bytes are what is on disk.
-    void update(const std::string& hostPath, std::shared_ptr<const IniFile> ini) {
-        entries_.erase(hostPath);
-        int64_t now = Now();
-        struct stat st;
-        if (stat(hostPath.c_str(), &st) == 0) remember(hostPath, {Stamp::Of(st), std::move(ini), now});
+    // The file as written since the last write-out, to edit in place; null
+    // when nothing is waiting. No reader keeps the file past its call.
+    IniFile* pending(const std::string& hostPath) {
+        auto it = entries_.find(hostPath);
+        return it != entries_.end() && it->second.pending ? it->second.ini.get() : nullptr;
     }
 
-    void forget(const std::string& hostPath) { entries_.erase(hostPath); }
+    // Takes the edited file as the file, to be written out with the batch.
+    // False, with nothing kept, when it plainly cannot be written: the
+    // Windows directory cannot be made, or the place is read-only. A file that
+    // does not exist yet is created at once, so that every spelling of its
+    // name finds it from then on.
+    bool keep(const std::string& hostPath, bool inWindowsDirectory, std::shared_ptr<IniFile> ini) {
+        if (inWindowsDirectory && !MakeWindowsDirectory()) return false;
+        if (!dos::CanReplaceFile(hostPath)) return false;
+        struct stat st;
+        bool created = stat(hostPath.c_str(), &st) != 0;
+        remember(hostPath, {{}, std::move(ini), 0, true, inWindowsDirectory});
+        ++pendingFiles_;
+        if (!created) return true;
+        bool stored = writeOut(entries_.find(hostPath));
+        failed_.erase(hostPath);  // this call's result tells it
+        return stored;
+    }
+
+    // Writes out the file's batch; false when it, or a batch of it written
+    // out since the last flush of this file, did not reach the disk.
+    bool flush(const std::string& hostPath) {
+        auto it = entries_.find(hostPath);
+        bool stored = it == entries_.end() || !it->second.pending || writeOut(it);
+        return failed_.erase(hostPath) == 0 && stored;
+    }
+
+    void flushAll() {
+        if (pendingFiles_ == 0) return;
+        for (auto it = entries_.begin(); it != entries_.end();) {
+            auto next = std::next(it);
+            if (it->second.pending) writeOut(it);
+            it = next;
+        }
+    }
 
 private:
     struct Entry {
         Stamp stamp;
-        std::shared_ptr<const IniFile> ini;
+        std::shared_ptr<IniFile> ini;
         int64_t verifiedAt;  // when the bytes were last known to be these
+        bool pending;        // written here, not yet on disk
+        bool inWindowsDirectory;
 
         bool settled() const {
             return stamp.modified < verifiedAt - kRacyNanoseconds && stamp.changed < verifiedAt - kRacyNanoseconds;
         }
     };
+    using Entries = std::unordered_map<std::string, Entry>;
+
+    // Replaces the file on disk with the batch. When that fails, the writes
+    // of the batch are dropped, the file stays as it was, and the next flush
+    // of the file says so.
+    bool writeOut(Entries::iterator it) {
+        --pendingFiles_;
+        Entry& entry = it->second;
+        entry.pending = false;
+        struct stat st;
+        bool stored = (!entry.inWindowsDirectory || MakeWindowsDirectory()) &&
+                      dos::ReplaceFile(it->first, entry.ini->bytes()) && stat(it->first.c_str(), &st) == 0;
+        if (!stored) {
+            failed_.insert(it->first);
+            entries_.erase(it);
+            return false;
+        }
+        entry.stamp = Stamp::Of(st);
+        entry.verifiedAt = Now();
+        return true;
+    }
 
     void remember(const std::string& hostPath, Entry entry) {
-        if (entries_.size() >= kMaxCachedFiles) entries_.clear();
+        if (entries_.size() >= kMaxCachedFiles && !entries_.contains(hostPath)) {
+            // Nothing written may be lost with the rest.
+            flushAll();
+            entries_.clear();
+        }
         entries_.insert_or_assign(hostPath, std::move(entry));
     }
 
     std::shared_ptr<const IniFile> empty_ = std::make_shared<const IniFile>();
-    std::unordered_map<std::string, Entry> entries_;
+    Entries entries_;
+    size_t pendingFiles_ = 0;
+    std::unordered_set<std::string> failed_;  // files whose batch was lost since their last flush
 };
 
 // A bare name lives in the Windows directory (drive W:).
@@ -189,32 +271,9 @@ int CopyKeyList(const std::vector<std::string_view>& keys, LPSTR buffer, int siz
     return static_cast<int>(n);
 }
 
-// Makes the Windows directory and any folder above it that is missing,
-// readable by the user only: the settings in it hold the encoded password.
-bool MakeWindowsDirectory() {
-    std::string dir = dos::WindowsDirectory();
-    for (size_t slash = dir.find('/', 1);; slash = dir.find('/', slash + 1)) {
-        std::string part = dir.substr(0, slash);
-        if (!part.empty() && mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
-        if (slash == std::string::npos) break;
-    }
-    struct stat st;
-    return stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-// Writes the edited file in place of the old one. A symbolic link (a
-// settings file kept elsewhere) stays a link: its target is replaced.
-bool Store(const std::string& hostPath, bool inWindowsDirectory, std::shared_ptr<const IniFile> ini) {
-    if (inWindowsDirectory && !MakeWindowsDirectory()) return false;
-    if (!dos::ReplaceFile(hostPath, ini->bytes())) {
-        ProfileCache::instance().forget(hostPath);
-        return false;
-    }
-    ProfileCache::instance().update(hostPath, std::move(ini));
-    return true;
-}
-
 }  // namespace
+
+void FlushProfileWrites() { ProfileCache::instance().flushAll(); }
 
 }  // namespace layer
 
@@ -244,23 +303,41 @@ int GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR def, LPSTR buffer
     return layer::CopyOut(found.value.value_or(def ? def : ""), buffer, size);
 }
 
+namespace {
+
+void Edit(layer::IniFile& ini, LPCSTR section, LPCSTR key, LPCSTR value, bool* stored) {
+    if (!key) {
+        ini.removeSection(section);
+    } else if (!value) {
+        ini.removeKey(section, key);
+    } else {
+        *stored = ini.set(section, key, value);
+    }
+}
+
+}  // namespace
+
 BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file) {
     std::optional<std::string> dosPath = layer::ProfileDosPath(file);
     std::optional<std::string> host = dosPath ? layer::dos::HostPath(dosPath->c_str()) : std::nullopt;
-    if (!section || !host) return FALSE;
-    layer::Loaded loaded = layer::ProfileCache::instance().load(*host);
+    if (!host) return FALSE;
+    layer::ProfileCache& cache = layer::ProfileCache::instance();
+    // All three null: the platform's call to write out what was written.
+    if (!section && !key && !value) return cache.flush(*host) ? TRUE : FALSE;
+    if (!section) return FALSE;
+    bool stored = true;
+    if (layer::IniFile* pending = cache.pending(*host)) {
+        Edit(*pending, section, key, value, &stored);
+        return stored ? TRUE : FALSE;
+    }
+    layer::Loaded loaded = cache.load(*host);
     // What cannot be read cannot be rewritten without losing it.
     if (!loaded.readable) return FALSE;
     auto edited = std::make_shared<layer::IniFile>(loaded.ini->bytes());
-    if (!key) {
-        edited->removeSection(section);
-    } else if (!value) {
-        edited->removeKey(section, key);
-    } else if (!edited->set(section, key, value)) {
-        return FALSE;
-    }
+    Edit(*edited, section, key, value, &stored);
+    if (!stored) return FALSE;
     if (edited->bytes() == loaded.ini->bytes()) return TRUE;
-    return layer::Store(*host, (*dosPath)[0] == layer::dos::kWindowsDrive, std::move(edited)) ? TRUE : FALSE;
+    return cache.keep(*host, (*dosPath)[0] == layer::dos::kWindowsDrive, std::move(edited)) ? TRUE : FALSE;
 }
 
 UINT GetProfileInt(LPCSTR section, LPCSTR key, int def) { return GetPrivateProfileInt(section, key, def, "WIN.INI"); }

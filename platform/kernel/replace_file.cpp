@@ -148,8 +148,20 @@ WriteStepHook SetWriteStepHook(WriteStepHook hook) {
     return previous;
 }
 
+bool CanReplaceFile(const std::string& hostPath) {
+    std::optional<std::string> target = FinalTarget(hostPath);
+    if (!target) return false;
+    std::string dir = DirectoryOf(*target);
+    struct stat st;
+    if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || access(dir.c_str(), W_OK | X_OK) != 0) return false;
+    if (stat(target->c_str(), &st) != 0) return errno == ENOENT;
+    // A read-only file stays as it is, although the folder would let it be
+    // replaced.
+    return S_ISREG(st.st_mode) && access(target->c_str(), W_OK) == 0;
+}
+
 bool ReplaceFile(const std::string& hostPath, std::string_view bytes) {
-    if (!Accounting::instance().allow(Resource::FileWrite)) return false;
+    if (!Accounting::instance().allow(Resource::FileWrite) || !CanReplaceFile(hostPath)) return false;
     std::optional<std::string> target = FinalTarget(hostPath);
     if (!target) return false;
     std::string dir = DirectoryOf(*target);

@@ -33,6 +33,16 @@ std::string FoldCase(std::string_view s) {
     return out;
 }
 
+size_t HashNoCase(std::string_view s) {
+    // FNV-1a over the folded bytes.
+    size_t hash = 14695981039346656037ull;
+    for (size_t i = 0; i < s.size(); i += CharLength(s, i)) {
+        hash = (hash ^ static_cast<unsigned char>(FoldAscii(s[i]))) * 1099511628211ull;
+        if (CharLength(s, i) == 2) hash = (hash ^ static_cast<unsigned char>(s[i + 1])) * 1099511628211ull;
+    }
+    return hash;
+}
+
 size_t FitText(std::string_view text, size_t room) {
     size_t pos = 0;
     while (pos < text.size()) {

@@ -21,6 +21,9 @@ int CompareNoCase(std::string_view a, std::string_view b);
 // The form under which CompareNoCase sees a text: equal folded forms are
 // exactly the texts that compare equal.
 std::string FoldCase(std::string_view s);
+// A hash of FoldCase(s), made without building it: texts that compare equal
+// hash alike.
+size_t HashNoCase(std::string_view s);
 
 // The length of the character at s[pos]: a lead byte takes the next byte
 // with it when there is one.

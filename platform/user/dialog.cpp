@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/kernel/kernel.h"
+#include "platform/kernel/profile.h"
 #include "platform/kernel/text.h"
 #include "platform/user/dialog_internal.h"
 #include "platform/user/window_manager.h"
@@ -395,6 +396,7 @@ int layer::user::RunModalDialog(HINSTANCE instance, const layer::DialogTemplate&
     int result = (d && d->ended) ? d->result : -1;
     if (ownerWasEnabled && IsWindow(owner)) EnableWindow(owner, TRUE);
     DestroyWindow(dialog);
+    layer::FlushProfileWrites();
     return result;
 }
 

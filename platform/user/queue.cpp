@@ -5,6 +5,7 @@
 #include "platform/accounting.h"
 #include "platform/kernel/text.h"
 #include "platform/kernel/codepage.h"
+#include "platform/kernel/profile.h"
 #include "platform/user/spy.h"
 #include "platform/user/window_manager.h"
 
@@ -139,6 +140,7 @@ bool MessageQueue::getMessage(MSG* msg, HWND filter, UINT filterMin, UINT filter
         // Input due with a timer comes first, the host hands it out before
         // it lets the deadline pass.
         parts_.compositor.compose();
+        FlushProfileWrites();
         waitHost(nextTimerDue());
     }
 }

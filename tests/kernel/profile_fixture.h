@@ -7,6 +7,7 @@
 
 #include "platform/kernel/dos.h"
 #include "platform/kernel/kernel.h"
+#include "platform/kernel/profile.h"
 #include "tests/kernel/temp_dir.h"
 
 namespace kernel_test {
@@ -16,11 +17,19 @@ protected:
     static constexpr const char* kFile = "TEST.INI";
 
     void SetUp() override { layer::dos::SetWindowsDirectory(windir_.path()); }
-    void TearDown() override { layer::dos::SetWindowsDirectory(""); }
+    void TearDown() override {
+        // Nothing written by one test may be written out into the next.
+        layer::FlushProfileWrites();
+        layer::dos::SetWindowsDirectory("");
+    }
 
     std::string hostFile() const { return windir_ / kFile; }
     void givenFile(const std::string& bytes) const { WriteBytes(hostFile(), bytes); }
-    std::string fileNow() const { return ReadBytes(hostFile()); }
+    // The file on disk once what was written has been written out.
+    std::string fileNow() const {
+        Flush();
+        return ReadBytes(hostFile());
+    }
 
     static std::string Read(LPCSTR section, LPCSTR key, LPCSTR def = "(default)", int size = 4096) {
         std::string buffer(static_cast<size_t>(size) + 1, '#');
@@ -31,6 +40,7 @@ protected:
     static BOOL Write(LPCSTR section, LPCSTR key, LPCSTR value) {
         return WritePrivateProfileString(section, key, value, kFile);
     }
+    static BOOL Flush() { return WritePrivateProfileString(nullptr, nullptr, nullptr, kFile); }
 
     TempDir windir_;
 };

@@ -193,6 +193,7 @@ TEST_F(ProfileTest, AReplacedFileKeepsItsModeAndItsSymbolicLink) {
     givenFile("[S]\r\nk=1\r\n");
     ASSERT_EQ(chmod(hostFile().c_str(), 0640), 0);
     EXPECT_TRUE(Write("S", "k", "2"));
+    ASSERT_TRUE(Flush());
     struct stat st;
     ASSERT_EQ(stat(hostFile().c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
@@ -202,6 +203,7 @@ TEST_F(ProfileTest, AReplacedFileKeepsItsModeAndItsSymbolicLink) {
     std::filesystem::remove(hostFile());
     std::filesystem::create_symlink(real, hostFile());
     EXPECT_TRUE(Write("S", "k", "3"));
+    ASSERT_TRUE(Flush());
     EXPECT_TRUE(std::filesystem::is_symlink(hostFile()));
     EXPECT_EQ(ReadBytes(real), "[S]\r\nk=3\r\n");
 
@@ -260,6 +262,7 @@ TEST_F(ProfileTest, AWriteRemovesTheTemporaryFilesOfKilledWritersOnly) {
     ASSERT_EQ(flock(held, LOCK_EX), 0);
 
     EXPECT_TRUE(Write("S", "k", "2"));
+    ASSERT_TRUE(Flush());
     std::set<std::string> expected{kFile, live};
     expected.insert(std::begin(others), std::end(others));
     EXPECT_EQ(Listing(windir_.path()), expected);
@@ -268,6 +271,7 @@ TEST_F(ProfileTest, AWriteRemovesTheTemporaryFilesOfKilledWritersOnly) {
 
     // Once its writer is gone, the next write removes it.
     EXPECT_TRUE(Write("S", "k", "3"));
+    ASSERT_TRUE(Flush());
     expected.erase(live);
     EXPECT_EQ(Listing(windir_.path()), expected);
     EXPECT_EQ(fileNow(), "[S]\r\nk=3\r\n");
@@ -327,7 +331,8 @@ TEST_F(ProfileTest, AFullDiskFailsTheWriteAndLeavesTheFileWhole) {
         signal(SIGXFSZ, SIG_IGN);
         const rlimit limit{64, 64};
         setrlimit(RLIMIT_FSIZE, &limit);
-        return Write("Screen Saver.ペタリナ", "待ち時間", "7") == FALSE ? 0 : 1;
+        // The write is taken; the flush finds that it did not reach the disk.
+        return Write("Screen Saver.ペタリナ", "待ち時間", "7") == TRUE && Flush() == FALSE ? 0 : 1;
     });
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the write did not report its failure";
@@ -359,6 +364,7 @@ TEST_F(ProfileTest, AWriterKilledBetweenItsStepsLeavesTheOldOrTheNewFileWhole) {
         int status = InChild([] {
             dos::SetWriteStepHook(KillAtStep);
             Write("Screen Saver.ペタリナ", "総数", "2");
+            Flush();
             return 0;
         });
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << static_cast<int>(c.step);

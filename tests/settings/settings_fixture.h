@@ -38,6 +38,7 @@ protected:
         blocks_ = Blocks();
     }
     ~SettingsTest() override {
+        FlushSettingsFile();
         FreePictureList(&SaverSettings);
         layer::Accounting::instance().failNth(layer::Resource::GlobalBlock, 0);
         EXPECT_EQ(Blocks(), blocks_) << "global blocks left behind";
@@ -50,7 +51,11 @@ protected:
     void givenIni(const std::string& bytes) const { WriteBytes(iniPath(), bytes); }
     // The saver section alone, from lines ending in CR LF.
     void givenSection(const std::string& lines) const { givenIni(std::string("[") + kSection + "]\r\n" + lines); }
-    std::string ini() const { return ReadBytes(iniPath()); }
+    // The file on disk once what was written has been written out.
+    std::string ini() const {
+        FlushSettingsFile();
+        return ReadBytes(iniPath());
+    }
 
     static std::string Value(LPCSTR key) {
         char buffer[1024];
