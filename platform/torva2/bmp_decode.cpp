@@ -5,6 +5,10 @@
 #include <bit>
 #include <cstdlib>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace layer {
 namespace {
 
@@ -223,6 +227,29 @@ void Rgb24Row(const uint8_t* src, unsigned width, uint32_t* out) {
     for (; x < width; ++x, src += 3) out[x] = Le24(src);
 }
 
+#if defined(__x86_64__)
+// Four pixels a shuffle, on processors that have one; the last few pixels
+// one by one, so that no load reaches past the row's own bytes.
+__attribute__((target("ssse3"))) void Rgb24RowShuffled(const uint8_t* src, unsigned width, uint32_t* out) {
+    const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+    unsigned x = 0;
+    for (; x + 6 <= width; x += 4, src += 12) {  // 16 bytes loaded, 18 there
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_shuffle_epi8(bytes, spread));
+    }
+    Rgb24Row(src, width - x, out + x);
+}
+#endif
+
+// The fastest 24-bit row this processor has.
+using Rgb24RowFn = void (*)(const uint8_t*, unsigned, uint32_t*);
+Rgb24RowFn FastestRgb24Row() {
+#if defined(__x86_64__)
+    if (__builtin_cpu_supports("ssse3")) return Rgb24RowShuffled;
+#endif
+    return Rgb24Row;
+}
+
 // Calls row(source, destination, pixels) for each stored row, bottom-up or
 // top-down. A pixel array cut short gives what it holds: a last row cut
 // inside has its whole pixels, and every pixel past them is black.
@@ -273,9 +300,11 @@ void DecodeUncompressed(const Layout& l, std::span<const uint8_t> file, const In
         });
         break;
     }
-    case 24:
-        ForEachRow(l, file, out, [&](const uint8_t* s, uint32_t* d, unsigned n) { Rgb24Row(s, n, d); });
+    case 24: {
+        static const Rgb24RowFn rgb24Row = FastestRgb24Row();
+        ForEachRow(l, file, out, [&](const uint8_t* s, uint32_t* d, unsigned n) { rgb24Row(s, n, d); });
         break;
+    }
     case 32:
         if (l.masks == kDefault32) {
             ForEachRow(l, file, out, [&](const uint8_t* s, uint32_t* d, unsigned n) {
