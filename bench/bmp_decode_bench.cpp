@@ -1,16 +1,22 @@
 // Decoding a full-HD picture into the 32-bit surface, side by side with
-// SDL2_image (load from memory, then convert to XRGB) and with a plain copy of
-// the 8,294,400 output bytes. Each picture is a "photo" (smooth gradients and
-// fine noise: RLE8 is almost all literal runs) and a flat drawing (large flat
-// areas: RLE8 is long runs), stored as 24-bit, 8-bit and RLE8 files made here.
+// SDL2_image (load from memory, then convert to XRGB) and stb_image (load from
+// memory as 4 bytes a pixel), in the same process, and with a plain copy of
+// the 8,294,400 output bytes. Every file is made here and read from memory, so
+// no file read is timed. Each picture is a "photo" (smooth gradients and fine
+// noise: RLE is almost all literal runs, or 1- and 2-pixel runs where an
+// encoder codes every run) and a flat drawing (large flat areas: RLE is long
+// runs), stored as 24-bit, 8-bit, RLE8 and RLE4 files. stb_image reads no RLE
+// files. At the end each time is given as a multiple of the memcpy.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <benchmark/benchmark.h>
+#include <stb_image.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -55,6 +61,18 @@ Picture MakePhoto() {
         }
     }
     return p;
+}
+
+// The same picture in 16 colours, for RLE4: 2-2-... levels of red, green and blue.
+Picture InSixteen(const Picture& p) {
+    Picture q;
+    for (int i = 0; i < 16; ++i) {
+        const uint32_t r = static_cast<uint32_t>(i >> 2 & 3) * 85, g = static_cast<uint32_t>(i & 3) * 85;
+        q.palette.push_back(r << 16 | g << 8 | (r + g) / 2);
+    }
+    for (uint32_t c : p.rgb) q.indices.push_back(static_cast<uint8_t>((c >> 22 & 3) << 2 | (c >> 14 & 3)));
+    for (uint8_t i : q.indices) q.rgb.push_back(q.palette[i]);
+    return q;
 }
 
 Picture MakeDrawing() {
@@ -181,12 +199,93 @@ std::vector<uint8_t> EncodeRle8(const Picture& p) {
     return f;
 }
 
+// Every run coded as a run, of one pixel or more, as some encoders do: no literals.
+std::vector<uint8_t> EncodeRle8Runs(const Picture& p) {
+    std::vector<uint8_t> f = Headers(8, 1, p.palette);
+    for (int y = kHeight - 1; y >= 0; --y) {
+        const uint8_t* row = p.indices.data() + static_cast<size_t>(y) * kWidth;
+        for (int x = 0; x < kWidth;) {
+            int run = 1;
+            while (x + run < kWidth && run < 255 && row[x + run] == row[x]) ++run;
+            f.push_back(static_cast<uint8_t>(run));
+            f.push_back(row[x]);
+            x += run;
+        }
+        f.push_back(0);
+        f.push_back(0);
+    }
+    f.push_back(0);
+    f.push_back(1);
+    Finish(f);
+    return f;
+}
+
+// RLE4 as RLE8 above: runs of three or more equal indices, literals between
+// (nibbles, padded to a word); with everyRun, every run of one index is a run.
+std::vector<uint8_t> EncodeRle4(const Picture& p, bool everyRun) {
+    std::vector<uint8_t> f = Headers(4, 2, p.palette);
+    for (int y = kHeight - 1; y >= 0; --y) {
+        const uint8_t* row = p.indices.data() + static_cast<size_t>(y) * kWidth;
+        int x = 0;
+        auto run = [&](int at) {
+            int n = 1;
+            while (at + n < kWidth && n < 255 && row[at + n] == row[at]) ++n;
+            return n;
+        };
+        while (x < kWidth) {
+            const int n = run(x);
+            if (everyRun || n >= 3) {
+                f.push_back(static_cast<uint8_t>(n));
+                f.push_back(static_cast<uint8_t>(row[x] << 4 | row[x]));
+                x += n;
+                continue;
+            }
+            int literal = 0;
+            while (x + literal < kWidth && literal < 255 && run(x + literal) < 3) ++literal;
+            if (literal < 3) {
+                for (int i = 0; i < literal; ++i) {
+                    f.push_back(1);
+                    f.push_back(static_cast<uint8_t>(row[x + i] << 4));
+                }
+            } else {
+                f.push_back(0);
+                f.push_back(static_cast<uint8_t>(literal));
+                const size_t start = f.size();
+                for (int i = 0; i < literal; i += 2)
+                    f.push_back(static_cast<uint8_t>(row[x + i] << 4 | (i + 1 < literal ? row[x + i + 1] : 0)));
+                if ((f.size() - start) & 1) f.push_back(0);
+            }
+            x += literal;
+        }
+        f.push_back(0);
+        f.push_back(0);
+    }
+    f.push_back(0);
+    f.push_back(1);
+    Finish(f);
+    return f;
+}
+
 SDL_Surface* LoadWithSdl(const std::vector<uint8_t>& file) {
     SDL_Surface* loaded = IMG_Load_RW(SDL_RWFromConstMem(file.data(), static_cast<int>(file.size())), 1);
     if (!loaded) return nullptr;
     SDL_Surface* converted = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB888, 0);
     SDL_FreeSurface(loaded);
     return converted;
+}
+
+// RGBA bytes, which on this machine's byte order read as one word a pixel.
+uint8_t* LoadWithStb(const std::vector<uint8_t>& file) {
+    int width = 0, height = 0, channels = 0;
+    return stbi_load_from_memory(file.data(), static_cast<int>(file.size()), &width, &height, &channels, 4);
+}
+
+void DecodeStb(benchmark::State& state, const std::vector<uint8_t>& file) {
+    for (auto _ : state) {
+        uint8_t* pixels = LoadWithStb(file);
+        benchmark::DoNotOptimize(pixels);
+        stbi_image_free(pixels);
+    }
 }
 
 void DecodeOurs(benchmark::State& state, const std::vector<uint8_t>& file) {
@@ -233,6 +332,41 @@ bool Check(const std::string& name, const std::vector<uint8_t>& file, const std:
     return same;
 }
 
+// Whether stb_image reads the file, and then gives the picture.
+bool StbReads(const std::string& name, const std::vector<uint8_t>& file, const std::vector<uint32_t>& expected) {
+    uint8_t* rgba = LoadWithStb(file);
+    if (!rgba) return false;
+    bool same = true;
+    for (size_t i = 0; same && i < expected.size(); ++i) {
+        const uint8_t* p = rgba + 4 * i;
+        same = (uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2]) == expected[i];
+    }
+    stbi_image_free(rgba);
+    if (!same) std::fprintf(stderr, "%s: stb_image gives another picture\n", name.c_str());
+    return same;
+}
+
+// Collects the times, to give each against the memcpy at the end: with
+// repetitions, the fastest run, the figure least disturbed by other work.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs) {
+            const bool fastest = r.run_type == Run::RT_Aggregate && r.aggregate_name == "min";
+            if (fastest || (r.run_type == Run::RT_Iteration && r.repetitions <= 1))
+                times_[r.run_name.str()] = r.GetAdjustedRealTime();
+        }
+    }
+    double time(const std::string& name) const {
+        auto it = times_.find(name);
+        return it == times_.end() ? 0 : it->second;
+    }
+
+private:
+    std::map<std::string, double> times_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -240,32 +374,50 @@ int main(int argc, char** argv) {
         std::string name;
         std::vector<uint8_t> bytes;
         std::vector<uint32_t> pixels;
+        bool stb = false;
     };
     std::vector<File> files;
     for (const auto& [kind, picture] : {std::pair{"photo", MakePhoto()}, std::pair{"drawing", MakeDrawing()}}) {
         std::vector<uint32_t> in256;
         for (uint8_t i : picture.indices) in256.push_back(picture.palette[i]);
+        const Picture sixteen = InSixteen(picture);
         files.push_back({std::string(kind) + "/24bit", Encode24(picture), picture.rgb});
         files.push_back({std::string(kind) + "/8bit", Encode8(picture), in256});
         files.push_back({std::string(kind) + "/rle8", EncodeRle8(picture), in256});
+        files.push_back({std::string(kind) + "/rle8-runs", EncodeRle8Runs(picture), in256});
+        files.push_back({std::string(kind) + "/rle4", EncodeRle4(sixteen, false), sixteen.rgb});
+        files.push_back({std::string(kind) + "/rle4-runs", EncodeRle4(sixteen, true), sixteen.rgb});
     }
     bool ok = true;
-    for (const File& f : files) {
+    for (File& f : files) {
         std::fprintf(stderr, "%s: %zu bytes\n", f.name.c_str(), f.bytes.size());
         ok = Check(f.name, f.bytes, f.pixels) && ok;
+        f.stb = StbReads(f.name, f.bytes, f.pixels);
     }
     if (!ok) return 1;
 
-    // With --benchmark_repetitions, the fastest run is the figure least
-    // disturbed by other work on the machine.
     auto fastest = [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); };
+    const std::string memcpyName = "memcpy/8294400";
     for (const File& f : files) {
         benchmark::RegisterBenchmark(("petal/" + f.name).c_str(), DecodeOurs, f.bytes)->ComputeStatistics("min", fastest);
         benchmark::RegisterBenchmark(("sdl2_image/" + f.name).c_str(), DecodeSdl, f.bytes)->ComputeStatistics("min", fastest);
+        if (f.stb) benchmark::RegisterBenchmark(("stb_image/" + f.name).c_str(), DecodeStb, f.bytes)->ComputeStatistics("min", fastest);
     }
-    benchmark::RegisterBenchmark("memcpy/8294400", CopyOutput)->ComputeStatistics("min", fastest);
+    benchmark::RegisterBenchmark(memcpyName.c_str(), CopyOutput)->ComputeStatistics("min", fastest);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    const double copy = reporter.time(memcpyName);
+    if (copy <= 0) return 0;
+    std::printf("\n%-22s %10s %10s %10s   (x memcpy)\n", "file", "petal", "sdl2_image", "stb_image");
+    for (const File& f : files) {
+        auto ratio = [&](const char* decoder) {
+            const double t = reporter.time(std::string(decoder) + "/" + f.name);
+            return t > 0 ? std::to_string(t / copy).substr(0, 5) : std::string("-");
+        };
+        std::printf("%-22s %10s %10s %10s\n", f.name.c_str(), ratio("petal").c_str(), ratio("sdl2_image").c_str(),
+                    ratio("stb_image").c_str());
+    }
     return 0;
 }

@@ -9,7 +9,7 @@ packages=(
   xvfb xdotool openbox xscreensaver
 )
 if [ "${1:-}" = "--bench" ]; then
-  packages+=(libbenchmark-dev libsdl2-image-dev clang libclang-rt-dev)
+  packages+=(libbenchmark-dev libsdl2-image-dev libstb-dev clang libclang-rt-dev)
 fi
 
 missing=()

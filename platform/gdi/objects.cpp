@@ -207,7 +207,7 @@ HBITMAP CreateCompatibleBitmap(HDC hdc, int width, int height) {
     // As the platform: an empty size gives the 1x1 monochrome bitmap.
     if (width == 0 || height == 0) return width < 0 || height < 0 ? 0 : ObjectTable::instance().stockBitmap();
     if (!BitmapSizeAllowed(width, height)) return 0;
-    return ObjectTable::instance().create([&] { return BitmapObject{layer::Surface(width, height)}; });
+    return ObjectTable::instance().create([&] { return BitmapObject{layer::Surface::Uniform(width, height, 0)}; });
 }
 
 HPALETTE CreatePalette(const LOGPALETTE* palette) {

@@ -47,11 +47,19 @@ void Raster(Surface& dst, const Rect& rect, const Surface* src, int srcX, int sr
     const int width = rect.width();
     const int height = rect.height();
     if (!RopUsesSource(code) && !RopUsesDest(code)) {
+        // A fill of the whole surface is written when something uses it, so
+        // that a copy over it writes only the rest.
         const uint32_t value = Rop3(code, pattern, 0, 0);
+        if (rect == dst.bounds()) {
+            dst.fillLater(value);
+            return;
+        }
+        dst.writingOver(rect);
         for (int y = rect.top; y < rect.bottom; ++y) std::fill_n(dst.row(y) + rect.left, width, value);
         return;
     }
     if (!RopUsesSource(code)) src = nullptr;
+    if (code == kSrcCopy && src != &dst) dst.writingOver(rect);
     if (code == kSrcCopy && src && src != &dst && Streamed(dst, rect, *src, srcX, srcY)) return;
     // Within one surface, rows go bottom-up when the source lies above, so
     // no source row is overwritten before it is read.

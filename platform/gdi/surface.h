@@ -65,15 +65,62 @@ public:
         : width_(width), height_(height), pixels_(static_cast<size_t>(width) * static_cast<size_t>(height), fill) {}
     // A surface whose every pixel the caller writes before reading any.
     static Surface Unfilled(int width, int height) { return Surface(width, height, Unset{}); }
+    // A surface all in one colour, written only when first read or written:
+    // a new bitmap that a fill or a copy then covers is never cleared first.
+    static Surface Uniform(int width, int height, uint32_t colour) {
+        Surface s(width, height, Unset{});
+        s.fillLater(colour);
+        return s;
+    }
+
+    // A copy is a copy of the pixels as they read.
+    Surface(const Surface& other)
+        : width_(other.width_), height_(other.height_), pixels_((other.settle(), other.pixels_)), dirty_(other.dirty_) {}
+    Surface& operator=(const Surface& other) {
+        if (this != &other) *this = Surface(other);
+        return *this;
+    }
+    Surface(Surface&&) noexcept = default;
+    Surface& operator=(Surface&&) noexcept = default;
 
     int width() const { return width_; }
     int height() const { return height_; }
     Rect bounds() const { return {0, 0, width_, height_}; }
-    uint32_t* row(int y) { return pixels_.data() + static_cast<size_t>(y) * static_cast<size_t>(width_); }
-    const uint32_t* row(int y) const { return pixels_.data() + static_cast<size_t>(y) * static_cast<size_t>(width_); }
+    uint32_t* row(int y) { return data() + static_cast<size_t>(y) * static_cast<size_t>(width_); }
+    const uint32_t* row(int y) const { return data() + static_cast<size_t>(y) * static_cast<size_t>(width_); }
     uint32_t pixel(int x, int y) const { return row(y)[x]; }
-    uint32_t* data() { return pixels_.data(); }
-    const uint32_t* data() const { return pixels_.data(); }
+    uint32_t* data() {
+        settle();
+        return pixels_.data();
+    }
+    const uint32_t* data() const {
+        settle();
+        return pixels_.data();
+    }
+
+    // Every pixel the colour, written only when first read or written.
+    void fillLater(uint32_t colour) {
+        pending_ = true;
+        pendingColour_ = colour;
+    }
+    // The caller writes every pixel of r next, without reading any: of a
+    // colour still to be written, only the pixels outside r take it.
+    void writingOver(const Rect& r) {
+        if (!pending_) return;
+        const uint32_t colour = pendingColour_;
+        pending_ = false;
+        const Rect in = r.intersect(bounds());
+        uint32_t* p = pixels_.data();
+        const size_t w = static_cast<size_t>(width_);
+        for (int y = 0; y < height_; ++y, p += w) {
+            if (y < in.top || y >= in.bottom || in.empty()) {
+                std::fill_n(p, w, colour);
+            } else {
+                std::fill(p, p + in.left, colour);
+                std::fill(p + in.right, p + w, colour);
+            }
+        }
+    }
 
     // The area written since the last takeDirty(); the compositor uses it to
     // present only what changed.
@@ -89,9 +136,19 @@ private:
     Surface(int width, int height, Unset)
         : width_(width), height_(height), pixels_(static_cast<size_t>(width) * static_cast<size_t>(height)) {}
 
+    // Writes a colour still to be written; reading pixels counts as using them.
+    void settle() const {
+        if (!pending_) [[likely]]
+            return;
+        std::fill(pixels_.begin(), pixels_.end(), pendingColour_);
+        pending_ = false;
+    }
+
     int width_ = 0;
     int height_ = 0;
-    std::vector<uint32_t, CacheLineAllocator<uint32_t>> pixels_;
+    mutable std::vector<uint32_t, CacheLineAllocator<uint32_t>> pixels_;
+    mutable bool pending_ = false;  // every pixel is pendingColour_, not yet written
+    uint32_t pendingColour_ = 0;
     Rect dirty_;
 };
 

@@ -6,7 +6,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,9 +48,23 @@ std::optional<std::string> FullPath(LPCSTR dosPath);
 // ASCII case; the rest keep the spelling given.
 std::optional<std::string> HostPath(LPCSTR dosPath);
 
-// A regular file's bytes; nothing when it is missing, unreadable or larger
-// than maxBytes.
-std::optional<std::vector<uint8_t>> ReadWholeFile(LPCSTR dosPath, size_t maxBytes);
+// A file's bytes, read whole into memory that the next read into it reuses:
+// a picture file is read once, with nothing cleared or copied on the way.
+class FileBuffer {
+public:
+    std::span<const uint8_t> bytes() const { return {data_.get(), size_}; }
+
+private:
+    friend bool ReadWholeFile(LPCSTR dosPath, size_t maxBytes, FileBuffer& into);
+    std::unique_ptr<uint8_t[]> data_;
+    size_t size_ = 0;
+    size_t capacity_ = 0;
+};
+
+// Reads a regular file whole into the buffer; false, with the buffer empty,
+// when it is missing, unreadable, not a regular file, larger than maxBytes
+// or too large for the memory there is.
+bool ReadWholeFile(LPCSTR dosPath, size_t maxBytes, FileBuffer& into);
 
 // Replaces the host file with bytes atomically: a temporary file in the same
 // directory, written and synced, renamed over the file, the directory synced.

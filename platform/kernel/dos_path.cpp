@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdlib>
 #include <memory>
+#include <new>
 
 #include "platform/kernel/codepage.h"
 #include "platform/kernel/dos.h"
@@ -195,12 +196,23 @@ std::optional<std::string> HostPath(LPCSTR dosPath) {
     return host;
 }
 
-std::optional<std::vector<uint8_t>> ReadWholeFile(LPCSTR dosPath, size_t maxBytes) {
+bool ReadWholeFile(LPCSTR dosPath, size_t maxBytes, FileBuffer& into) {
+    into.size_ = 0;
     std::optional<std::string> host = HostPath(dosPath);
-    if (!host) return std::nullopt;
-    std::optional<std::string> bytes = host::ReadRegularFile(*host, maxBytes);
-    if (!bytes) return std::nullopt;
-    return std::vector<uint8_t>(bytes->begin(), bytes->end());
+    if (!host) return false;
+    std::optional<host::RegularFile> file = host::OpenRegularFile(*host);
+    if (!file || static_cast<uint64_t>(file->st.st_size) > maxBytes) return false;
+    const size_t size = static_cast<size_t>(file->st.st_size);
+    if (size > into.capacity_) {
+        // Left as they come: the read writes every byte that counts.
+        into.data_.reset(new (std::nothrow) uint8_t[size]);
+        into.capacity_ = into.data_ ? size : 0;
+        if (!into.data_) return false;
+    }
+    std::optional<size_t> read = host::ReadInto(file->fd.get(), into.data_.get(), size);
+    if (!read) return false;
+    into.size_ = *read;
+    return true;
 }
 
 }  // namespace layer::dos

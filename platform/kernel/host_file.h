@@ -43,19 +43,27 @@ private:
     int fd_;
 };
 
-// Reads up to size bytes from the start of fd; less when the file is
-// shorter by now. Nothing on a read error.
-inline std::optional<std::string> ReadUpTo(int fd, size_t size) {
-    std::string bytes(size, '\0');
+// Reads up to size bytes from the start of fd into to; fewer when the file
+// is shorter by now. The count read, nothing on a read error.
+inline std::optional<size_t> ReadInto(int fd, void* to, size_t size) {
     size_t done = 0;
     while (done < size) {
-        ssize_t n = pread(fd, bytes.data() + done, size - done, static_cast<off_t>(done));
+        ssize_t n = pread(fd, static_cast<char*>(to) + done, size - done, static_cast<off_t>(done));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return std::nullopt;
         if (n == 0) break;
         done += static_cast<size_t>(n);
     }
-    bytes.resize(done);
+    return done;
+}
+
+// Reads up to size bytes from the start of fd; less when the file is
+// shorter by now. Nothing on a read error.
+inline std::optional<std::string> ReadUpTo(int fd, size_t size) {
+    std::string bytes(size, '\0');
+    std::optional<size_t> done = ReadInto(fd, bytes.data(), size);
+    if (!done) return std::nullopt;
+    bytes.resize(*done);
     return bytes;
 }
 

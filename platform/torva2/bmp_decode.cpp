@@ -5,6 +5,10 @@
 #include <bit>
 #include <cstdlib>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace layer {
 namespace {
 
@@ -223,6 +227,29 @@ void Rgb24Row(const uint8_t* src, unsigned width, uint32_t* out) {
     for (; x < width; ++x, src += 3) out[x] = Le24(src);
 }
 
+#if defined(__x86_64__)
+// Four pixels a shuffle, on processors that have one; the last few pixels
+// one by one, so that no load reaches past the row's own bytes.
+__attribute__((target("ssse3"))) void Rgb24RowShuffled(const uint8_t* src, unsigned width, uint32_t* out) {
+    const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+    unsigned x = 0;
+    for (; x + 6 <= width; x += 4, src += 12) {  // 16 bytes loaded, 18 there
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_shuffle_epi8(bytes, spread));
+    }
+    Rgb24Row(src, width - x, out + x);
+}
+#endif
+
+// The fastest 24-bit row this processor has.
+using Rgb24RowFn = void (*)(const uint8_t*, unsigned, uint32_t*);
+Rgb24RowFn FastestRgb24Row() {
+#if defined(__x86_64__)
+    if (__builtin_cpu_supports("ssse3")) return Rgb24RowShuffled;
+#endif
+    return Rgb24Row;
+}
+
 // Calls row(source, destination, pixels) for each stored row, bottom-up or
 // top-down. A pixel array cut short gives what it holds: a last row cut
 // inside has its whole pixels, and every pixel past them is black.
@@ -273,9 +300,11 @@ void DecodeUncompressed(const Layout& l, std::span<const uint8_t> file, const In
         });
         break;
     }
-    case 24:
-        ForEachRow(l, file, out, [&](const uint8_t* s, uint32_t* d, unsigned n) { Rgb24Row(s, n, d); });
+    case 24: {
+        static const Rgb24RowFn rgb24Row = FastestRgb24Row();
+        ForEachRow(l, file, out, [&](const uint8_t* s, uint32_t* d, unsigned n) { rgb24Row(s, n, d); });
         break;
+    }
     case 32:
         if (l.masks == kDefault32) {
             ForEachRow(l, file, out, [&](const uint8_t* s, uint32_t* d, unsigned n) {
@@ -291,16 +320,6 @@ void DecodeUncompressed(const Layout& l, std::span<const uint8_t> file, const In
     }
 }
 
-// A run of one colour. Most runs of a photo are a few pixels, which a plain
-// loop writes faster than a call; long runs are block fills.
-void FillRun(uint32_t* out, unsigned count, uint32_t colour) {
-    if (count <= 8) {
-        for (unsigned k = 0; k < count; ++k) out[k] = colour;
-    } else {
-        std::fill_n(out, count, colour);
-    }
-}
-
 // An RLE4 run: two colours by turns, the first on the first pixel.
 void FillPairRun(uint32_t* out, unsigned count, uint32_t first, uint32_t second) {
     unsigned k = 0;
@@ -311,12 +330,77 @@ void FillPairRun(uint32_t* out, unsigned count, uint32_t first, uint32_t second)
     if (k < count) out[k] = first;
 }
 
+// One run or literal of an RLE stream, exactly as it stands: `count` pixels,
+// of `code` (a run) or of the indices at `literal`.
+template <int Bits>
+void RleExact(uint32_t* out, unsigned count, bool run, unsigned code, const uint8_t* literal, const IndexTable& colours) {
+    if (!run) {
+        IndexedRow<Bits>(literal, count, colours, out);
+    } else if constexpr (Bits == 8) {
+        std::fill_n(out, count, colours[code]);
+    } else {
+        FillPairRun(out, count, colours[code >> 4], colours[code & 15]);
+    }
+}
+
+// The runs and literals of an RLE stream from p on, into the row from
+// column x, up to the first escape code (or the end of the stream); returns
+// where it stopped. Runs and literals alike are written four pixels at a
+// time, without a branch for either or a check per pixel, while the row has
+// room: most runs and literals of a photo are a few pixels. What a step
+// writes past its own end lies within four pixels of the column; the next
+// step writes over it, and every way out of a row blackens the row from the
+// column on. A literal cut short by the end of the stream gives its whole
+// pixels.
+template <int Bits>
+const uint8_t* RleRunsAndLiterals(const uint8_t* p, const uint8_t* end, const IndexTable& colours, uint32_t* row,
+                                  unsigned width, unsigned& column) {
+    constexpr unsigned kAhead = 4;                     // pixels written at a time
+    constexpr size_t kAheadBytes = kAhead * Bits / 8;  // the indices they take
+    unsigned x = column;
+    while (end - p >= 2) {
+        const unsigned count = p[0];
+        const unsigned code = p[1];
+        const bool run = count > 0;
+        if (!run && code < 3) break;
+        // A run of `count` pixels, or a literal of `code` indices padded to a 16-bit word.
+        const size_t bytes = run ? 0 : (code * Bits + 7) / 8;
+        const size_t held = static_cast<size_t>(end - p) - 2;
+        const unsigned wanted = run ? count : held >= bytes ? code : static_cast<unsigned>(held * 8 / Bits);
+        const unsigned room = width - x;
+        const unsigned n = std::min(wanted, room);
+        uint32_t* dst = row + x;
+        const uint8_t* literal = p + 2;
+        // The rest of a longer run is a block fill.
+        const uint32_t repeated = code * 0x01010101u;
+        const uint8_t* indices = literal;
+        unsigned k = 0;
+        while (k < n && room - k >= kAhead && end - indices >= 4 && (k == 0 || !run)) {
+            const uint32_t word = run ? repeated : Le32(indices);
+            for (unsigned i = 0; i < kAhead; ++i)
+                dst[k + i] = colours[Bits == 8 ? word >> (8 * i) & 0xFF : word >> (4 * (i ^ 1)) & 0xF];
+            k += kAhead;
+            indices += run ? 0 : kAheadBytes;
+        }
+        if (k < n) RleExact<Bits>(dst + k, n - k, run, code, literal + k * Bits / 8, colours);
+        x += n;
+        const size_t step = bytes + (bytes & 1);
+        if (!run && held < step) {  // the literal was cut short: the stream ends
+            p = end;
+            break;
+        }
+        p += 2 + step;
+    }
+    column = x;
+    return p;
+}
+
 // Decodes an RLE8 or RLE4 stream into a surface of unset pixels, bottom row
 // first. Like the platform's own functions, it shows what the stream holds:
 // runs and moves are cut at the edges of the picture, and a stream that stops
 // early, with or without its end-of-bitmap code, leaves the rest black. The
-// stream only ever moves forward, so every pixel it passes over without
-// setting is blackened as it goes, and no pixel is written twice.
+// stream only ever moves forward: pixels that it passes over without setting
+// are blackened as it goes.
 template <int Bits>
 void DecodeRle(std::span<const uint8_t> stream, const IndexTable& colours, Surface& out) {
     const unsigned width = static_cast<unsigned>(out.width());
@@ -338,44 +422,23 @@ void DecodeRle(std::span<const uint8_t> stream, const IndexTable& colours, Surfa
         }
         return true;
     };
-    auto right = [&](unsigned dx) {
-        const unsigned to = x + std::min(dx, width - x);
-        std::fill(row + x, row + to, 0u);
-        x = to;
-    };
-    while (end - p >= 2) {
-        const unsigned count = p[0];
+    for (;;) {
+        p = RleRunsAndLiterals<Bits>(p, end, colours, row, width, x);
+        if (end - p < 2) break;
         const unsigned code = p[1];
         p += 2;
-        if (count > 0) {  // a run of one index (RLE4: of two alternating ones)
-            const unsigned n = std::min(count, width - x);
-            if constexpr (Bits == 8) {
-                FillRun(row + x, n, colours[code]);
-            } else {
-                FillPairRun(row + x, n, colours[code >> 4], colours[code & 15]);
-            }
-            x += n;
-        } else if (code == 0) {  // end of line
+        if (code == 0) {  // end of line
             if (!up(1)) return;
-        } else if (code == 1) {  // end of bitmap
-            break;
-        } else if (code == 2) {  // move right and up
-            if (end - p < 2) break;
-            const unsigned dx = p[0];
-            const unsigned dy = p[1];
-            p += 2;
-            const unsigned column = x + dx;  // a move up keeps the column
-            if (dy > 0 && !up(dy)) return;
-            right(column - x);
-        } else {  // `code` literal indices, padded to a 16-bit word
-            const size_t bytes = (code * Bits + 7) / 8;
-            const size_t held = static_cast<size_t>(end - p);
-            const unsigned whole = held >= bytes ? code : static_cast<unsigned>(held * 8 / Bits);
-            const unsigned n = std::min(whole, width - x);
-            IndexedRow<Bits>(p, n, colours, row + x);
-            x += n;
-            p += std::min(held, bytes + (bytes & 1));
+            continue;
         }
+        if (code == 1 || end - p < 2) break;  // end of bitmap, or a move cut short
+        const unsigned column = x + p[0];      // a move right and up keeps the column
+        const unsigned dy = p[1];
+        p += 2;
+        if (dy > 0 && !up(dy)) return;
+        const unsigned to = std::min(column, width);
+        std::fill(row + x, row + to, 0u);
+        x = to;
     }
     up(height - y);
 }

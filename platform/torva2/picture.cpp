@@ -9,6 +9,7 @@
 #include "platform/gdi/gdi_internal.h"
 #include "platform/kernel/dos.h"
 #include "platform/torva2/bmp_decode.h"
+#include "platform/torva2/library.h"
 #include "platform/torva2/trace.h"
 #include "platform/user/user.h"
 
@@ -40,13 +41,14 @@ HPALETTE CreateTablePalette(const std::vector<uint32_t>& table) {
 // The bitmap, and the palette through the pointer; 0 and nothing made when
 // any step fails, with why in *refusal.
 HBITMAP LoadPicture(LPCSTR path, HPALETTE* palette, const char** refusal) {
-    std::optional<std::vector<uint8_t>> file = path ? layer::dos::ReadWholeFile(path, kMaxPictureFileBytes) : std::nullopt;
-    if (!file) {
+    layer::torva2::Library* library = layer::torva2::Library::Attached();
+    layer::dos::FileBuffer unattached;
+    layer::dos::FileBuffer& file = library ? library->pictureFile() : unattached;
+    if (!path || !layer::dos::ReadWholeFile(path, kMaxPictureFileBytes, file)) {
         *refusal = "cannot read the file";
         return 0;
     }
-    std::optional<layer::DecodedPicture> picture = layer::DecodeBmp(*file, refusal);
-    file.reset();
+    std::optional<layer::DecodedPicture> picture = layer::DecodeBmp(file.bytes(), refusal);
     if (!picture) return 0;
     HPALETTE made = 0;
     if (palette && !picture->palette.empty()) {

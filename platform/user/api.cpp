@@ -134,6 +134,18 @@ void MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint) {
     if (w) Wm().move(*w, Rect{x, y, x + std::max(0, width), y + std::max(0, height)}, repaint != 0);
 }
 
+BOOL SetWindowPos(HWND hwnd, HWND, int x, int y, int width, int height, UINT flags) {
+    Window* w = Wm().find(hwnd);
+    if (!w) return FALSE;
+    Rect r = w->rect;
+    if (!(flags & SWP_NOMOVE)) r = r.offset(x - r.left, y - r.top);
+    if (!(flags & SWP_NOSIZE)) r = Rect{r.left, r.top, r.left + std::max(0, width), r.top + std::max(0, height)};
+    if (!(r == w->rect)) Wm().move(*w, r, !(flags & SWP_NOREDRAW));
+    if ((w = Wm().find(hwnd)) && (flags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW)))
+        Wm().show(*w, (flags & SWP_SHOWWINDOW) != 0, !(flags & SWP_NOACTIVATE));
+    return TRUE;
+}
+
 void GetWindowRect(HWND hwnd, RECT* rect) {
     Window* w = Wm().find(hwnd);
     if (rect) *rect = w ? ToRECT(Wm().windowInScreen(*w)) : RECT{};
@@ -270,7 +282,7 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
     Wm().validate(*w, nullptr);
     // A child's frame lies in its parent's client area, which the parent may
     // have just painted over: it is drawn again with the child.
-    if ((w->style & WS_CHILD) && Wm().insets(*w).left > 0) Wm().paintNonClient(*w);
+    if ((w->style & WS_CHILD) && !(Wm().insets(*w) == Rect{})) Wm().paintNonClient(*w);
     HDC hdc = Wm().getDC(*w, true);
     ps->hdc = hdc;
     ps->rcPaint = ToRECT(update);
@@ -401,7 +413,7 @@ int SetScrollPos(HWND hwnd, int bar, int position, BOOL redraw) {
     int old = s->position;
     // A position outside the range is kept as given: the caller may know better.
     s->position = position;
-    if (redraw) InvalidateRect(hwnd, nullptr, TRUE);
+    if (redraw) layer::user::RedrawScrollBar(hwnd, bar);
     return old;
 }
 
@@ -416,5 +428,19 @@ void SetScrollRange(HWND hwnd, int bar, int minimum, int maximum, BOOL redraw) {
     if (!s) return;
     s->minimum = minimum;
     s->maximum = maximum;
-    if (redraw) InvalidateRect(hwnd, nullptr, TRUE);
+    if (bar == SB_CTL) {
+        if (redraw) InvalidateRect(hwnd, nullptr, TRUE);
+        return;
+    }
+    // A window's own bar shows only while there is something to scroll.
+    Window* w = Wm().find(hwnd);
+    DWORD flag = bar == SB_VERT ? WS_VSCROLL : WS_HSCROLL;
+    DWORD style = maximum > minimum ? w->style | flag : w->style & ~flag;
+    if (style != w->style) {
+        w->style = style;
+        Wm().invalidate(*w, nullptr, TRUE);
+        Wm().paintNonClient(*w);
+    } else if (redraw) {
+        layer::user::RedrawScrollBar(hwnd, bar);
+    }
 }

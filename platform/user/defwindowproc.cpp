@@ -9,7 +9,6 @@ using layer::user::WindowManager;
 
 namespace {
 
-constexpr WORD HTCLIENT = 1;
 constexpr COLORREF kCaptionActive = RGB(0, 0, 128);
 constexpr COLORREF kCaptionInactive = RGB(255, 255, 255);
 constexpr COLORREF kFrame = RGB(192, 192, 192);
@@ -17,7 +16,7 @@ constexpr COLORREF kFrame = RGB(192, 192, 192);
 void PaintNonClient(Window& w, bool active) {
     WindowManager& wm = WindowManager::current();
     layer::Rect in = wm.insets(w);
-    if (in.left == 0 && in.top == 0) return;
+    if (in.left == 0 && in.top == 0 && in.right == 0 && in.bottom == 0) return;
     HDC hdc = wm.getDC(w, false);
     if (!hdc) return;
     int width = w.rect.width();
@@ -66,6 +65,7 @@ void PaintNonClient(Window& w, bool active) {
         text.top = static_cast<int16_t>(text.top + 1);
         DrawText(hdc, w.text.c_str(), -1, &text, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
     }
+    layer::user::PaintScrollBars(w, hdc);
     wm.releaseDC(hdc);
 }
 
@@ -107,7 +107,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         }
         case WM_NCPAINT:
-            if (!(w->style & WS_CHILD) || (w->style & WS_BORDER))
+            if (!(w->style & WS_CHILD) || (w->style & (WS_BORDER | WS_VSCROLL | WS_HSCROLL)))
                 PaintNonClient(*w, !(w->style & WS_CHILD) && wm.active() == hwnd);
             return 0;
         case WM_NCACTIVATE:
@@ -130,6 +130,14 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             SetCursor(LoadCursor(0, MAKEINTRESOURCE(IDC_ARROW)));
             return FALSE;
         }
+        case WM_NCLBUTTONDOWN:
+            if (wParam == HTVSCROLL || wParam == HTHSCROLL) {
+                layer::Rect ws = wm.windowInScreen(*w);
+                layer::user::TrackScrollBar(hwnd, wParam == HTVSCROLL ? SB_VERT : SB_HORZ,
+                                            static_cast<int16_t>(LOWORD(lParam)) - ws.left,
+                                            static_cast<int16_t>(HIWORD(lParam)) - ws.top);
+            }
+            return 0;
         case WM_SYSKEYDOWN: {
             bool alt = (lParam & KF_ALTDOWN_LPARAM) != 0;
             if (!alt) return 0;

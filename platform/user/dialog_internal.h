@@ -16,7 +16,8 @@ struct DialogData {
     HWND savedFocus = 0;
 };
 
-// Registers the system's control classes: button, static, edit, listbox, combobox.
+// Registers the system's control classes: button, static, edit, listbox,
+// combobox, scrollbar.
 void RegisterSystemClasses();
 
 // DialogBoxParam's work on a template already found; filterCode is what the
@@ -31,6 +32,23 @@ LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT ComboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT ScrollBarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+// The list a combo box drops down: a list box of this class, a top-level
+// window of its own, that tells its combo box what the user picked.
+constexpr const char* kComboListClass = "ComboLBox";
+void ComboListPicked(HWND combo, bool accept);
+
+// Scroll bars: a window's own in its non-client area, drawn into a DC of
+// the whole window; where a point of the screen falls on them (HTVSCROLL,
+// HTHSCROLL or 0); and the loop that follows the mouse from a press on a bar
+// (x and y in the window's own coordinates) until the button is released.
+constexpr int kScrollBarSize = 17;
+void PaintScrollBars(Window& w, HDC windowDC);
+void RedrawScrollBar(HWND hwnd, int bar);
+WORD ScrollBarHitTest(Window& w, int screenX, int screenY);
+void TrackScrollBar(HWND hwnd, int bar, int x, int y);
 
 // The help viewer behind WinHelp: a top-level window of this class.
 constexpr const char* kHelpViewerClass = "HelpViewer";

@@ -1,11 +1,13 @@
 #include "platform/user/queue.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "platform/accounting.h"
 #include "platform/kernel/text.h"
 #include "platform/kernel/codepage.h"
 #include "platform/kernel/profile.h"
+#include "platform/user/dialog_internal.h"
 #include "platform/user/spy.h"
 #include "platform/user/window_manager.h"
 
@@ -18,10 +20,7 @@ constexpr WORD MK_RBUTTON = 0x0002;
 constexpr WORD MK_SHIFT = 0x0004;
 constexpr WORD MK_CONTROL = 0x0008;
 constexpr WORD MK_MBUTTON = 0x0010;
-constexpr WORD HTCLIENT = 1;
-constexpr WORD HTCAPTION = 2;
-constexpr WORD HTSYSMENU = 3;
-constexpr WORD HTERROR = static_cast<WORD>(-2);
+constexpr uint64_t kDoubleClickTime = 500;  // ms
 
 LPARAM PointParam(int x, int y) { return MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y)); }
 
@@ -257,6 +256,7 @@ void MessageQueue::mouseEvent(UINT message, int x, int y) {
             hit = (y < ws.top + parts_.tree.insets(*w).top && !(w->style & WS_CHILD)) ? HTCAPTION : HTERROR;
             if (hit == HTCAPTION && (w->style & WS_SYSMENU) && x < ws.left + parts_.tree.insets(*w).left + kCaptionHeight)
                 hit = HTSYSMENU;
+            if (WORD bar = ScrollBarHitTest(*w, x, y)) hit = bar;
         }
         if (!parts_.tree.enabledChain(*w)) {
             // A disabled window takes no input but still says what the
@@ -272,6 +272,10 @@ void MessageQueue::mouseEvent(UINT message, int x, int y) {
                 if (top && top->handle != parts_.focus.active()) parts_.focus.activate(top->handle);
                 if (hit == HTSYSMENU) post(top->handle, WM_SYSCOMMAND, SC_CLOSE, 0);
             }
+            // The scroll bars hear the left button as non-client mouse messages.
+            if ((hit == HTVSCROLL || hit == HTHSCROLL) && (message == WM_MOUSEMOVE || message == WM_LBUTTONDOWN ||
+                                                           message == WM_LBUTTONUP))
+                postInput(target, message - WM_MOUSEMOVE + WM_NCMOUSEMOVE, hit, PointParam(x, y));
             return;
         }
         if (message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_MBUTTONDOWN) {
@@ -280,6 +284,21 @@ void MessageQueue::mouseEvent(UINT message, int x, int y) {
         }
     }
     Rect c = parts_.tree.clientInScreen(*w);
+    if (message == WM_LBUTTONDOWN) {
+        // A second press soon after the first, where it was, is a double click
+        // for the windows whose class asks for them.
+        uint64_t now = parts_.host.now();
+        bool twice = target == lastClick_ && now - lastClickTime_ <= kDoubleClickTime &&
+                     std::abs(x - lastClickPos_.x) <= 2 && std::abs(y - lastClickPos_.y) <= 2;
+        if (twice && (w->cls->style & CS_DBLCLKS)) {
+            message = WM_LBUTTONDBLCLK;
+            lastClick_ = 0;
+        } else {
+            lastClick_ = target;
+            lastClickTime_ = now;
+            lastClickPos_ = {static_cast<int16_t>(x), static_cast<int16_t>(y)};
+        }
+    }
     postInput(target, message, mouseKeyFlags(), PointParam(x - c.left, y - c.top));
 }
 

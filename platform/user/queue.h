@@ -82,6 +82,9 @@ private:
     std::map<std::string, UINT> registered_;
     UINT nextRegistered_ = 0xC000;
     bool textInput_ = true;
+    HWND lastClick_ = 0;  // the window of the last left press, for double clicks
+    uint64_t lastClickTime_ = 0;
+    POINT lastClickPos_{0, 0};
 };
 
 }  // namespace layer::user

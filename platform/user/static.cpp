@@ -66,25 +66,4 @@ LRESULT StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     }
 }
 
-// Until the combo box is built it stands as an empty frame.
-LRESULT ComboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    switch (message) {
-        case WM_PAINT: {
-            PAINTSTRUCT ps;
-            HDC hdc = BeginPaint(hwnd, &ps);
-            RECT r;
-            GetClientRect(hwnd, &r);
-            r.bottom = static_cast<int16_t>(std::min<int>(r.bottom, 24));
-            FillSolid(hdc, r, RGB(255, 255, 255));
-            FrameSolid(hdc, r, RGB(0, 0, 0));
-            EndPaint(hwnd, &ps);
-            return 0;
-        }
-        case WM_ERASEBKGND:
-            return 1;
-        default:
-            return DefWindowProc(hwnd, message, wParam, lParam);
-    }
-}
-
 }  // namespace layer::user

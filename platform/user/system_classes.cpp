@@ -24,6 +24,9 @@ void RegisterSystemClasses() {
     Register("button", ButtonProc, false);
     Register("static", StaticProc, false);
     Register("combobox", ComboBoxProc, false);
+    Register("listbox", ListBoxProc, false);
+    Register(kComboListClass, ListBoxProc, false);
+    Register("scrollbar", ScrollBarProc, false);
     Register("edit", EditProc, true);
     WNDCLASS viewer{};
     viewer.lpfnWndProc = HelpViewerProc;

@@ -106,6 +106,8 @@ BOOL IsWindowEnabled(HWND hwnd);
 BOOL EnableWindow(HWND hwnd, BOOL enable);
 BOOL ShowWindow(HWND hwnd, int cmdShow);
 void MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint);
+// Moves, sizes, shows or hides (SWP_...); the z-order is kept.
+BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int width, int height, UINT flags);
 void GetWindowRect(HWND hwnd, RECT* rect);
 void GetClientRect(HWND hwnd, RECT* rect);
 void ClientToScreen(HWND hwnd, POINT* point);

@@ -57,7 +57,7 @@ public:
     Window* topLevelOf(Window* w) { return tree_.topLevelOf(w); }
     bool visible(const Window& w) { return tree_.visible(w); }
     bool enabledChain(Window& w) { return tree_.enabledChain(w); }
-    void show(Window& w, bool visible) { tree_.show(w, visible); }
+    void show(Window& w, bool visible, bool activate = true) { tree_.show(w, visible, activate); }
     void enable(Window& w, bool enable) { tree_.enable(w, enable); }
     void move(Window& w, Rect rect, bool repaint) { tree_.move(w, rect, repaint); }
     Rect clientRect(const Window& w) const { return tree_.clientRect(w); }

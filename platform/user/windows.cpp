@@ -131,7 +131,11 @@ Rect WindowTree::insets(const Window& w) const {
     else if (w.style & WS_BORDER)
         frame = 1;
     int caption = (w.style & WS_CAPTION) == WS_CAPTION ? kCaptionHeight : 0;
-    return {frame, frame + caption, frame, frame};
+    // A thin border is its scroll bars' outline.
+    int overlap = frame == 1 ? 1 : 0;
+    int right = (w.style & WS_VSCROLL) ? kScrollBarSize - overlap : 0;
+    int bottom = (w.style & WS_HSCROLL) ? kScrollBarSize - overlap : 0;
+    return {frame, frame + caption, frame + right, frame + bottom};
 }
 
 Rect WindowTree::clientRect(const Window& w) const {
@@ -308,7 +312,7 @@ void WindowTree::destroyTree(HWND hwnd) {
     parts_.cursor.recheck();
 }
 
-void WindowTree::show(Window& w, bool makeVisible) {
+void WindowTree::show(Window& w, bool makeVisible, bool activateShown) {
     bool was = (w.style & WS_VISIBLE) != 0;
     if (was == makeVisible) return;
     parts_.queue.send(w.handle, WM_SHOWWINDOW, makeVisible, 0);
@@ -328,7 +332,8 @@ void WindowTree::show(Window& w, bool makeVisible) {
             if (w.style & WS_CHILD) parts_.compositor.paintNonClient(w);
             parts_.compositor.structureChanged(windowInScreen(w));
         }
-        if (!(w.style & WS_CHILD) && !(w.style & WS_DISABLED) && parts_.focus.hostHasFocus()) parts_.focus.activate(w.handle);
+        if (!(w.style & WS_CHILD) && !(w.style & WS_DISABLED) && parts_.focus.hostHasFocus() && activateShown)
+            parts_.focus.activate(w.handle);
     } else {
         Rect r = windowInScreen(w);
         w.style &= ~WS_VISIBLE;

@@ -99,7 +99,7 @@ public:
     Window* topLevelOf(Window* w);
     bool visible(const Window& w);
     bool enabledChain(Window& w);
-    void show(Window& w, bool visible);
+    void show(Window& w, bool visible, bool activate = true);
     void enable(Window& w, bool enable);
     void move(Window& w, Rect rect, bool repaint);
     void setText(Window& w, std::string text);

@@ -292,7 +292,10 @@ TEST(BmpTruncated, APrefixShowsWhatItHolds) {
         const char* name;
         int bitCount;  // 0: RLE
     };
-    for (const Case& c : {Case{"pal1.bmp", 1}, {"pal4rle.bmp", 0}, {"pal8rle.bmp", 0}, {"rgb16-565.bmp", 16}, {"pal8os2.bmp", 8}}) {
+    const Case cases[] = {
+        {"pal1.bmp", 1}, {"pal4rle.bmp", 0}, {"pal8rle.bmp", 0}, {"rgb16-565.bmp", 16}, {"pal8os2.bmp", 8}, {"rgb24.bmp", 24},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::vector<uint8_t> whole = ReadFile(kTestData / "bmp/good" / c.name);
         const std::optional<DecodedPicture> full = DecodeBmp(whole);

@@ -1,5 +1,8 @@
 // PatBlt and BitBlt: clipping against target and source, raster operations,
 // copies within one surface, surface DCs with origin and clip, dirty areas.
+#include <functional>
+#include <vector>
+
 #include "tests/gdi/gdi_test_support.h"
 
 using layer::Rect;
@@ -217,6 +220,66 @@ TEST_F(BlitTest, ScreenSizedBandsLandExactly) {
         ASSERT_EQ(screen.at(0, y), band ? next.at(0, y) : 0u) << y;
     }
     EXPECT_EQ(screen.pixels().takeDirty(), (Rect{0, 21, 640, 48 * 9 + 27}));
+}
+
+// A new bitmap, and a fill of a whole surface, are written only when first
+// used, and a copy over such a surface writes only the rest. Each sequence
+// runs twice: on a bitmap left to do so, and on one whose pixels are read
+// after every call, which takes the plain way. Both must end alike.
+TEST_F(BlitTest, FillsWrittenWhenUsedEndAsPlainOnes) {
+    using Step = std::function<void(HDC image, HDC source)>;
+    struct Case {
+        const char* what;
+        std::vector<Step> steps;
+        uint32_t corner;  // the pixel at 0,0 at the end
+    };
+    const Step white = [](HDC d, HDC) { PatBlt(d, 0, 0, 40, 30, WHITENESS); };
+    const Step black = [](HDC d, HDC) { PatBlt(d, 0, 0, 40, 30, BLACKNESS); };
+    const Case cases[] = {
+        {"a new bitmap is black", {}, 0x000000},
+        {"a picture copied onto white", {white, [](HDC d, HDC s) { BitBlt(d, 5, 4, 10, 8, s, 2, 1, SRCCOPY); }}, 0xFFFFFF},
+        {"a copy across the edges", {white, [](HDC d, HDC s) { BitBlt(d, -3, 20, 30, 20, s, 0, 0, SRCCOPY); }}, 0xFFFFFF},
+        {"a copy over all of it", {black, [](HDC d, HDC s) { BitBlt(d, -1, -1, 50, 50, s, 0, 0, SRCCOPY); }},
+         0x401001},  // the source's pixel 1,1
+        {"a fill of a part", {white, [](HDC d, HDC) { PatBlt(d, 3, 3, 7, 9, BLACKNESS); }}, 0xFFFFFF},
+        {"a fill over a fill", {white, black, [](HDC d, HDC) { PatBlt(d, 0, 0, 40, 2, WHITENESS); }}, 0xFFFFFF},
+        {"an operation that reads the target",
+         {white, [](HDC d, HDC s) { BitBlt(d, 4, 4, 20, 20, s, 0, 0, SRCINVERT); }}, 0xFFFFFF},
+        {"the target inverted", {[](HDC d, HDC) { PatBlt(d, 0, 0, 40, 30, DSTINVERT); }}, 0xFFFFFF},
+        {"a copy within the surface",
+         {white, [](HDC d, HDC) { PatBlt(d, 0, 0, 5, 5, BLACKNESS); },
+          [](HDC d, HDC) { BitBlt(d, 10, 10, 20, 15, d, 0, 0, SRCCOPY); }},
+         0x000000},
+        {"a brush over all of it", {[](HDC d, HDC) {
+             HBRUSH brush = CreateSolidBrush(RGB(0x12, 0x34, 0x56));
+             RECT all{0, 0, 40, 30};
+             FillRect(d, &all, brush);
+             DeleteObject(brush);
+         }, [](HDC d, HDC s) { BitBlt(d, 30, 0, 10, 30, s, 0, 0, SRCCOPY); }},
+         0x123456},
+    };
+    for (const Case& c : cases) {
+        MemoryImage source(25, 20);
+        FillDistinct(source.pixels(), 0x400000);
+        std::vector<uint32_t> ends[2];
+        for (int plain = 0; plain < 2; ++plain) {
+            HDC dc = CreateCompatibleDC(0);
+            HBITMAP bitmap = CreateCompatibleBitmap(dc, 40, 30);
+            HGDIOBJ original = SelectObject(dc, bitmap);
+            Surface& pixels = *layer::gdi::BitmapSurface(bitmap);
+            if (plain) pixels.data();
+            for (const Step& step : c.steps) {
+                step(dc, source.dc);
+                if (plain) pixels.data();
+            }
+            ends[plain].assign(pixels.data(), pixels.data() + 40 * 30);
+            SelectObject(dc, original);
+            DeleteObject(bitmap);
+            DeleteDC(dc);
+        }
+        EXPECT_EQ(ends[0], ends[1]) << c.what;
+        EXPECT_EQ(ends[0][0], c.corner) << c.what;
+    }
 }
 
 }  // namespace

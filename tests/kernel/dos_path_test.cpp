@@ -146,12 +146,20 @@ TEST_F(DosPaths, OpenFileFindsNoFileWhereThereIsNone) {
 }
 
 TEST_F(DosPaths, ReadWholeFileReadsRegularFilesWithinALimit) {
-    auto bytes = dos::ReadWholeFile("C:\\PICS\\PHOTO.BMP", 100);
-    ASSERT_TRUE(bytes.has_value());
-    EXPECT_EQ(std::string(bytes->begin(), bytes->end()), "BM");
-    EXPECT_FALSE(dos::ReadWholeFile("C:\\PICS\\PHOTO.BMP", 1).has_value());
-    EXPECT_FALSE(dos::ReadWholeFile("C:\\PICS", 100).has_value());
-    EXPECT_FALSE(dos::ReadWholeFile("C:\\NONE", 100).has_value());
+    // One buffer for every read, as pictures are read: each read gives just
+    // its own file, and a failed one leaves nothing of an earlier one.
+    WriteBytes(root_ / "Pics/LONGER.BMP", "BM and more");
+    dos::FileBuffer file;
+    auto text = [&file] { return std::string(file.bytes().begin(), file.bytes().end()); };
+    ASSERT_TRUE(dos::ReadWholeFile("C:\\PICS\\LONGER.BMP", 100, file));
+    EXPECT_EQ(text(), "BM and more");
+    ASSERT_TRUE(dos::ReadWholeFile("C:\\PICS\\PHOTO.BMP", 100, file));
+    EXPECT_EQ(text(), "BM");
+    EXPECT_FALSE(dos::ReadWholeFile("C:\\PICS\\PHOTO.BMP", 1, file));
+    EXPECT_TRUE(file.bytes().empty());
+    EXPECT_FALSE(dos::ReadWholeFile("C:\\PICS", 100, file));
+    EXPECT_FALSE(dos::ReadWholeFile("C:\\NONE", 100, file));
+    EXPECT_TRUE(file.bytes().empty());
 }
 
 TEST_F(DosPaths, WindowsDirectoryIsDriveW) {

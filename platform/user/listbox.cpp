@@ -1,0 +1,537 @@
+// The list box control: rows of Shift-JIS strings, sorted (LBS_SORT) or in
+// the order given, each with a DWORD of item data; one selected row at most.
+// The selection moves by keys, by a typed character (the next row beginning
+// with it) and by the mouse, following it while the button is held; the rows
+// scroll to keep it in view, with a vertical scroll bar (WS_VSCROLL) shown
+// while they do not all fit. As the list a combo box drops down (class
+// "ComboLBox") it tells its combo box instead of its parent.
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/gdi/gdi.h"
+#include "platform/kernel/kernel.h"
+#include "platform/user/dialog_internal.h"
+
+namespace layer::user {
+
+namespace {
+
+constexpr int kMargin = 2;  // pixels left of the text
+constexpr int kMostItems = 0x7FFF;  // indices are 16-bit
+constexpr UINT kScrollTimer = 0xFFF1;  // scrolls while the held mouse is above or below
+constexpr UINT kScrollPeriod = 100;
+constexpr COLORREF kFace = RGB(255, 255, 255);
+constexpr COLORREF kText = RGB(0, 0, 0);
+constexpr COLORREF kGreyText = RGB(128, 128, 128);
+constexpr COLORREF kSelection = RGB(0, 0, 128);
+constexpr COLORREF kSelectedText = RGB(255, 255, 255);
+
+struct Item {
+    std::string text;
+    LPARAM data = 0;
+};
+
+struct ListBoxData : ControlData {
+    std::vector<Item> items;
+    int selection = -1;
+    int top = 0;          // the first row shown
+    int rowHeight = 16;
+    bool scrollBar = false;  // asked for WS_VSCROLL; the bar shows while the rows do not fit
+    bool focused = false;
+    bool tracking = false;   // the left button went down in the list and is held
+    int pendingLead = -1;    // the lead byte of a typed double-byte character
+    HWND combo = 0;          // the combo box this list drops down for
+};
+
+ListBoxData& DataOf(Window& w) {
+    if (!w.control) w.control = std::make_unique<ListBoxData>();
+    return static_cast<ListBoxData&>(*w.control);
+}
+
+bool HasStrings(const Window& w) {
+    return !(w.style & LBS_OWNERDRAWFIXED) || (w.style & LBS_HASSTRINGS);
+}
+
+int Count(ListBoxData& d) { return static_cast<int>(d.items.size()); }
+bool Valid(ListBoxData& d, int index) { return index >= 0 && index < Count(d); }
+
+int Rows(Window& w) {
+    ListBoxData& d = DataOf(w);
+    RECT r;
+    GetClientRect(w.handle, &r);
+    return std::max(1, r.bottom / d.rowHeight);
+}
+
+int MaxTop(Window& w) { return std::max(0, Count(DataOf(w)) - Rows(w)); }
+
+void Redraw(Window& w) { InvalidateRect(w.handle, nullptr, FALSE); }
+
+// The bar's range follows the rows: shown while they do not all fit.
+void UpdateScrollBar(Window& w) {
+    ListBoxData& d = DataOf(w);
+    if (!d.scrollBar) return;
+    SetScrollRange(w.handle, SB_VERT, 0, MaxTop(w), FALSE);
+    SetScrollPos(w.handle, SB_VERT, d.top, TRUE);
+}
+
+void SetTop(Window& w, int top) {
+    ListBoxData& d = DataOf(w);
+    top = std::clamp(top, 0, MaxTop(w));
+    if (top == d.top) return;
+    d.top = top;
+    Redraw(w);
+    UpdateScrollBar(w);
+}
+
+void ScrollIntoView(Window& w, int index) {
+    ListBoxData& d = DataOf(w);
+    if (!Valid(d, index)) return;
+    int rows = Rows(w);
+    if (index < d.top)
+        SetTop(w, index);
+    else if (index >= d.top + rows)
+        SetTop(w, index - rows + 1);
+}
+
+void Notify(Window& w, WORD code) {
+    if (DataOf(w).combo) return;
+    if ((code == LBN_SELCHANGE || code == LBN_DBLCLK) && !(w.style & LBS_NOTIFY)) return;
+    if (w.style & WS_CHILD) SendMessage(w.parent, WM_COMMAND, w.id, MAKELPARAM(w.handle, code));
+}
+
+void SetSelection(Window& w, int index) {
+    ListBoxData& d = DataOf(w);
+    if (!Valid(d, index)) index = -1;
+    if (index != d.selection) {
+        d.selection = index;
+        Redraw(w);
+    }
+    ScrollIntoView(w, index);
+}
+
+// Selects a row as the user did: the parent hears of a change.
+void Choose(Window& w, int index) {
+    ListBoxData& d = DataOf(w);
+    if (!Valid(d, index)) return;
+    bool changed = index != d.selection;
+    SetSelection(w, index);
+    if (changed) Notify(w, LBN_SELCHANGE);
+}
+
+int InsertAt(Window& w, int index, LPARAM lParam) {
+    ListBoxData& d = DataOf(w);
+    if (Count(d) >= kMostItems) return LB_ERRSPACE;
+    Item item;
+    try {
+        if (HasStrings(w))
+            item.text = lParam ? reinterpret_cast<const char*>(lParam) : "";
+        else
+            item.data = lParam;
+        d.items.insert(d.items.begin() + index, std::move(item));
+    } catch (const std::bad_alloc&) {
+        Notify(w, LBN_ERRSPACE);
+        return LB_ERRSPACE;
+    }
+    if (d.selection >= index) ++d.selection;
+    UpdateScrollBar(w);
+    Redraw(w);
+    return index;
+}
+
+int Add(Window& w, LPARAM lParam) {
+    ListBoxData& d = DataOf(w);
+    int index = Count(d);
+    if ((w.style & LBS_SORT) && HasStrings(w)) {
+        // After the rows that sort before it or equal to it, as the platform did.
+        const char* text = lParam ? reinterpret_cast<const char*>(lParam) : "";
+        auto at = std::upper_bound(d.items.begin(), d.items.end(), text,
+                                   [](const char* t, const Item& i) { return lstrcmpi(t, i.text.c_str()) < 0; });
+        index = static_cast<int>(at - d.items.begin());
+    }
+    return InsertAt(w, index, lParam);
+}
+
+int Delete(Window& w, int index) {
+    ListBoxData& d = DataOf(w);
+    if (!Valid(d, index)) return LB_ERR;
+    d.items.erase(d.items.begin() + index);
+    if (d.selection == index)
+        d.selection = -1;
+    else if (d.selection > index)
+        --d.selection;
+    d.top = std::clamp(d.top, 0, MaxTop(w));
+    UpdateScrollBar(w);
+    Redraw(w);
+    return Count(d);
+}
+
+void Reset(Window& w) {
+    ListBoxData& d = DataOf(w);
+    d.items.clear();
+    d.selection = -1;
+    d.top = 0;
+    UpdateScrollBar(w);
+    Redraw(w);
+}
+
+// Whether a row's text begins with prefix: ASCII letters in either case,
+// double-byte characters whole and exact.
+bool BeginsWith(const std::string& text, std::string_view prefix) {
+    if (prefix.size() > text.size()) return false;
+    for (size_t i = 0; i < prefix.size(); ++i) {
+        BYTE a = static_cast<BYTE>(text[i]);
+        BYTE b = static_cast<BYTE>(prefix[i]);
+        if (IsDBCSLeadByte(a)) {
+            if (a != b || i + 1 >= prefix.size() || text[i + 1] != prefix[i + 1]) return false;
+            ++i;
+            continue;
+        }
+        auto fold = [](BYTE c) { return c >= 'a' && c <= 'z' ? static_cast<BYTE>(c - 'a' + 'A') : c; };
+        if (fold(a) != fold(b)) return false;
+    }
+    return true;
+}
+
+// The first row after start, going round, that matches.
+template <typename Match>
+int FindRow(Window& w, int start, Match match) {
+    ListBoxData& d = DataOf(w);
+    int n = Count(d);
+    if (!Valid(d, start)) start = -1;
+    for (int k = 1; k <= n; ++k) {
+        int i = (start + k) % n;
+        if (match(d.items[i])) return i;
+    }
+    return LB_ERR;
+}
+
+// LB_FINDSTRING's search: rows beginning with the text, or, in a list
+// without strings, rows whose data is the value.
+int Find(Window& w, int start, LPARAM key) {
+    if (!HasStrings(w)) return FindRow(w, start, [key](const Item& i) { return i.data == key; });
+    std::string_view prefix = key ? std::string_view(reinterpret_cast<const char*>(key)) : std::string_view();
+    return FindRow(w, start, [prefix](const Item& i) { return BeginsWith(i.text, prefix); });
+}
+
+void TypeChar(Window& w, BYTE c) {
+    ListBoxData& d = DataOf(w);
+    char typed[2] = {static_cast<char>(c), 0};
+    size_t length = 1;
+    if (d.pendingLead >= 0) {
+        typed[0] = static_cast<char>(d.pendingLead);
+        typed[1] = static_cast<char>(c);
+        length = 2;
+        d.pendingLead = -1;
+    } else if (IsDBCSLeadByte(c)) {
+        d.pendingLead = c;
+        return;
+    } else if (c < 0x20) {
+        return;
+    }
+    if (!HasStrings(w)) return;
+    std::string_view prefix(typed, length);
+    int found = FindRow(w, d.selection, [prefix](const Item& i) { return BeginsWith(i.text, prefix); });
+    if (found != LB_ERR) Choose(w, found);
+}
+
+bool KeyDown(Window& w, WPARAM vk) {
+    ListBoxData& d = DataOf(w);
+    int n = Count(d);
+    int page = std::max(1, Rows(w) - 1);
+    int from = d.selection;
+    int to;
+    switch (vk) {
+        case VK_UP:
+        case VK_LEFT: to = from < 0 ? 0 : from - 1; break;
+        case VK_DOWN:
+        case VK_RIGHT: to = from + 1; break;
+        case VK_HOME: to = 0; break;
+        case VK_END: to = n - 1; break;
+        case VK_PRIOR: to = from < 0 ? 0 : from - page; break;
+        case VK_NEXT: to = from < 0 ? page : from + page; break;
+        default: return false;
+    }
+    if (n > 0) Choose(w, std::clamp(to, 0, n - 1));
+    return true;
+}
+
+// The row at a client y, and whether y is above (-1) or below (1) the rows shown.
+int RowAt(Window& w, int y, int* outside) {
+    ListBoxData& d = DataOf(w);
+    int rows = Rows(w);
+    *outside = y < 0 ? -1 : y >= rows * d.rowHeight ? 1 : 0;
+    int row = std::clamp(y < 0 ? -1 : y / d.rowHeight, -1, rows);
+    return d.top + row;
+}
+
+// The held mouse selects the row under it; above or below the rows shown it
+// scrolls, one row each move and each tick of the timer.
+void TrackTo(Window& w, int y) {
+    ListBoxData& d = DataOf(w);
+    int outside = 0;
+    int index = RowAt(w, y, &outside);
+    if (outside) SetTimer(w.handle, kScrollTimer, kScrollPeriod, nullptr);
+    else KillTimer(w.handle, kScrollTimer);
+    if (Count(d) == 0) return;
+    Choose(w, std::clamp(index, 0, Count(d) - 1));
+}
+
+bool InsideClient(Window& w, LPARAM lParam) {
+    RECT r;
+    GetClientRect(w.handle, &r);
+    int x = static_cast<int16_t>(LOWORD(lParam));
+    int y = static_cast<int16_t>(HIWORD(lParam));
+    return x >= 0 && y >= 0 && x < r.right && y < r.bottom;
+}
+
+void EndTracking(Window& w) {
+    ListBoxData& d = DataOf(w);
+    d.tracking = false;
+    KillTimer(w.handle, kScrollTimer);
+}
+
+// A press while this list is dropped down (it holds the mouse): in the rows
+// it selects, on the scroll bar it scrolls, anywhere else it closes the list.
+void DroppedPress(Window& w, LPARAM lParam) {
+    ListBoxData& d = DataOf(w);
+    if (InsideClient(w, lParam)) {
+        d.tracking = true;
+        TrackTo(w, static_cast<int16_t>(HIWORD(lParam)));
+        return;
+    }
+    POINT p{static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam))};
+    ClientToScreen(w.handle, &p);
+    if (ScrollBarHitTest(w, p.x, p.y) == HTVSCROLL) {
+        HWND hwnd = w.handle;
+        Rect ws = WindowManager::current().windowInScreen(w);
+        TrackScrollBar(hwnd, SB_VERT, p.x - ws.left, p.y - ws.top);
+        if (IsWindowVisible(hwnd)) SetCapture(hwnd);
+        return;
+    }
+    ComboListPicked(d.combo, false);
+}
+
+void Paint(Window& w) {
+    PAINTSTRUCT ps;
+    HDC hdc = BeginPaint(w.handle, &ps);
+    if (!hdc) return;
+    ListBoxData& d = DataOf(w);
+    RECT r;
+    GetClientRect(w.handle, &r);
+    FillSolid(hdc, r, kFace);
+    bool enabled = !(w.style & WS_DISABLED);
+    int caret = d.selection >= 0 ? d.selection : 0;
+    SetBkMode(hdc, TRANSPARENT);
+    for (int i = d.top, y = 0; i < Count(d) && y < r.bottom; ++i, y += d.rowHeight) {
+        RECT row{0, static_cast<int16_t>(y), r.right, static_cast<int16_t>(y + d.rowHeight)};
+        bool selected = i == d.selection;
+        if (selected) FillSolid(hdc, row, kSelection);
+        SetTextColor(hdc, selected ? kSelectedText : enabled ? kText : kGreyText);
+        if (HasStrings(w)) {
+            RECT text = row;
+            text.left = static_cast<int16_t>(text.left + kMargin);
+            DrawText(hdc, d.items[i].text.c_str(), -1, &text, DT_LEFT | DT_SINGLELINE | DT_NOPREFIX);
+        }
+        if (d.focused && i == caret) DrawFocusRect(hdc, &row);
+    }
+    EndPaint(w.handle, &ps);
+}
+
+void Create(Window& w, const CREATESTRUCT* cs) {
+    ListBoxData& d = DataOf(w);
+    d.scrollBar = w.style & WS_VSCROLL;
+    if (w.cls && w.cls->name == kComboListClass && cs)
+        d.combo = static_cast<HWND>(reinterpret_cast<uintptr_t>(cs->lpCreateParams));
+    if (HDC hdc = GetDC(w.handle)) {
+        TEXTMETRIC tm{};
+        if (GetTextMetrics(hdc, &tm) && tm.tmHeight > 0) d.rowHeight = tm.tmHeight;
+        ReleaseDC(w.handle, hdc);
+    }
+    UpdateScrollBar(w);
+}
+
+}  // namespace
+
+LRESULT ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    Window* w = FindWindow(hwnd);
+    if (!w) return 0;
+    ListBoxData& d = DataOf(*w);
+    int index = static_cast<int16_t>(wParam);
+    switch (message) {
+        case WM_CREATE:
+            Create(*w, reinterpret_cast<const CREATESTRUCT*>(lParam));
+            return 0;
+        case WM_GETDLGCODE:
+            return DLGC_WANTARROWS | DLGC_WANTCHARS;
+        case WM_PAINT:
+            Paint(*w);
+            return 0;
+        case WM_ERASEBKGND:
+            return 1;
+        case WM_ENABLE:
+            Redraw(*w);
+            return 0;
+        case WM_SIZE:
+            d.top = std::clamp(d.top, 0, MaxTop(*w));
+            UpdateScrollBar(*w);
+            Redraw(*w);
+            return 0;
+        case WM_SETFOCUS:
+            d.focused = true;
+            Redraw(*w);
+            Notify(*w, LBN_SETFOCUS);
+            return 0;
+        case WM_KILLFOCUS:
+            d.focused = false;
+            d.pendingLead = -1;
+            if (d.tracking && !d.combo) {
+                EndTracking(*w);
+                ReleaseCapture();
+            }
+            Redraw(*w);
+            Notify(*w, LBN_KILLFOCUS);
+            return 0;
+        case WM_KEYDOWN:
+            if (KeyDown(*w, wParam)) return 0;
+            return DefWindowProc(hwnd, message, wParam, lParam);
+        case WM_CHAR:
+            TypeChar(*w, static_cast<BYTE>(wParam));
+            return 0;
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK: {
+            if (d.combo) {
+                DroppedPress(*w, lParam);
+                return 0;
+            }
+            if (!d.focused) SetFocus(hwnd);
+            if (!(w = FindWindow(hwnd))) return 0;
+            ListBoxData& data = DataOf(*w);
+            int outside = 0;
+            int row = RowAt(*w, static_cast<int16_t>(HIWORD(lParam)), &outside);
+            data.tracking = true;
+            SetCapture(hwnd);
+            if (!Valid(data, row) || outside) return 0;
+            Choose(*w, row);
+            if (message == WM_LBUTTONDBLCLK && (w = FindWindow(hwnd))) Notify(*w, LBN_DBLCLK);
+            return 0;
+        }
+        case WM_MOUSEMOVE:
+            // A dropped list follows the mouse while the button is held,
+            // also when it went down on the combo box.
+            if (d.tracking || (d.combo && GetKeyState(VK_LBUTTON) < 0)) TrackTo(*w, static_cast<int16_t>(HIWORD(lParam)));
+            return 0;
+        case WM_TIMER:
+            if (wParam == kScrollTimer) {
+                POINT p;
+                GetCursorPos(&p);
+                ScreenToClient(hwnd, &p);
+                int outside = 0;
+                RowAt(*w, p.y, &outside);
+                if (outside) {
+                    int next = d.selection < 0 ? d.top : d.selection + outside;
+                    if (Valid(d, next)) Choose(*w, next);
+                } else {
+                    KillTimer(hwnd, kScrollTimer);
+                }
+            }
+            return 0;
+        case WM_LBUTTONUP: {
+            bool wasTracking = d.tracking;
+            EndTracking(*w);
+            if (d.combo) {
+                int outside = 0;
+                int row = RowAt(*w, static_cast<int16_t>(HIWORD(lParam)), &outside);
+                if (InsideClient(*w, lParam) && Valid(d, row)) ComboListPicked(d.combo, true);
+                return 0;
+            }
+            if (wasTracking) ReleaseCapture();
+            return 0;
+        }
+        case WM_VSCROLL: {
+            int rows = Rows(*w);
+            switch (wParam) {
+                case SB_LINEUP: SetTop(*w, d.top - 1); break;
+                case SB_LINEDOWN: SetTop(*w, d.top + 1); break;
+                case SB_PAGEUP: SetTop(*w, d.top - std::max(1, rows - 1)); break;
+                case SB_PAGEDOWN: SetTop(*w, d.top + std::max(1, rows - 1)); break;
+                case SB_THUMBTRACK:
+                case SB_THUMBPOSITION: SetTop(*w, static_cast<int16_t>(LOWORD(lParam))); break;
+                case SB_TOP: SetTop(*w, 0); break;
+                case SB_BOTTOM: SetTop(*w, MaxTop(*w)); break;
+                default: break;
+            }
+            return 0;
+        }
+        case LB_ADDSTRING:
+            return Add(*w, lParam);
+        case LB_INSERTSTRING:
+            if (index == -1) index = Count(d);
+            if (index < 0 || index > Count(d)) return LB_ERR;
+            return InsertAt(*w, index, lParam);
+        case LB_DELETESTRING:
+            return Delete(*w, index);
+        case LB_RESETCONTENT:
+            Reset(*w);
+            return LB_OKAY;
+        case LB_GETCOUNT:
+            return Count(d);
+        case LB_SETCURSEL:
+            SetSelection(*w, index);
+            return Valid(d, index) ? index : LB_ERR;
+        case LB_GETCURSEL:
+            return d.selection;
+        case LB_GETTEXT: {
+            if (!Valid(d, index) || !lParam) return LB_ERR;
+            char* out = reinterpret_cast<char*>(lParam);
+            if (!HasStrings(*w)) {
+                std::memcpy(out, &d.items[index].data, sizeof(DWORD));
+                return sizeof(DWORD);
+            }
+            const std::string& t = d.items[index].text;
+            std::memcpy(out, t.c_str(), t.size() + 1);
+            return static_cast<LRESULT>(t.size());
+        }
+        case LB_GETTEXTLEN:
+            if (!Valid(d, index)) return LB_ERR;
+            return HasStrings(*w) ? static_cast<LRESULT>(d.items[index].text.size()) : sizeof(DWORD);
+        case LB_FINDSTRING:
+            return Find(*w, index, lParam);
+        case LB_SELECTSTRING: {
+            int found = Find(*w, index, lParam);
+            if (found != LB_ERR) SetSelection(*w, found);
+            return found;
+        }
+        case LB_GETITEMDATA:
+            if (!Valid(d, index)) return LB_ERR;
+            return static_cast<LRESULT>(static_cast<DWORD>(d.items[index].data));
+        case LB_SETITEMDATA:
+            if (!Valid(d, index)) return LB_ERR;
+            d.items[index].data = static_cast<LPARAM>(static_cast<DWORD>(lParam));
+            return LB_OKAY;
+        case LB_GETTOPINDEX:
+            return d.top;
+        case LB_SETTOPINDEX:
+            if (!Valid(d, index)) return LB_ERR;
+            SetTop(*w, index);
+            return LB_OKAY;
+        case LB_GETITEMHEIGHT:
+            return d.rowHeight;
+        case LB_GETITEMRECT: {
+            if (!Valid(d, index) || !lParam) return LB_ERR;
+            RECT r;
+            GetClientRect(hwnd, &r);
+            int y = (index - d.top) * d.rowHeight;
+            *reinterpret_cast<RECT*>(lParam) = RECT{0, static_cast<int16_t>(y), r.right,
+                                                    static_cast<int16_t>(y + d.rowHeight)};
+            return LB_OKAY;
+        }
+        default:
+            return DefWindowProc(hwnd, message, wParam, lParam);
+    }
+}
+
+}  // namespace layer::user
