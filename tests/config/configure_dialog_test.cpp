@@ -594,6 +594,16 @@ TEST_F(ConfigureDialog, AWriteThatFailsIsSaidAndLeavesTheFile) {
     }
 }
 
+// Nothing the user set is lost: after the message, OK again saves it all.
+TEST_F(ConfigureDialog, OkAgainAfterAFailedWriteSaves) {
+    givenIni("[Screen Saver.ペタリナ]\r\n待ち時間=2\r\n");
+    std::string script = "100 key RIGHT\n150 fail file 1\n" + Click(200, kConfigureWhite) + Click(300, IDOK) +
+                         "500 key RETURN\n" + Click(700, IDOK);
+    EXPECT_EQ(Run(script, {400}), 1);
+    EXPECT_EQ(At(400).ownedCaption, "TORVA Engine");
+    for (const char* line : {"待ち時間=3\r\n", "切替色が黒=0\r\n"}) EXPECT_NE(ini().find(line), std::string::npos) << line;
+}
+
 // The dialog by keyboard alone, through petal-sim: each mnemonic reaches its
 // control, and the labels follow in the engine's trace.
 TEST(ConfigureByKeyboard, MnemonicsReachTheirControls) {
