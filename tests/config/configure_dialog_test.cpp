@@ -322,6 +322,7 @@ TEST_F(ConfigureDialog, VolumeFollowsItsSliderAndIsOffWithoutSound) {
         {"one down", "音量=4\r\n", true, "100 key LEFT\n", true, 3, "音量(&V): 3", "音量=3"},
         {"down to off", "音量=2\r\n", true, "100 key LEFT\n200 key LEFT\n", true, 0, "音量(&V): OFF", "音量=0"},
         {"up from off", "音量=0\r\n", true, "100 key RIGHT\n", true, 1, "音量(&V): 1", "音量=1"},
+        {"by mouse", "音量=4\r\n", true, Click(100, kConfigureVolumeSlider), true, 3, "音量(&V): 3", "音量=3"},
         {"at the top", "音量=5\r\n", true, "100 key RIGHT\n", true, 5, "音量(&V): 5", "音量=5"},
         // Outside the range: shown and written back as stored unless moved.
         {"stored 9", "音量=9\r\n", true, "", true, 9, "音量(&V): 9", "音量=9"},
@@ -651,6 +652,21 @@ TEST(ConfigureByKeyboard, EnterWritesOnlyTheDialogsKeysAndEscapeNothing) {
               "[ScreenSaver]\r\nPassword=\r\n");
 }
 
+// The music box by keyboard: only the entries whose file exists are there to
+// step through.
+TEST(ConfigureByKeyboard, MusicBoxStepsThroughWhatExists) {
+    ScratchDir dir;
+    dir.write("music/THREE.WAV", "RIFF");
+    dir.write("windows/CONTROL.INI",
+              "[Screen Saver.ペタリナ]\r\n曲数=3\r\n曲1=D:\\ONE.WAV,一\r\n曲2=D:\\TWO.WAV,二\r\n曲3=D:\\THREE.WAV,三\r\n"
+              "ＢＧＭセレクト=0\r\n");
+    // Alt+V reaches the volume slider; the music box is the tab stop before it.
+    auto r = petal_test::RunSim(dir, {"--drive", "D=" + (dir / "music").string()},
+                                "100 key ALT+V\n200 key SHIFT+TAB\n300 key DOWN\n400 key DOWN\n500 key RETURN\n", "/c");
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_NE(dir.read("windows/CONTROL.INI").find("ＢＧＭセレクト=3\r\n"), std::string::npos);
+}
+
 // Alt+R, Alt+S: a new password typed twice and OK, then OK in the main
 // dialog; the saver then asks for it and ends on it.
 TEST(ConfigureByKeyboard, PasswordSetByKeyboardProtectsTheSaver) {
@@ -665,6 +681,63 @@ TEST(ConfigureByKeyboard, PasswordSetByKeyboardProtectsTheSaver) {
     EXPECT_EQ(wrong.exitCode, kStillRunning);
     auto right = petal_test::RunSim(dir, {"--until", "3000"}, "500 key A\n700 char sakura\n900 key RETURN\n", "/s");
     EXPECT_EQ(right.exitCode, 0);
+}
+
+// The music box offers the entries whose file exists, selects the stored
+// choice by its name (the later of equal names) and stores the first entry
+// that bears the chosen item's name.
+TEST_F(ConfigureDialog, MusicBoxOffersWhatExistsAndStoresTheFirstEqualName) {
+    using Items = std::vector<std::string>;
+    const std::string none = "(なし)";
+    const std::string longName(50, 'N');
+    const std::string longFile = "D:\\" + std::string(140, 'F') + ".WAV";
+    struct Case {
+        const char* name;
+        std::string entries;  // the music list's lines, after the count
+        int count;
+        int chosen;           // ＢＧＭセレクト; -1 for none (the default, 1)
+        Items items;
+        int selection;
+        const char* keys;     // with the music box focused
+        int written;
+    };
+    const Case cases[] = {
+        {"two that exist", "曲1=D:\\A.WAV,ワルツ\r\n曲2=D:\\B.WAV,ノクターン\r\n", 2, 2, {none, "ワルツ", "ノクターン"}, 2, "",
+         2},
+        {"default choice 1", "曲1=D:\\A.WAV,ワルツ\r\n", 1, -1, {none, "ワルツ"}, 1, "", 1},
+        {"a missing file is not offered", "曲1=D:\\GONE.WAV,消えた曲\r\n曲2=D:\\B.WAV,ノクターン\r\n", 2, 1,
+         {none, "ノクターン"}, 0, "", 0},
+        {"choosing another", "曲1=D:\\A.WAV,ワルツ\r\n曲2=D:\\B.WAV,ノクターン\r\n", 2, 0, {none, "ワルツ", "ノクターン"}, 0,
+         "100 key DOWN\n200 key DOWN\n", 2},
+        {"equal names: the later shown, the lower stored", "曲1=D:\\A.WAV,同じ\r\n曲2=D:\\B.WAV,同じ\r\n", 2, 2,
+         {none, "同じ", "同じ"}, 2, "", 1},
+        {"an equal name with a missing file comes first", "曲1=D:\\GONE.WAV,同じ\r\n曲2=D:\\B.WAV,同じ\r\n", 2, 2,
+         {none, "同じ"}, 1, "", 1},
+        {"the count bounds the list", "曲1=D:\\A.WAV,ワルツ\r\n曲2=D:\\B.WAV,ノクターン\r\n", 1, 2, {none, "ワルツ"}, 0, "", 0},
+        {"no comma: an empty name", "曲1=D:\\A.WAV\r\n", 1, 1, {none, ""}, 1, "", 1},
+        {"an entry named (なし)", "曲1=D:\\A.WAV,(なし)\r\n", 1, 0, {none, none}, 0, "", 1},
+        // Parts too long for their fields are not offered, not cut.
+        {"too long", "曲1=D:\\A.WAV," + longName + "\r\n曲2=" + longFile + ",長い\r\n曲3=D:\\B.WAV,ノクターン\r\n", 3, 3,
+         {none, "ノクターン"}, 1, "", 3},
+        {"no music list", "", 0, 1, {none}, 0, "", 0},
+    };
+    dir_.write("A.WAV", "RIFF");
+    dir_.write("B.WAV", "RIFF");
+    dir_.write(std::string(140, 'F') + ".WAV", "RIFF");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string section = "[Screen Saver.ペタリナ]\r\n曲数=" + std::to_string(c.count) + "\r\n" + c.entries;
+        if (c.chosen >= 0) section += "ＢＧＭセレクト=" + std::to_string(c.chosen) + "\r\n";
+        givenIni(section);
+        auto focusMusic = [] {
+            HWND dialog = MainDialog();
+            SendMessage(dialog, WM_NEXTDLGCTL, GetDlgItem(dialog, kConfigureMusic), TRUE);
+        };
+        EXPECT_EQ(Run(std::string(c.keys) + "500 key RETURN\n", {60}, {{50, focusMusic}}), 1);
+        EXPECT_EQ(At(60).music, c.items);
+        EXPECT_EQ(At(60).musicSelection, c.selection);
+        EXPECT_NE(ini().find("ＢＧＭセレクト=" + std::to_string(c.written) + "\r\n"), std::string::npos) << ini();
+    }
 }
 
 }  // namespace
