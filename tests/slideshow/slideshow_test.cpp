@@ -165,6 +165,27 @@ TEST(Failures, APictureThatFailsAtTheMidpointIsSkippedAfterItsNotice) {
     EXPECT_EQ(s.read(20000).at(0, 0), kBlack);
     EXPECT_EQ(s.read(20100).at(0, 0), kBlue);
     EXPECT_EQ(Loaded(r.out), (std::vector<std::string>{"A.BMP", "MISSING.BMP", "C.BMP"}));
+    // The trace says why, so that the notice can be explained.
+    EXPECT_EQ(LinesWith(r.out, {"EngineLoadPicture", "MISSING.BMP", "-> 0 (cannot read the file)"}).size(), 1u);
+}
+
+// A file whose header the decoder cannot read is refused with its reason in
+// the trace; one cut short in its pixels shows what it holds.
+TEST(Failures, ARefusedPictureSaysWhyAndACutOneShows) {
+    SlideShow s;
+    s.picture("A.BMP", 640, 480, kRed);
+    std::string broken = Bmp24(640, 480, [](int, int) { return kGreen; });
+    broken[14] = 41;  // no header is 41 bytes
+    s.dir.write("pics/BROKEN.BMP", broken);
+    std::string cut = Bmp24(640, 480, [](int, int) { return kBlue; });
+    cut.resize(cut.size() / 2);  // the bottom half of the rows
+    s.dir.write("pics/CUT.BMP", cut);
+    s.list({{"A.BMP", kStandard}, {"BROKEN.BMP", kStandard}, {"CUT.BMP", kStandard}});
+    auto r = s.run(s.shot(20100), {"--until", "21000"});
+    EXPECT_EQ(LinesWith(r.out, {"EngineLoadPicture", "BROKEN.BMP", "-> 0 (unknown header size)"}).size(), 1u);
+    EXPECT_EQ(LinesWith(r.out, {"EngineShowNotice", "1016"}).size(), 1u);
+    EXPECT_EQ(s.read(20100).at(0, 479), kBlue);
+    EXPECT_EQ(s.read(20100).at(0, 0), kBlack);
 }
 
 TEST(Failures, APictureThatIsNoRegularFileIsUnreadableAndNeverWaitedFor) {
