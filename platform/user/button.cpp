@@ -153,6 +153,13 @@ void SetPressed(Window& w, bool pressed) {
 
 }  // namespace
 
+bool ClickButtonControl(HWND hwnd) {
+    Window* w = FindWindow(hwnd);
+    if (!w || w->cls->proc != ButtonProc || Kind(*w) == BS_GROUPBOX) return false;
+    Click(*w);
+    return true;
+}
+
 bool IsGroupBox(const Window& w) { return w.cls && w.cls->proc == ButtonProc && Kind(w) == BS_GROUPBOX; }
 
 LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -121,12 +121,24 @@ void ClickButton(HWND dialog, HWND button) {
     SendMessage(dialog, WM_COMMAND, w->id, MAKELPARAM(button, BN_CLICKED));
 }
 
+// A button chosen from the keyboard acts as clicked: an automatic check box
+// or radio button checks itself before the dialog hears BN_CLICKED.
+void PressButton(HWND dialog, HWND button) {
+    Window* w = Wm().find(button);
+    if (!w || (w->style & WS_DISABLED)) return;
+    if (!layer::user::ClickButtonControl(button)) ClickButton(dialog, button);
+}
+
 // Alt+letter, or a letter where the focused control takes no characters.
+// The search starts after the focused control, so the same letter on two
+// controls goes from one to the other.
 bool HandleMnemonic(HWND dialog, char key) {
     Window* d = Wm().find(dialog);
     if (!d || key == 0) return false;
     key = layer::text::UpperAscii(key);
     std::vector<HWND> children = d->children;
+    auto focused = std::find(children.begin(), children.end(), GetFocus());
+    if (focused != children.end()) std::rotate(children.begin(), focused + 1, children.end());
     for (size_t i = 0; i < children.size(); ++i) {
         Window* w = Wm().find(children[i]);
         if (!w || !(w->style & WS_VISIBLE) || (w->style & WS_DISABLED) || Mnemonic(children[i]) != key) continue;
@@ -143,11 +155,7 @@ bool HandleMnemonic(HWND dialog, char key) {
             return true;
         }
         FocusControl(dialog, children[i]);
-        if (code & DLGC_BUTTON) {
-            if (code & DLGC_RADIOBUTTON)
-                SendMessage(children[i], BM_SETCHECK, 1, 0);
-            ClickButton(dialog, children[i]);
-        }
+        if (code & DLGC_BUTTON) PressButton(dialog, children[i]);
         return true;
     }
     return false;
@@ -267,11 +275,9 @@ BOOL IsDialogMessage(HWND dialog, MSG* msg) {
                     bool back = msg->wParam == VK_LEFT || msg->wParam == VK_UP;
                     HWND next = GetNextDlgGroupItem(dialog, control, back);
                     if (next && next != control) {
+                        // A radio button reached by an arrow is chosen, the others of its group cleared.
                         FocusControl(dialog, next);
-                        if (DlgCode(next, nullptr) & DLGC_RADIOBUTTON) {
-                            SendMessage(next, BM_SETCHECK, 1, 0);
-                            ClickButton(dialog, next);
-                        }
+                        if (DlgCode(next, nullptr) & DLGC_RADIOBUTTON) PressButton(dialog, next);
                     }
                     return TRUE;
                 }
@@ -306,6 +312,17 @@ BOOL IsDialogMessage(HWND dialog, MSG* msg) {
             UINT code = DlgCode(control, msg);
             if (code & (DLGC_WANTCHARS | DLGC_WANTALLKEYS)) break;
             if (msg->wParam == '\t' || msg->wParam == '\r' || msg->wParam == 27) return TRUE;
+            // The second byte of a double-byte character is no mnemonic,
+            // though it may read as a letter.
+            DialogData* d = DataOf(dialog);
+            if (d && d->trailByteNext) {
+                d->trailByteNext = false;
+                break;
+            }
+            if (IsDBCSLeadByte(static_cast<BYTE>(msg->wParam))) {
+                if (d) d->trailByteNext = true;
+                break;
+            }
             if (HandleMnemonic(dialog, static_cast<char>(msg->wParam))) return TRUE;
             break;
         }

@@ -14,6 +14,7 @@ struct DialogData {
     int result = 0;
     WORD defId = IDOK;
     HWND savedFocus = 0;
+    bool trailByteNext = false;  // a typed lead byte's trail byte comes next
 };
 
 // Registers the system's control classes: button, static, edit, listbox,
@@ -29,6 +30,8 @@ bool IsGroupBox(const Window& w);
 
 // The control classes' window procedures.
 LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// Clicks a window of the button class as the mouse would; false for any other window.
+bool ClickButtonControl(HWND hwnd);
 LRESULT StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT ComboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);

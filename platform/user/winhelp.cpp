@@ -164,18 +164,37 @@ int MeasureText(const std::string& text, int width) {
     return r.bottom - r.top;
 }
 
-// Sizes the viewer to its topic, as far as the screen allows, centred.
+int MostScroll(HWND viewer, const ViewerData& d) {
+    RECT area = TextArea(viewer);
+    return std::max(0, d.textHeight - (area.bottom - area.top));
+}
+
+// The bar's position is in lines; the last may be a part of one.
+void UpdateScrollBar(HWND viewer, const ViewerData& d) {
+    int lines = (MostScroll(viewer, d) + kLineHeight - 1) / kLineHeight;
+    SetScrollRange(viewer, SB_VERT, 0, lines, FALSE);
+    SetScrollPos(viewer, SB_VERT, (d.scroll + kLineHeight - 1) / kLineHeight, TRUE);
+}
+
+// Sizes the viewer to its topic, as far as the screen allows, centred. A
+// text taller than that scrolls, with the viewer's scroll bar beside it.
 void Layout(HWND viewer) {
     Window* w = FindWindow(viewer);
     if (!w) return;
     ViewerData& d = DataOf(*w);
+    SetScrollRange(viewer, SB_VERT, 0, 0, FALSE);
     Rect in = WindowManager::current().insets(*w);
     int width = ViewerWidth();
     d.textHeight = MeasureText(d.topic.text, width - in.left - in.right - 2 * kPad);
     int fixed = in.top + in.bottom + kPad + kLineHeight + kPad + kPad + kButtonHeight + kPad;
-    // A text taller than the screen allows shows whole lines, and scrolls.
-    int room = (GetSystemMetrics(SM_CYSCREEN) - 2 * kPad - fixed) / kLineHeight * kLineHeight;
-    int height = fixed + std::clamp(d.textHeight, 0, std::max(room, kLineHeight));
+    // A text taller than the screen allows shows whole lines.
+    int room = std::max(kLineHeight, (GetSystemMetrics(SM_CYSCREEN) - 2 * kPad - fixed) / kLineHeight * kLineHeight);
+    if (d.textHeight > room) {
+        SetScrollRange(viewer, SB_VERT, 0, 1, FALSE);
+        in = WindowManager::current().insets(*w);
+        d.textHeight = MeasureText(d.topic.text, width - in.left - in.right - 2 * kPad);
+    }
+    int height = fixed + std::min(d.textHeight, room);
     d.scroll = 0;
     MoveWindow(viewer, (GetSystemMetrics(SM_CXSCREEN) - width) / 2, (GetSystemMetrics(SM_CYSCREEN) - height) / 2,
                width, height, TRUE);
@@ -184,6 +203,7 @@ void Layout(HWND viewer) {
     HWND close = GetDlgItem(viewer, kCloseId);
     MoveWindow(close, client.right - kPad - kButtonWidth, client.bottom - kPad - kButtonHeight, kButtonWidth,
                kButtonHeight, TRUE);
+    if ((w = FindWindow(viewer))) UpdateScrollBar(viewer, DataOf(*w));
     InvalidateRect(viewer, nullptr, TRUE);
 }
 
@@ -191,11 +211,10 @@ void Scroll(HWND viewer, int to) {
     Window* w = FindWindow(viewer);
     if (!w) return;
     ViewerData& d = DataOf(*w);
-    RECT area = TextArea(viewer);
-    int most = std::max(0, d.textHeight - (area.bottom - area.top));
-    to = std::clamp(to, 0, most);
+    to = std::clamp(to, 0, MostScroll(viewer, d));
     if (to == d.scroll) return;
     d.scroll = to;
+    SetScrollPos(viewer, SB_VERT, (d.scroll + kLineHeight - 1) / kLineHeight, TRUE);
     InvalidateRect(viewer, nullptr, TRUE);
     InvalidateRect(GetDlgItem(viewer, kCloseId), nullptr, TRUE);
 }
@@ -245,6 +264,24 @@ LRESULT HelpViewerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_COMMAND:
             if (wParam == kCloseId) DestroyWindow(hwnd);
             return 0;
+        case WM_VSCROLL: {
+            Window* w = FindWindow(hwnd);
+            int scroll = w ? DataOf(*w).scroll : 0;
+            RECT area = TextArea(hwnd);
+            int page = std::max(kLineHeight, area.bottom - area.top - kLineHeight);
+            switch (wParam) {
+                case SB_LINEUP: Scroll(hwnd, scroll - kLineHeight); break;
+                case SB_LINEDOWN: Scroll(hwnd, scroll + kLineHeight); break;
+                case SB_PAGEUP: Scroll(hwnd, scroll - page); break;
+                case SB_PAGEDOWN: Scroll(hwnd, scroll + page); break;
+                case SB_THUMBTRACK:
+                case SB_THUMBPOSITION: Scroll(hwnd, static_cast<int16_t>(LOWORD(lParam)) * kLineHeight); break;
+                case SB_TOP: Scroll(hwnd, 0); break;
+                case SB_BOTTOM: Scroll(hwnd, 0x7FFF); break;
+                default: break;
+            }
+            return 0;
+        }
         case WM_KEYDOWN: {
             Window* w = FindWindow(hwnd);
             int scroll = w ? DataOf(*w).scroll : 0;

@@ -154,5 +154,49 @@ TEST_F(WinHelpTest, LongTopicScrollsByLineAndEscapeCloses) {
     EXPECT_EQ(Viewer(), 0);
 }
 
+TEST_F(WinHelpTest, ALongTopicHasAScrollBarThatFollowsAndMovesTheText) {
+    std::string text;
+    for (int i = 1; i <= 60; ++i) text += "line " + std::to_string(i) + "\n";
+    dir_.write("LONG.HLP", "@topic 1 Long\n" + text + "@topic 2 Short\nfits\n");
+    Start();
+    ASSERT_TRUE(WinHelp(0, "LONG.HLP", HELP_CONTEXT, 2));
+    EXPECT_FALSE(GetWindowLong(Viewer(), GWL_STYLE) & WS_VSCROLL);
+    ASSERT_TRUE(WinHelp(0, "LONG.HLP", HELP_CONTEXT, 1));
+    HWND viewer = Viewer();
+    ASSERT_TRUE(GetWindowLong(viewer, GWL_STYLE) & WS_VSCROLL);
+    RECT client;
+    GetClientRect(viewer, &client);
+    int shown = (client.bottom - 28 - 2 * kPad - (2 * kPad + 16)) / 16;
+    int minimum = -1;
+    int maximum = -1;
+    GetScrollRange(viewer, SB_VERT, &minimum, &maximum);
+    EXPECT_EQ(minimum, 0);
+    EXPECT_EQ(maximum, 60 - shown);
+    // Keys and the bar's own messages move the text and the thumb alike.
+    SendMessage(viewer, WM_KEYDOWN, VK_DOWN, 0);
+    EXPECT_EQ(GetScrollPos(viewer, SB_VERT), 1);
+    std::vector<COLORREF> oneDown = Pixels(viewer);
+    SendMessage(viewer, WM_VSCROLL, SB_TOP, 0);
+    EXPECT_EQ(GetScrollPos(viewer, SB_VERT), 0);
+    SendMessage(viewer, WM_VSCROLL, SB_LINEDOWN, 0);
+    EXPECT_EQ(Pixels(viewer), oneDown);
+    SendMessage(viewer, WM_KEYDOWN, VK_END, 0);
+    EXPECT_EQ(GetScrollPos(viewer, SB_VERT), maximum);
+    SendMessage(viewer, WM_VSCROLL, SB_THUMBPOSITION, MAKELPARAM(1, 0));
+    EXPECT_EQ(Pixels(viewer), oneDown);
+    RECT frame;
+    GetWindowRect(viewer, &frame);
+    WinHelp(0, "LONG.HLP", HELP_QUIT, 0);
+    UserTest::TearDown();
+
+    // The mouse on the bar's down arrow, at the right of the viewer's client, twice.
+    std::string click = " move " + std::to_string(frame.right - 12) + " " + std::to_string(frame.bottom - 12) + "\n";
+    Start("100" + click + "110 click left\n700" + click + "710 click left\n");
+    ASSERT_TRUE(WinHelp(0, "LONG.HLP", HELP_CONTEXT, 1));
+    Pump();
+    EXPECT_EQ(GetScrollPos(Viewer(), SB_VERT), 2);
+    WinHelp(0, "LONG.HLP", HELP_QUIT, 0);
+}
+
 }  // namespace
 }  // namespace user_test
