@@ -25,6 +25,7 @@ struct HostEvent {
         Close,       // the user closed the host window
         FocusLost,   // another program took the keyboard
         FocusGained,
+        Moved,       // the desktop moved the window to x, y (hosts with desktop windows)
         End,         // the run is over (the host is shutting down)
     };
     Type type = Type::End;
@@ -33,6 +34,22 @@ struct HostEvent {
     MouseButton button = MouseButton::Left;
     WORD vk = 0;
     std::string text;
+    // The desktop window the event came from (hosts with desktop windows;
+    // 0 otherwise). Mouse positions are in screen coordinates all the same.
+    HWND window = 0;
+};
+
+// A top-level window of the program shown as a desktop window of its own.
+struct DesktopWindow {
+    enum class Kind {
+        Framed,  // dialogs, message boxes, the help viewer: the layer draws their frame
+        Popup,   // a drop-down list: above the others, never managed nor activated by the desktop
+    };
+    HWND hwnd = 0;
+    HWND owner = 0;  // stays below this one; 0 for none
+    Kind kind = Kind::Framed;
+    Rect rect;          // screen coordinates
+    std::string title;  // UTF-8, for the desktop's task list
 };
 
 class Host {
@@ -77,6 +94,20 @@ public:
     virtual void stopMusic() = 0;
     // Frees the music, which stops if it plays. Unknown ones are ignored.
     virtual void closeMusic(int music) = 0;
+
+    // Hosts that show each top-level window of the program as a desktop
+    // window of its own say so; the layer then hands them every window's
+    // pixels below instead of the composed screen to present().
+    virtual bool desktopWindows() const { return false; }
+    virtual void createWindow(const DesktopWindow& /*window*/) {}
+    virtual void destroyWindow(HWND /*hwnd*/) {}
+    virtual void showWindow(HWND /*hwnd*/, bool /*visible*/) {}
+    virtual void moveWindow(HWND /*hwnd*/, const Rect& /*screenRect*/) {}
+    virtual void setWindowTitle(HWND /*hwnd*/, const std::string& /*title*/) {}
+    // Brings the window to the front and gives it the keyboard.
+    virtual void activateWindow(HWND /*hwnd*/) {}
+    // The window's pixels, its frame included; dirty is the part that changed.
+    virtual void presentWindow(HWND /*hwnd*/, const Surface& /*pixels*/, const Rect& /*dirty*/) {}
 };
 
 }  // namespace layer

@@ -10,6 +10,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -70,6 +71,23 @@ MouseButton Button(Uint8 b) {
     return MouseButton::Left;
 }
 
+// Copies the dirty part of the pixels into the window and shows it.
+void Blit(SDL_Window* window, const Surface& pixels, const Rect& dirty) {
+    SDL_Surface* target = SDL_GetWindowSurface(window);
+    if (!target) return;
+    Rect r = dirty.intersect(Rect{0, 0, target->w, target->h}).intersect(pixels.bounds());
+    if (r.empty()) return;
+    SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(pixels.data()), pixels.width(),
+                                                             pixels.height(), 32, pixels.width() * 4,
+                                                             SDL_PIXELFORMAT_RGB888);
+    if (!source) return;
+    SDL_Rect area{r.left, r.top, r.width(), r.height()};
+    SDL_Rect to = area;
+    SDL_BlitSurface(source, &area, target, &to);
+    SDL_FreeSurface(source);
+    SDL_UpdateWindowSurfaceRects(window, &area, 1);
+}
+
 }  // namespace
 
 std::unique_ptr<SdlHost> SdlHost::Open(bool saverMode, int width, int height, std::string* error) {
@@ -97,13 +115,34 @@ std::unique_ptr<SdlHost> SdlHost::Open(bool saverMode, int width, int height, st
     }
     std::unique_ptr<SdlHost> host(new SdlHost);
     host->start_ = SDL_GetTicks64();
+    if (!saverMode) {
+        // The layer's screen is the display; its windows come one by one.
+        SDL_Rect bounds;
+        if (SDL_GetDisplayBounds(0, &bounds) == 0) {
+            width = bounds.w;
+            height = bounds.h;
+        }
+        host->desktopWindows_ = true;
+        host->width_ = width;
+        host->height_ = height;
+        SDL_GetGlobalMouseState(&host->pointerX_, &host->pointerY_);
+        // The X events themselves, for where the pointer was on the screen
+        // and for the keys SDL does not know.
+        SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+        // The click that gives a window the keyboard is a click all the same:
+        // SDL would drop it, and a caption drag from another program's window
+        // would never start.
+        SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+        SDL_StartTextInput();
+        return host;
+    }
     // Drawing into a window someone else owns makes us an XScreenSaver module.
     const char* foreign = std::getenv("XSCREENSAVER_WINDOW");
-    if (saverMode && foreign && *foreign) {
+    if (foreign && *foreign) {
         unsigned long id = std::strtoul(foreign, nullptr, 0);
         host->window_ = SDL_CreateWindowFrom(reinterpret_cast<void*>(static_cast<uintptr_t>(id)));
         host->module_ = true;
-    } else if (saverMode) {
+    } else {
         SDL_DisplayMode mode;
         if (SDL_GetDesktopDisplayMode(0, &mode) == 0) {
             width = mode.w;
@@ -112,8 +151,6 @@ std::unique_ptr<SdlHost> SdlHost::Open(bool saverMode, int width, int height, st
         host->window_ = SDL_CreateWindow("petal", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height,
                                          SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS |
                                              SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_INPUT_GRABBED);
-    } else {
-        host->window_ = SDL_CreateWindow("petal", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, 0);
     }
     if (!host->window_) {
         *error = SDL_GetError();
@@ -155,10 +192,11 @@ std::unique_ptr<SdlHost> SdlHost::Open(bool saverMode, int width, int height, st
 
 SdlHost::~SdlHost() {
     audio_.reset();  // before SDL goes
+    for (auto& [hwnd, window] : desks_) SDL_DestroyWindow(window);
     // Taken off the screen first: SDL leaves full screen before it destroys
     // a window, and a mapped window waits a tenth of a second for a window
     // manager's answer that may never come.
-    if (display_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN)) {
+    if (window_ && display_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN)) {
         XUnmapWindow(display_, xwindow_);
         XSync(display_, False);
     }
@@ -184,10 +222,19 @@ std::optional<HostEvent> SdlHost::translate(const SDL_Event& e) {
         case SDL_QUIT:
             out.type = HostEvent::Type::End;
             return out;
+        case SDL_SYSWMEVENT:
+            // Comes before SDL's own event of the same X event.
+            if (!e.syswm.msg) return std::nullopt;
+            notePointer(*e.syswm.msg);
+            return rawKey(*e.syswm.msg);
         case SDL_MOUSEMOTION:
             out.type = HostEvent::Type::MouseMove;
             out.x = e.motion.x;
             out.y = e.motion.y;
+            if (desktopWindows_) {
+                out.window = windowOf(e.motion.windowID);
+                pointerOnScreen(e.motion.windowID, &out.x, &out.y);
+            }
             return out;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
@@ -195,6 +242,10 @@ std::optional<HostEvent> SdlHost::translate(const SDL_Event& e) {
             out.button = Button(e.button.button);
             out.x = e.button.x;
             out.y = e.button.y;
+            if (desktopWindows_) {
+                out.window = windowOf(e.button.windowID);
+                pointerOnScreen(e.button.windowID, &out.x, &out.y);
+            }
             return out;
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
@@ -208,18 +259,34 @@ std::optional<HostEvent> SdlHost::translate(const SDL_Event& e) {
             if (e.type == SDL_KEYDOWN && !textInput_) typed(display_ ? text : TextOfKey(e.key.keysym));
             return out;
         }
-        case SDL_SYSWMEVENT:
-            return rawKey(*e.syswm.msg);
         case SDL_TEXTINPUT:
             out.type = HostEvent::Type::Text;
             out.text = e.text.text;
             return out;
         case SDL_WINDOWEVENT:
+            out.window = windowOf(e.window.windowID);
             switch (e.window.event) {
                 case SDL_WINDOWEVENT_CLOSE: out.type = HostEvent::Type::Close; return out;
-                case SDL_WINDOWEVENT_FOCUS_LOST: out.type = HostEvent::Type::FocusLost; return out;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    // The keyboard going from one of our windows to another
+                    // is no loss to the program.
+                    if (desktopWindows_ && focusStaysWithUs()) return std::nullopt;
+                    out.type = HostEvent::Type::FocusLost;
+                    return out;
                 case SDL_WINDOWEVENT_FOCUS_GAINED: out.type = HostEvent::Type::FocusGained; return out;
-                case SDL_WINDOWEVENT_EXPOSED: presentAll(); return std::nullopt;
+                case SDL_WINDOWEVENT_MOVED:
+                    if (!out.window) return std::nullopt;
+                    out.type = HostEvent::Type::Moved;
+                    out.x = e.window.data1;
+                    out.y = e.window.data2;
+                    return out;
+                case SDL_WINDOWEVENT_EXPOSED:
+                    // A desktop window's surface still holds its pixels.
+                    if (SDL_Window* w = desk(out.window))
+                        SDL_UpdateWindowSurface(w);
+                    else
+                        presentAll();
+                    return std::nullopt;
                 default: return std::nullopt;
             }
         default:
@@ -317,6 +384,7 @@ std::optional<HostEvent> SdlHost::wait(std::optional<uint64_t> deadline) {
 
 void SdlHost::present(const Surface& screen, const Rect& dirty) {
     last_ = &screen;
+    if (!window_) return;
     SDL_Surface* target = SDL_GetWindowSurface(window_);
     if (!target) return;
     if (target->w != screen.width() || target->h != screen.height()) {
@@ -331,17 +399,134 @@ void SdlHost::present(const Surface& screen, const Rect& dirty) {
         SDL_UpdateWindowSurface(window_);
         return;
     }
-    Rect r = dirty.intersect(Rect{0, 0, target->w, target->h}).intersect(screen.bounds());
-    if (r.empty()) return;
-    SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(screen.data()), screen.width(),
-                                                             screen.height(), 32, screen.width() * 4,
-                                                             SDL_PIXELFORMAT_RGB888);
-    if (!source) return;
-    SDL_Rect area{r.left, r.top, r.width(), r.height()};
-    SDL_Rect to = area;
-    SDL_BlitSurface(source, &area, target, &to);
-    SDL_FreeSurface(source);
-    SDL_UpdateWindowSurfaceRects(window_, &area, 1);
+    Blit(window_, screen, dirty);
+}
+
+HWND SdlHost::windowOf(uint32_t sdlWindowId) const {
+    for (const auto& [hwnd, window] : desks_)
+        if (SDL_GetWindowID(window) == sdlWindowId) return hwnd;
+    return 0;
+}
+
+SDL_Window* SdlHost::desk(HWND hwnd) const {
+    auto it = desks_.find(hwnd);
+    return it == desks_.end() ? nullptr : it->second;
+}
+
+void SdlHost::pointerOnScreen(uint32_t sdlWindowId, int* x, int* y) const {
+    // SDL gives a position in the window as the window was at the last
+    // motion: wrong once the window has moved under the pointer, as a caption
+    // drag moves it. The X event itself says where on the screen it was.
+    if (rootSeen_) {
+        *x = rootX_;
+        *y = rootY_;
+        return;
+    }
+    int wx = 0;
+    int wy = 0;
+    if (SDL_Window* w = SDL_GetWindowFromID(sdlWindowId)) SDL_GetWindowPosition(w, &wx, &wy);
+    *x += wx;
+    *y += wy;
+}
+
+void SdlHost::notePointer(const SDL_SysWMmsg& msg) {
+    if (msg.subsystem != SDL_SYSWM_X11) return;
+    const XEvent& x = msg.msg.x11.event;
+    if (x.type == MotionNotify) {
+        rootX_ = x.xmotion.x_root;
+        rootY_ = x.xmotion.y_root;
+    } else if (x.type == ButtonPress || x.type == ButtonRelease) {
+        rootX_ = x.xbutton.x_root;
+        rootY_ = x.xbutton.y_root;
+    } else if (x.type == EnterNotify || x.type == LeaveNotify) {
+        rootX_ = x.xcrossing.x_root;
+        rootY_ = x.xcrossing.y_root;
+    } else {
+        return;
+    }
+    rootSeen_ = true;
+}
+
+bool SdlHost::focusStaysWithUs() {
+    // The desktop takes the keyboard from one window and gives it to the
+    // next in one go: the gain is already on its way.
+    SDL_PumpEvents();
+    SDL_Event pending[32];
+    int n = SDL_PeepEvents(pending, 32, SDL_PEEKEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT);
+    for (int i = 0; i < n; ++i)
+        if (pending[i].window.event == SDL_WINDOWEVENT_FOCUS_GAINED && windowOf(pending[i].window.windowID))
+            return true;
+    return false;
+}
+
+void SdlHost::createWindow(const DesktopWindow& window) {
+    if (!desktopWindows_ || desks_.count(window.hwnd)) return;
+    // The layer draws the frame and caption: the desktop adds none. A
+    // drop-down list is a popup the desktop leaves alone, above the rest.
+    Uint32 flags = SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN;
+    if (window.kind == DesktopWindow::Kind::Popup) flags |= SDL_WINDOW_POPUP_MENU | SDL_WINDOW_SKIP_TASKBAR;
+    else if (window.owner) flags |= SDL_WINDOW_SKIP_TASKBAR;
+    const Rect& r = window.rect;
+    SDL_Window* w = SDL_CreateWindow(window.title.c_str(), r.left, r.top, std::max(1, r.width()),
+                                     std::max(1, r.height()), flags);
+    if (!w) {
+        std::fprintf(stderr, "petal: cannot open a window: %s\n", SDL_GetError());
+        return;
+    }
+    // An owned window stays above its owner, as the desktop keeps a transient.
+    if (SDL_Window* owner = desk(window.owner)) SDL_SetWindowModalFor(w, owner);
+    desks_[window.hwnd] = w;
+    if (window.kind == DesktopWindow::Kind::Popup) popups_.insert(window.hwnd);
+    if (!display_) {
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (SDL_GetWindowWMInfo(w, &info) && info.subsystem == SDL_SYSWM_X11) display_ = info.info.x11.display;
+    }
+}
+
+void SdlHost::destroyWindow(HWND hwnd) {
+    auto it = desks_.find(hwnd);
+    if (it == desks_.end()) return;
+    SDL_DestroyWindow(it->second);
+    desks_.erase(it);
+    popups_.erase(hwnd);
+}
+
+void SdlHost::showWindow(HWND hwnd, bool visible) {
+    SDL_Window* w = desk(hwnd);
+    if (!w) return;
+    if (visible)
+        SDL_ShowWindow(w);
+    else
+        SDL_HideWindow(w);
+}
+
+void SdlHost::moveWindow(HWND hwnd, const Rect& rect) {
+    SDL_Window* w = desk(hwnd);
+    if (!w) return;
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowPosition(w, &x, &y);
+    SDL_GetWindowSize(w, &width, &height);
+    if (x != rect.left || y != rect.top) SDL_SetWindowPosition(w, rect.left, rect.top);
+    if (width != std::max(1, rect.width()) || height != std::max(1, rect.height()))
+        SDL_SetWindowSize(w, std::max(1, rect.width()), std::max(1, rect.height()));
+}
+
+void SdlHost::setWindowTitle(HWND hwnd, const std::string& title) {
+    if (SDL_Window* w = desk(hwnd)) SDL_SetWindowTitle(w, title.c_str());
+}
+
+void SdlHost::activateWindow(HWND hwnd) {
+    // A popup stays above the others by itself and never takes the keyboard.
+    SDL_Window* w = desk(hwnd);
+    if (w && !popups_.count(hwnd) && (SDL_GetWindowFlags(w) & SDL_WINDOW_SHOWN)) SDL_RaiseWindow(w);
+}
+
+void SdlHost::presentWindow(HWND hwnd, const Surface& pixels, const Rect& dirty) {
+    if (SDL_Window* w = desk(hwnd)) Blit(w, pixels, dirty);
 }
 
 void SdlHost::presentAll() {
@@ -355,7 +540,12 @@ void SdlHost::initialCursor(int* x, int* y) const {
 
 void SdlHost::setCursorVisible(bool visible) { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
 
-void SdlHost::warpCursor(int x, int y) { SDL_WarpMouseInWindow(window_, x, y); }
+void SdlHost::warpCursor(int x, int y) {
+    if (desktopWindows_)
+        SDL_WarpMouseGlobal(x, y);
+    else
+        SDL_WarpMouseInWindow(window_, x, y);
+}
 
 void SdlHost::setTextInput(bool enabled) {
     // Off is off on the desktop too: SDL's text input stops, so no input

@@ -1,11 +1,15 @@
-// The SDL host: a real window. Saver mode covers the whole display, topmost
-// and borderless, or draws into the window named by XSCREENSAVER_WINDOW;
-// configuration mode is a desktop window of the virtual screen's size.
+// The SDL host: real windows. Saver mode is one window that covers the whole
+// display, topmost and borderless, or draws into the window named by
+// XSCREENSAVER_WINDOW. In configuration mode the layer's screen is the display
+// and each top-level window of the program is a borderless desktop window of
+// its own, framed by the layer.
 #pragma once
 
 #include <bitset>
 #include <deque>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "platform/host/host.h"
@@ -40,14 +44,31 @@ public:
     void stopMusic() override { audio_->stop(); }
     void closeMusic(int music) override { audio_->close(music); }
 
+    bool desktopWindows() const override { return desktopWindows_; }
+    void createWindow(const DesktopWindow& window) override;
+    void destroyWindow(HWND hwnd) override;
+    void showWindow(HWND hwnd, bool visible) override;
+    void moveWindow(HWND hwnd, const Rect& rect) override;
+    void setWindowTitle(HWND hwnd, const std::string& title) override;
+    void activateWindow(HWND hwnd) override;
+    void presentWindow(HWND hwnd, const Surface& pixels, const Rect& dirty) override;
+
 private:
     SdlHost() = default;
     void presentAll();
     std::optional<HostEvent> translate(const SDL_Event& e);
     std::optional<HostEvent> rawKey(const SDL_SysWMmsg& msg);
     void typed(const std::string& text);
+    HWND windowOf(uint32_t sdlWindowId) const;
+    SDL_Window* desk(HWND hwnd) const;
+    bool focusStaysWithUs();
+    void pointerOnScreen(uint32_t sdlWindowId, int* x, int* y) const;
+    void notePointer(const SDL_SysWMmsg& msg);
 
-    SDL_Window* window_ = nullptr;
+    SDL_Window* window_ = nullptr;  // saver mode: the one window
+    std::map<HWND, SDL_Window*> desks_;  // configuration mode: the program's top-level windows
+    std::set<HWND> popups_;              // those of them the desktop leaves alone
+    bool desktopWindows_ = false;
     _XDisplay* display_ = nullptr;  // the X connection, when SDL runs on X11
     unsigned long xwindow_ = 0;     // and the window on it
     unsigned long rawKeysym_ = 0;   // the X key symbol of the raw key event just seen
@@ -61,6 +82,9 @@ private:
     int pointerY_ = 0;
     bool textInput_ = true;
     bool module_ = false;  // drawing into an XScreenSaver daemon's window
+    bool rootSeen_ = false;  // desktop windows: where the last X pointer event was on the screen
+    int rootX_ = 0;
+    int rootY_ = 0;
     const Surface* last_ = nullptr;
     std::unique_ptr<SdlAudio> audio_ = std::make_unique<SdlAudio>();
 };

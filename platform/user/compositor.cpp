@@ -3,12 +3,13 @@
 #include <algorithm>
 
 #include "platform/gdi/gdi_internal.h"
+#include "platform/kernel/codepage.h"
 #include "platform/user/window_manager.h"
 
 namespace layer::user {
 
 Compositor::Compositor(Parts& parts, int width, int height)
-    : parts_(parts), screen_(width, height), dirty_(screen_.bounds()) {}
+    : parts_(parts), screen_(width, height), dirty_(screen_.bounds()), desktopWindows_(parts.host.desktopWindows()) {}
 
 void Compositor::structureChanged(const Rect& screenRect) {
     dirty_ = dirty_.unite(screenRect.intersect(screen_.bounds()));
@@ -65,6 +66,10 @@ void Compositor::paintNonClient(Window& w) {
 }
 
 void Compositor::compose() {
+    if (desktopWindows_) {
+        composeDesktopWindows();
+        return;
+    }
     std::vector<HWND> all = parts_.tree.topLevels();
     all.push_back(parts_.tree.desktop());
     for (HWND h : all) {
@@ -90,6 +95,68 @@ void Compositor::compose() {
         }
     }
     parts_.host.present(screen_, dirty);
+}
+
+void Compositor::composeDesktopWindows() {
+    // Each window shows its own pixels on the desktop; there is no screen.
+    dirty_ = {};
+    for (HWND h : parts_.tree.topLevels()) {
+        Window* w = parts_.tree.find(h);
+        if (!w || !w->surface || !(w->style & WS_VISIBLE)) continue;
+        Rect d = w->surface->takeDirty();
+        if (std::find(unshown_.begin(), unshown_.end(), h) != unshown_.end()) d = w->surface->bounds();
+        if (!d.empty()) parts_.host.presentWindow(h, *w->surface, d);
+    }
+    // Shown once their pixels are there, so that no empty window flashes up.
+    std::vector<HWND> fresh;
+    fresh.swap(unshown_);
+    for (HWND h : fresh) {
+        Window* w = parts_.tree.find(h);
+        if (!w || !(w->style & WS_VISIBLE)) continue;
+        parts_.host.showWindow(h, true);
+        if (h == parts_.focus.active()) parts_.host.activateWindow(h);
+    }
+}
+
+void Compositor::topLevelCreated(const Window& w) {
+    if (!desktopWindows_) return;
+    DesktopWindow d;
+    d.hwnd = w.handle;
+    d.owner = w.owner;
+    // Only windows with a caption are moved and activated by the user.
+    d.kind = (w.style & WS_CAPTION) == WS_CAPTION ? DesktopWindow::Kind::Framed : DesktopWindow::Kind::Popup;
+    d.rect = w.rect;
+    d.title = cp932::ToUtf8(w.text);
+    parts_.host.createWindow(d);
+}
+
+void Compositor::topLevelDestroyed(HWND hwnd) {
+    if (!desktopWindows_) return;
+    std::erase(unshown_, hwnd);
+    parts_.host.destroyWindow(hwnd);
+}
+
+void Compositor::topLevelShown(const Window& w, bool visible) {
+    if (!desktopWindows_) return;
+    std::erase(unshown_, w.handle);
+    if (visible)
+        unshown_.push_back(w.handle);
+    else
+        parts_.host.showWindow(w.handle, false);
+}
+
+void Compositor::topLevelMoved(const Window& w) {
+    if (desktopWindows_) parts_.host.moveWindow(w.handle, w.rect);
+}
+
+void Compositor::topLevelRetitled(const Window& w) {
+    if (desktopWindows_) parts_.host.setWindowTitle(w.handle, cp932::ToUtf8(w.text));
+}
+
+void Compositor::topLevelActivated(HWND hwnd) {
+    // A window not on the desktop yet is brought forward when it shows.
+    if (!desktopWindows_ || std::find(unshown_.begin(), unshown_.end(), hwnd) != unshown_.end()) return;
+    parts_.host.activateWindow(hwnd);
 }
 
 }  // namespace layer::user

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <map>
+#include <vector>
 
 #include "platform/gdi/surface.h"
 #include "platform/user/user.h"
@@ -29,14 +30,28 @@ public:
 
     // A window appeared, went or moved over this part of the screen.
     void structureChanged(const Rect& screenRect);
-    // Puts what changed on the host's screen.
+    // Puts what changed on the host's screen, or in the desktop windows.
     void compose();
 
+    // On a host with desktop windows each top-level window is one of them;
+    // these tell the host what became of the window. No-ops otherwise.
+    bool desktopWindows() const { return desktopWindows_; }
+    void topLevelCreated(const Window& w);
+    void topLevelDestroyed(HWND hwnd);
+    void topLevelShown(const Window& w, bool visible);
+    void topLevelMoved(const Window& w);
+    void topLevelRetitled(const Window& w);
+    void topLevelActivated(HWND hwnd);
+
 private:
+    void composeDesktopWindows();
+
     Parts& parts_;
     Surface screen_;
     Rect dirty_;
     std::map<HDC, HWND> dcs_;
+    bool desktopWindows_;
+    std::vector<HWND> unshown_;  // desktop windows to show once their pixels are there
 };
 
 }  // namespace layer::user

@@ -69,6 +69,41 @@ void PaintNonClient(Window& w, bool active) {
     wm.releaseDC(hdc);
 }
 
+// The caption drag: the window follows the pointer until the button comes
+// up; Escape puts it back where it was. Other input waits meanwhile; painting
+// and timers go on.
+void MoveLoop(HWND hwnd, POINT from) {
+    WindowManager& wm = WindowManager::current();
+    Window* w = wm.find(hwnd);
+    if (!w || GetKeyState(VK_LBUTTON) >= 0) return;
+    const layer::Rect start = w->rect;
+    HWND previousCapture = SetCapture(hwnd);
+    auto moveTo = [&](const layer::Rect& r) {
+        if (Window* mw = wm.find(hwnd); mw && mw->rect != r) wm.move(*mw, r, false);
+    };
+    MSG msg;
+    for (;;) {
+        if (!GetMessage(&msg, 0, 0, 0)) {
+            PostQuitMessage(static_cast<int>(msg.wParam));
+            break;
+        }
+        if (msg.message == WM_MOUSEMOVE) {
+            moveTo(start.offset(msg.pt.x - from.x, msg.pt.y - from.y));
+            continue;
+        }
+        if (msg.message == WM_LBUTTONUP) break;
+        if (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE) {
+            moveTo(start);
+            break;
+        }
+        bool input = (msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST) ||
+                     (msg.message >= WM_MOUSEFIRST && msg.message <= WM_MOUSELAST);
+        if (!input) DispatchMessage(&msg);
+        if (!wm.find(hwnd)) return;
+    }
+    SetCapture(wm.find(previousCapture) ? previousCapture : 0);
+}
+
 HWND NextTopLevel(HWND from, bool previous) {
     WindowManager& wm = WindowManager::current();
     std::vector<HWND> order = wm.topLevels();
@@ -159,6 +194,9 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             switch (wParam & 0xFFF0) {
                 case SC_CLOSE:
                     if (w->systemCloseEnabled) SendMessage(hwnd, WM_CLOSE, 0, 0);
+                    return 0;
+                case SC_MOVE:
+                    MoveLoop(hwnd, POINT{static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam))});
                     return 0;
                 case SC_NEXTWINDOW:
                 case SC_PREVWINDOW: {

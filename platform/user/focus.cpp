@@ -43,6 +43,7 @@ HWND Focus::activate(HWND hwnd) {
     w = parts_.tree.find(hwnd);
     if (w) {
         parts_.tree.raise(*w);
+        parts_.compositor.topLevelActivated(hwnd);
         parts_.queue.send(hwnd, WM_NCACTIVATE, TRUE, 0);
         parts_.queue.send(hwnd, WM_ACTIVATE, WA_ACTIVE, MAKELPARAM(old, 0));
     }
@@ -93,6 +94,7 @@ void Focus::activateNextAfter(HWND gone) {
     active_ = next;
     Window* n = parts_.tree.find(next);
     parts_.tree.raise(*n);
+    parts_.compositor.topLevelActivated(next);
     parts_.queue.send(next, WM_NCACTIVATE, TRUE, 0);
     parts_.queue.send(next, WM_ACTIVATE, WA_ACTIVE, MAKELPARAM(old, 0));
 }
@@ -124,10 +126,30 @@ void Focus::hostFocusLost() {
     parts_.queue.send(a, WM_ACTIVATEAPP, FALSE, 0);
 }
 
-void Focus::hostFocusGained() {
+void Focus::bringForward(HWND hwnd) {
+    if (!parts_.tree.find(hwnd)) return;
+    if (hwnd != active_)
+        activate(hwnd);
+    else
+        parts_.compositor.topLevelActivated(hwnd);
+}
+
+void Focus::hostFocusGained(HWND window) {
+    bool had = hostHasFocus_;
     hostHasFocus_ = true;
+    // The desktop may give the keyboard to any of our windows: one kept
+    // disabled by a modal dialog hands it on to the dialog.
+    Window* w = parts_.tree.find(window);
+    if (w && !(w->style & WS_CHILD) && window != parts_.tree.desktop()) {
+        HWND target = (w->style & WS_DISABLED) ? parts_.tree.enabledPopupOf(window) : window;
+        if (target && target != active_) {
+            activate(target);
+            return;
+        }
+        if (target && target != window) parts_.compositor.topLevelActivated(target);
+    }
     HWND a = active_;
-    if (!a) return;
+    if (!a || had) return;
     parts_.queue.send(a, WM_ACTIVATEAPP, TRUE, 0);
     parts_.queue.send(a, WM_NCACTIVATE, TRUE, 0);
     parts_.queue.send(a, WM_ACTIVATE, WA_ACTIVE, 0);

@@ -31,7 +31,11 @@ public:
     // The host's own focus: whether our windows have the keyboard at all.
     bool hostHasFocus() const { return hostHasFocus_; }
     void hostFocusLost();
-    void hostFocusGained();
+    // The host's keyboard came back, to this window of ours when it says.
+    void hostFocusGained(HWND window = 0);
+    // Activates the window, or, when it is active already, has the desktop
+    // bring it to the front again.
+    void bringForward(HWND hwnd);
 
 private:
     Parts& parts_;

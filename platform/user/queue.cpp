@@ -203,7 +203,8 @@ WORD MessageQueue::mouseKeyFlags() const {
 void MessageQueue::handleHostEvent(const HostEvent& e) {
     switch (e.type) {
         case HostEvent::Type::MouseMove:
-            if (parts_.cursor.moveTo(e.x, e.y)) mouseEvent(WM_MOUSEMOVE, parts_.cursor.pos().x, parts_.cursor.pos().y);
+            if (parts_.cursor.moveTo(e.x, e.y))
+                mouseEvent(WM_MOUSEMOVE, parts_.cursor.pos().x, parts_.cursor.pos().y, e.window);
             return;
         case HostEvent::Type::ButtonDown:
         case HostEvent::Type::ButtonUp: {
@@ -211,13 +212,13 @@ void MessageQueue::handleHostEvent(const HostEvent& e) {
             bool moved = parts_.cursor.moveTo(e.x, e.y);
             int x = parts_.cursor.pos().x;
             int y = parts_.cursor.pos().y;
-            if (moved) mouseEvent(WM_MOUSEMOVE, x, y);
+            if (moved) mouseEvent(WM_MOUSEMOVE, x, y, e.window);
             WORD vk = e.button == MouseButton::Left ? VK_LBUTTON : e.button == MouseButton::Right ? VK_RBUTTON : VK_MBUTTON;
             keys_[vk] = down ? 0x80 : 0;
             UINT base = e.button == MouseButton::Left ? WM_LBUTTONDOWN
                         : e.button == MouseButton::Right ? WM_RBUTTONDOWN
                                                           : WM_MBUTTONDOWN;
-            mouseEvent(down ? base : base + 1, x, y);
+            mouseEvent(down ? base : base + 1, x, y, e.window);
             return;
         }
         case HostEvent::Type::KeyDown: keyEvent(e.vk, true); return;
@@ -234,19 +235,46 @@ void MessageQueue::handleHostEvent(const HostEvent& e) {
             for (char c : cp932::FromUtf8(e.text)) postInput(target, WM_CHAR, static_cast<BYTE>(c), 1);
             return;
         }
-        case HostEvent::Type::Close:
-            if (parts_.focus.active()) post(parts_.focus.active(), WM_SYSCOMMAND, SC_CLOSE, 0);
+        case HostEvent::Type::Close: {
+            // The desktop's close of a window is the close command of its
+            // system menu. A window kept disabled by a modal dialog cannot
+            // close: its dialog comes to the front instead.
+            Window* w = parts_.tree.find(e.window);
+            HWND target = w && !(w->style & WS_CHILD) && e.window != parts_.tree.desktop() ? e.window : parts_.focus.active();
+            w = parts_.tree.find(target);
+            if (!w) return;
+            if (w->style & WS_DISABLED)
+                parts_.focus.bringForward(parts_.tree.enabledPopupOf(target));
+            else
+                post(target, WM_SYSCOMMAND, SC_CLOSE, 0);
             return;
+        }
         case HostEvent::Type::FocusLost: parts_.focus.hostFocusLost(); return;
-        case HostEvent::Type::FocusGained: parts_.focus.hostFocusGained(); return;
+        case HostEvent::Type::FocusGained: parts_.focus.hostFocusGained(e.window); return;
+        case HostEvent::Type::Moved: {
+            // The desktop moved one of our windows: the layer's rectangle follows.
+            Window* w = parts_.tree.find(e.window);
+            if (!w || (w->style & WS_CHILD) || e.window == parts_.tree.desktop()) return;
+            if (w->rect.left == e.x && w->rect.top == e.y) return;
+            w->rect = w->rect.offset(e.x - w->rect.left, e.y - w->rect.top);
+            parts_.cursor.recheck();
+            send(w->handle, WM_MOVE, 0, PointParam(w->rect.left, w->rect.top));
+            return;
+        }
         case HostEvent::Type::End:
             ended_ = true;
             return;
     }
 }
 
-void MessageQueue::mouseEvent(UINT message, int x, int y) {
-    HWND target = parts_.focus.capture() ? parts_.focus.capture() : parts_.tree.windowFromPoint(x, y);
+void MessageQueue::mouseEvent(UINT message, int x, int y, HWND hostWindow) {
+    // On the desktop the pointer is over the window the desktop says it is,
+    // whatever our idea of the stacking.
+    Window* over = parts_.tree.find(hostWindow);
+    bool inOver = over && !(over->style & WS_CHILD) && (over->style & WS_VISIBLE) && over->rect.contains(x, y);
+    HWND target = parts_.focus.capture()  ? parts_.focus.capture()
+                  : inOver                ? parts_.tree.childFromPoint(*over, x, y)
+                                          : parts_.tree.windowFromPoint(x, y);
     Window* w = parts_.tree.find(target);
     if (!w || target == parts_.tree.desktop()) return;
     if (!parts_.focus.capture()) {
@@ -263,6 +291,11 @@ void MessageQueue::mouseEvent(UINT message, int x, int y) {
             // cursor looks like over it.
             send(target, WM_SETCURSOR, target, MAKELPARAM(HTERROR, static_cast<WORD>(message)));
             if (message != WM_MOUSEMOVE) MessageBeep(0);
+            // A click on a window behind a modal dialog brings the dialog to the front.
+            if (message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_MBUTTONDOWN) {
+                Window* top = parts_.tree.topLevelOf(w);
+                if (top && (top->style & WS_DISABLED)) parts_.focus.bringForward(parts_.tree.enabledPopupOf(top->handle));
+            }
             return;
         }
         send(target, WM_SETCURSOR, target, MAKELPARAM(hit, static_cast<WORD>(message)));
@@ -271,6 +304,9 @@ void MessageQueue::mouseEvent(UINT message, int x, int y) {
                 Window* top = parts_.tree.topLevelOf(w);
                 if (top && top->handle != parts_.focus.active()) parts_.focus.activate(top->handle);
                 if (hit == HTSYSMENU) post(top->handle, WM_SYSCOMMAND, SC_CLOSE, 0);
+                // The caption drags the window.
+                if (hit == HTCAPTION && (top->style & WS_CAPTION) == WS_CAPTION)
+                    post(top->handle, WM_SYSCOMMAND, SC_MOVE | HTCAPTION, PointParam(x, y));
             }
             // The scroll bars hear the left button as non-client mouse messages.
             if ((hit == HTVSCROLL || hit == HTHSCROLL) && (message == WM_MOUSEMOVE || message == WM_LBUTTONDOWN ||

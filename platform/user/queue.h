@@ -52,7 +52,9 @@ public:
 
     // Input.
     int16_t keyState(int vk) const;
-    void mouseEvent(UINT message, int x, int y);
+    // The mouse at a point of the screen; on a host with desktop windows,
+    // over the desktop window it names.
+    void mouseEvent(UINT message, int x, int y, HWND hostWindow = 0);
     bool enableTextInput(bool enable);
 
     // Registered messages.

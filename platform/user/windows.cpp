@@ -197,6 +197,7 @@ HWND WindowTree::createWindow(DWORD exStyle, const WindowClass& cls, LPCSTR name
     windows_[h] = std::move(owned);
     Accounting::instance().created(Resource::Window);
     link(w);
+    if (!child) parts_.compositor.topLevelCreated(w);
 
     CREATESTRUCT cs{};
     cs.lpCreateParams = param;
@@ -307,6 +308,7 @@ void WindowTree::destroyTree(HWND hwnd) {
     parts_.cursor.forget(hwnd);
     parts_.queue.killTimersOf(hwnd);
     unlink(*w);
+    if (!(w->style & WS_CHILD)) parts_.compositor.topLevelDestroyed(hwnd);
     windows_[hwnd].reset();
     Accounting::instance().destroyed(Resource::Window);
     parts_.cursor.recheck();
@@ -332,6 +334,7 @@ void WindowTree::show(Window& w, bool makeVisible, bool activateShown) {
             if (w.style & WS_CHILD) parts_.compositor.paintNonClient(w);
             parts_.compositor.structureChanged(windowInScreen(w));
         }
+        if (!(w.style & WS_CHILD)) parts_.compositor.topLevelShown(w, true);
         if (!(w.style & WS_CHILD) && !(w.style & WS_DISABLED) && parts_.focus.hostHasFocus() && activateShown)
             parts_.focus.activate(w.handle);
     } else {
@@ -347,6 +350,7 @@ void WindowTree::show(Window& w, bool makeVisible, bool activateShown) {
             }
         }
         parts_.compositor.structureChanged(r);
+        if (!(w.style & WS_CHILD)) parts_.compositor.topLevelShown(w, false);
         if (w.handle == parts_.focus.active()) parts_.focus.activateNextAfter(w.handle);
         parts_.focus.dropFocusOf(w.handle);
     }
@@ -386,6 +390,7 @@ void WindowTree::move(Window& w, Rect rect, bool repaint) {
         parts_.compositor.structureChanged(before);
         parts_.compositor.structureChanged(windowInScreen(w));
     }
+    if (!(w.style & WS_CHILD)) parts_.compositor.topLevelMoved(w);
     Rect c = clientRect(w);
     parts_.queue.send(w.handle, WM_MOVE, 0, PointParam(rect.left, rect.top));
     if (sized) parts_.queue.send(w.handle, WM_SIZE, 0, PointParam(c.width(), c.height()));
@@ -394,33 +399,50 @@ void WindowTree::move(Window& w, Rect rect, bool repaint) {
 void WindowTree::setText(Window& w, std::string text) {
     w.text = std::move(text);
     if (!(w.style & WS_CHILD) && visible(w)) parts_.compositor.paintNonClient(w);
+    if (!(w.style & WS_CHILD)) parts_.compositor.topLevelRetitled(w);
 }
 
 HWND WindowTree::windowFromPoint(int x, int y) {
     for (HWND h : zorder_) {
         Window* w = find(h);
         if (!w || !(w->style & WS_VISIBLE) || !w->rect.contains(x, y)) continue;
-        // Descend to the deepest visible child under the point.
-        Window* cur = w;
-        for (;;) {
-            Rect client = clientInScreen(*cur);
-            if (!client.contains(x, y)) break;
-            Window* hit = nullptr;
-            for (HWND c : cur->children) {
-                Window* cw = find(c);
-                if (cw && (cw->style & WS_VISIBLE) && windowInScreen(*cw).contains(x, y)) {
-                    // A group box is a frame only: what lies inside it is hit through it.
-                    if (IsGroupBox(*cw)) continue;
-                    hit = cw;
-                    break;
-                }
-            }
-            if (!hit) break;
-            cur = hit;
-        }
-        return cur->handle;
+        return childFromPoint(*w, x, y);
     }
     return desktop_;
+}
+
+HWND WindowTree::childFromPoint(Window& top, int x, int y) {
+    // Descend to the deepest visible child under the point.
+    Window* cur = &top;
+    for (;;) {
+        Rect client = clientInScreen(*cur);
+        if (!client.contains(x, y)) break;
+        Window* hit = nullptr;
+        for (HWND c : cur->children) {
+            Window* cw = find(c);
+            if (cw && (cw->style & WS_VISIBLE) && windowInScreen(*cw).contains(x, y)) {
+                // A group box is a frame only: what lies inside it is hit through it.
+                if (IsGroupBox(*cw)) continue;
+                hit = cw;
+                break;
+            }
+        }
+        if (!hit) break;
+        cur = hit;
+    }
+    return cur->handle;
+}
+
+HWND WindowTree::enabledPopupOf(HWND owner) {
+    // The topmost visible, enabled window that the owner owns, directly or
+    // through owned windows: the modal dialog that keeps the owner disabled.
+    for (HWND h : zorder_) {
+        Window* w = find(h);
+        if (!w || h == owner || !(w->style & WS_VISIBLE) || (w->style & WS_DISABLED)) continue;
+        for (Window* o = find(w->owner); o; o = find(o->owner))
+            if (o->handle == owner) return h;
+    }
+    return 0;
 }
 
 }  // namespace layer::user

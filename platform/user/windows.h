@@ -110,6 +110,11 @@ public:
     Rect windowInScreen(Window& w);
     Rect insets(const Window& w) const;  // non-client thickness: left, top, right, bottom
     HWND windowFromPoint(int x, int y);
+    // The window under a point of the screen inside this top-level window.
+    HWND childFromPoint(Window& top, int x, int y);
+    // The modal dialog, or other enabled window, that the owner owns
+    // directly or through its owned windows, topmost first; 0 for none.
+    HWND enabledPopupOf(HWND owner);
 
     // The z-order.
     const std::vector<HWND>& topLevels() const { return zorder_; }  // top first

@@ -171,6 +171,9 @@ XServer::XServer(const petal_test::ScratchDir& dir, int width, int height)
     close(fds[0]);
     if (number.find('\n') == std::string::npos) return;
     name_ = ":" + number.substr(0, number.find('\n'));
+    // Windows come and go while the tests look at them: a window gone between
+    // two requests is an answer, not the end of the test.
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     display_ = XOpenDisplay(name_.c_str());
     XSetErrorHandler(IgnoreXError);
 }
@@ -234,6 +237,32 @@ uint32_t XServer::pixel(int x, int y) const {
     uint32_t p = static_cast<uint32_t>(XGetPixel(image, 0, 0)) & 0xFFFFFF;
     XDestroyImage(image);
     return p;
+}
+
+void XServer::setRootColour(uint32_t colour) const {
+    if (!display_) return;
+    XSetWindowBackground(display_, DefaultRootWindow(display_), colour);
+    XClearWindow(display_, DefaultRootWindow(display_));
+    XSync(display_, False);
+}
+
+std::optional<Box> XServer::box(unsigned long window) const {
+    XWindowAttributes attributes;
+    if (!display_ || !XGetWindowAttributes(display_, window, &attributes)) return std::nullopt;
+    int x = 0;
+    int y = 0;
+    Window child;
+    if (!XTranslateCoordinates(display_, window, DefaultRootWindow(display_), 0, 0, &x, &y, &child))
+        return std::nullopt;
+    return Box{x, y, attributes.width, attributes.height};
+}
+
+unsigned long XServer::focused() const {
+    if (!display_) return 0;
+    Window w = 0;
+    int revert = 0;
+    XGetInputFocus(display_, &w, &revert);
+    return w;
 }
 
 std::vector<unsigned long> XServer::windowsNamed(const std::string& title) const {

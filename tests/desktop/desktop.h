@@ -72,6 +72,15 @@ struct Screenshot {
     size_t count(uint32_t colour) const;
 };
 
+// Where a window is on the screen and how big it is.
+struct Box {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    bool operator==(const Box&) const = default;
+};
+
 // Xvfb on a display of its own choosing, with a connection of ours to read it.
 class XServer {
 public:
@@ -91,10 +100,16 @@ public:
 
     Screenshot grab() const;
     uint32_t pixel(int x, int y) const;
+    // Paints the root window in one colour, so that a window shows against it.
+    void setRootColour(uint32_t colour) const;
 
     // The viewable top-level windows whose title is title (the window
     // manager's frames looked through).
     std::vector<unsigned long> windowsNamed(const std::string& title) const;
+    // The window's place on the screen; nothing once it is gone.
+    std::optional<Box> box(unsigned long window) const;
+    // The window that has the keyboard.
+    unsigned long focused() const;
 
     // What a window manager sends for its close button or Alt+F4: the
     // WM_DELETE_WINDOW message, through to the server before this returns.

@@ -1,0 +1,178 @@
+// The configuration dialogs on a real X server under a window manager: each
+// a desktop window of its own, framed by petal, moved by its caption, closed
+// by the window manager as by the system menu, and keeping the keyboard.
+#include <gtest/gtest.h>
+
+#include "tests/desktop/desktop.h"
+
+using desktop_test::Box;
+using desktop_test::Petal;
+using desktop_test::Screenshot;
+using desktop_test::WaitUntil;
+using desktop_test::XServer;
+
+namespace {
+
+constexpr uint32_t kRoot = 0x008080;      // the desktop behind the windows
+constexpr uint32_t kCaption = 0x000080;   // an active caption
+constexpr const char* kTitle = "TORVA Engine";
+// The main dialog: a client of 268 x 114 dialog units, 2 x 2 pixels each,
+// inside a 4-pixel frame and a 20-pixel caption.
+constexpr int kMainWidth = 536 + 2 * 4;
+constexpr int kMainHeight = 228 + 2 * 4 + 20;
+
+// The pixels of a part of the screen, row by row.
+std::vector<uint32_t> Area(const Screenshot& s, const Box& b) {
+    std::vector<uint32_t> out;
+    for (int y = b.y; y < b.y + b.height; ++y)
+        for (int x = b.x; x < b.x + b.width; ++x) out.push_back(s.at(x, y));
+    return out;
+}
+
+class ConfigDesktop : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(x.ok()) << "Xvfb did not start:\n" << x.log();
+        x.setRootColour(kRoot);
+        ASSERT_TRUE(x.startWindowManager()) << x.log();
+        // Without the interval and the other keys of the main dialog, an OK
+        // would show in the file: Cancel leaves it as it is.
+        dir.write("windows/CONTROL.INI", ini);
+    }
+
+    // Starts petal /c and waits for its one window, of the main dialog's size.
+    void openMain() {
+        // No audio device, as on the headless host below: the volume slider is off.
+        petal.emplace(x, dir, "/c", std::vector<std::string>{"SDL_AUDIODRIVER=none"});
+        ASSERT_TRUE(WaitUntil([&] {
+            std::vector<unsigned long> w = x.windowsNamed(kTitle);
+            if (w.size() != 1) return false;
+            std::optional<Box> b = x.box(w[0]);
+            if (!b || b->width != kMainWidth || b->height != kMainHeight) return false;
+            // Shown and active: its caption is drawn.
+            main = w[0];
+            mainBox = *b;
+            return x.pixel(b->x + b->width / 2, b->y + 8) == kCaption;
+        })) << petal->log() << "windows: " << x.windowsNamed(kTitle).size();
+    }
+
+    // A click at a point of the main dialog's client area.
+    void clickClient(const Box& b, int clientX, int clientY) {
+        ASSERT_EQ(x.xdotool("mousemove", {std::to_string(b.x + 4 + clientX), std::to_string(b.y + 24 + clientY)}), 0);
+        ASSERT_EQ(x.xdotool("click", {"1"}), 0);
+    }
+
+    void expectCancelled() {
+        EXPECT_EQ(petal->process().waitExit(), 1) << petal->log();
+        EXPECT_EQ(dir.read("windows/CONTROL.INI"), ini);
+    }
+
+    petal_test::ScratchDir dir;
+    XServer x{dir, 800, 600};
+    std::string ini = desktop_test::SaverIni({"RED.BMP"});
+    std::optional<Petal> petal;
+    unsigned long main = 0;
+    Box mainBox;
+};
+
+TEST_F(ConfigDesktop, TheMainDialogIsOneWindowOfItsOwnSizeLikeTheHeadlessOne) {
+    openMain();
+    ASSERT_FALSE(HasFatalFailure());
+    // The same dialog on the headless host of the same screen: the window
+    // holds it whole, buttons and all, pixel for pixel.
+    petal_test::ScratchDir sim;
+    sim.write("windows/CONTROL.INI", ini);
+    petal_test::RunSim(sim, {"--screen", "800x600", "--no-sound"}, "1000 snapshot " + (sim / "main.bmp").string() + "\n", "/c");
+    petal_test::Snapshot headless = petal_test::ReadSnapshot(sim / "main.bmp");
+    ASSERT_EQ(headless.width, 800);
+    std::vector<uint32_t> expected;
+    for (int y = mainBox.y; y < mainBox.y + mainBox.height; ++y)
+        for (int x0 = mainBox.x; x0 < mainBox.x + mainBox.width; ++x0) expected.push_back(headless.at(x0, y));
+    Screenshot shot;
+    EXPECT_TRUE(WaitUntil([&] {
+        shot = x.grab();
+        return Area(shot, mainBox) == expected;
+    })) << "the window's pixels differ from the headless dialog's";
+    // Nothing of petal's stands around it.
+    size_t outside = 0;
+    for (int y = 0; y < shot.height; ++y)
+        for (int x0 = 0; x0 < shot.width; ++x0) {
+            bool inside = x0 >= mainBox.x && x0 < mainBox.x + mainBox.width && y >= mainBox.y &&
+                          y < mainBox.y + mainBox.height;
+            outside += !inside && shot.at(x0, y) != kRoot;
+        }
+    EXPECT_EQ(outside, 0u) << "pixels around the dialog that are not the desktop's";
+    EXPECT_EQ(x.focused(), main) << "the dialog shown did not take the keyboard";
+}
+
+TEST_F(ConfigDesktop, AltF4IsCancel) {
+    openMain();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(x.key({"alt+F4"}), 0);
+    expectCancelled();
+}
+
+TEST_F(ConfigDesktop, TheCaptionDragsTheWindowAndItsControlsGoWithIt) {
+    openMain();
+    ASSERT_FALSE(HasFatalFailure());
+    // Another window has the keyboard: the press that takes it back starts the drag.
+    desktop_test::Process other({"xmessage", "-geometry", "+0+0", "other"},
+                                desktop_test::Environment({"DISPLAY=" + x.name()}), (dir / "xmessage.log").string());
+    ASSERT_TRUE(WaitUntil([&] { return x.pixel(mainBox.x + mainBox.width / 2, mainBox.y + 8) != kCaption; }));
+    Box from = mainBox;
+    ASSERT_EQ(x.xdotool("mousemove", {std::to_string(from.x + 200), std::to_string(from.y + 10)}), 0);
+    ASSERT_EQ(x.xdotool("mousedown", {"1"}), 0);
+    ASSERT_EQ(x.xdotool("mousemove", {std::to_string(from.x + 300), std::to_string(from.y + 90)}), 0);
+    Box to{from.x + 100, from.y + 80, from.width, from.height};
+    EXPECT_TRUE(WaitUntil([&] { return x.box(main) == to; })) << "the window did not follow the pointer";
+    ASSERT_EQ(x.xdotool("mouseup", {"1"}), 0);
+    // The Cancel button, in its new place.
+    clickClient(to, 490, 56);
+    expectCancelled();
+    EXPECT_EQ(x.box(main), std::nullopt);
+}
+
+TEST_F(ConfigDesktop, AnotherWindowTakingTheKeyboardAndGivingItBackKeepsTheFocusedControl) {
+    openMain();
+    ASSERT_FALSE(HasFatalFailure());
+    // The focus away from the first control, so that coming back to it would show.
+    std::vector<uint32_t> first = Area(x.grab(), mainBox);
+    ASSERT_EQ(x.key({"Tab", "Tab"}), 0);
+    std::vector<uint32_t> focused;
+    ASSERT_TRUE(WaitUntil([&] {
+        focused = Area(x.grab(), mainBox);
+        return focused != first;
+    }));
+    desktop_test::Process other({"xmessage", "-geometry", "+0+0", "other"}, desktop_test::Environment({"DISPLAY=" + x.name()}),
+                                (dir / "xmessage.log").string());
+    EXPECT_TRUE(WaitUntil([&] { return x.pixel(mainBox.x + mainBox.width / 2, mainBox.y + 8) != kCaption; }))
+        << "the dialog stayed active";
+    ASSERT_EQ(x.key({"alt+Tab"}), 0);
+    EXPECT_TRUE(WaitUntil([&] { return Area(x.grab(), mainBox) == focused; }))
+        << "the dialog came back otherwise than it went";
+    EXPECT_EQ(x.focused(), main);
+}
+
+TEST_F(ConfigDesktop, AModalDialogKeepsTheKeyboardFromItsOwnerAndClosesAlone) {
+    openMain();
+    ASSERT_FALSE(HasFatalFailure());
+    // The change-password button.
+    clickClient(mainBox, 426, 202);
+    unsigned long dialog = 0;
+    ASSERT_TRUE(WaitUntil([&] {
+        for (unsigned long w : x.windowsNamed(kTitle))
+            if (w != main) dialog = w;
+        return dialog && x.focused() == dialog;
+    })) << petal->log();
+    // A click on the owner brings the dialog back to the front with the keyboard.
+    clickClient(mainBox, 20, 200);
+    EXPECT_TRUE(WaitUntil([&] { return x.focused() == dialog; }));
+    // The window manager's close ends the dialog alone, as its Cancel does.
+    ASSERT_EQ(x.key({"alt+F4"}), 0);
+    EXPECT_TRUE(WaitUntil([&] { return x.windowsNamed(kTitle).size() == 1 && x.focused() == main; }));
+    EXPECT_FALSE(petal->process().waitExit(0));
+    ASSERT_EQ(x.key({"alt+F4"}), 0);
+    expectCancelled();
+}
+
+}  // namespace
