@@ -152,6 +152,9 @@ int main(int argc, char** argv) {
         } else if (a == "--help" || a == "-h") {
             std::fputs(kUsageText, stdout);
             return 0;
+        } else if (a.starts_with("--")) {
+            // A mistyped option would otherwise reach the program as its command line.
+            return Usage("unknown option " + a);
         } else {
             break;
         }

@@ -4,6 +4,8 @@
 #include <map>
 #include <sstream>
 
+#include "platform/accounting.h"
+
 namespace layer {
 
 namespace {
@@ -34,6 +36,12 @@ bool ParseInt(const std::string& s, long* out) {
     }
     *out = s[0] == '-' ? -v : v;
     return true;
+}
+
+bool IsFaultKind(const std::string& kind) {
+    for (size_t i = 0; i < static_cast<size_t>(Resource::Count); ++i)
+        if (kind == Accounting::name(static_cast<Resource>(i))) return true;
+    return false;
 }
 
 HostEvent Key(WORD vk, bool down) {
@@ -154,7 +162,7 @@ std::optional<Script> ParseScript(const std::string& text, std::string* error) {
             l.kind = ScriptLine::Kind::Fail;
             std::string n;
             words >> l.fault >> n;
-            if (l.fault.empty() || !ParseInt(n, &l.count) || l.count < 1) return fail("fail KIND N");
+            if (!IsFaultKind(l.fault) || !ParseInt(n, &l.count) || l.count < 1) return fail("fail KIND N");
             made.push_back(l);
         } else if (v == "SNAPSHOT") {
             ScriptLine l = base;

@@ -182,54 +182,70 @@ TEST_F(ChangePassword, TypingTheOldPasswordOpensTheNewOnes) {
     EXPECT_FALSE(At(250).enabled[kNewEdit] || At(250).enabled[kConfirmEdit]);
 }
 
-TEST_F(ChangePassword, WrongOldPasswordEmptiesAllThree) {
-    Store(Encoded("PETAL"));
-    std::string script =
-        "100 char wrong\n200 key TAB\n300 char new\n400 key TAB\n500 char new\n600 key RETURN\n"
-        "800 key RETURN\n1000 key ESCAPE\n";
-    EXPECT_EQ(Run(script, {700, 900}), 0);
-    EXPECT_EQ(At(700).boxCaption, EngineStrings.messageCaption);
-    EXPECT_EQ(At(700).boxText, EngineStrings.wrongOld);
-    EXPECT_TRUE(At(700).inputMethod);  // the message box has no edit
-    const Look& after = At(900);
-    EXPECT_FALSE(after.inputMethod);
-    EXPECT_EQ(after.boxCaption, "");
-    EXPECT_EQ(after.edits[0] + after.edits[1] + after.edits[2], "");
-    EXPECT_EQ(after.focusId, kChangeOldEdit);
-    EXPECT_FALSE(after.enabled[kNewEdit]);
-    EXPECT_EQ(StoredValue(), Encoded("PETAL"));
-}
-
-TEST_F(ChangePassword, MismatchEmptiesTheNewOnes) {
-    Store(Encoded("PETAL"));
-    std::string script =
-        "100 char petal\n200 key TAB\n300 char one\n400 key TAB\n500 char two\n600 key RETURN\n"
-        "800 key RETURN\n1000 key ESCAPE\n";
-    EXPECT_EQ(Run(script, {700, 900}), 0);
-    EXPECT_EQ(At(700).boxCaption, EngineStrings.messageCaption);
-    EXPECT_EQ(At(700).boxText, EngineStrings.mismatch);
-    const Look& after = At(900);
-    EXPECT_EQ(after.edits[0], "petal");
-    EXPECT_EQ(after.edits[1] + after.edits[2], "");
-    EXPECT_EQ(after.focusId, kChangeNewEdit);
-    EXPECT_EQ(StoredValue(), Encoded("PETAL"));
+TEST_F(ChangePassword, RefusedEntriesSayWhyAndEmptyTheirEdits) {
+    // A wrong old password empties all three and goes back to the old one;
+    // new ones that differ empty only the new ones.
+    struct Case {
+        const char* name;
+        const char* old;
+        const char* typedNew;
+        const char* confirm;
+        const char* message;
+        std::string oldAfter;
+        int focusAfter;
+        bool newEnabledAfter;
+    };
+    const Case cases[] = {
+        {"wrong old password", "wrong", "new", "new", EngineStrings.wrongOld, "", kChangeOldEdit, false},
+        {"new ones differ", "petal", "one", "two", EngineStrings.mismatch, "petal", kChangeNewEdit, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Store(Encoded("PETAL"));
+        std::string script = std::string("100 char ") + c.old + "\n200 key TAB\n300 char " + c.typedNew +
+                             "\n400 key TAB\n500 char " + c.confirm + "\n600 key RETURN\n800 key RETURN\n1000 key ESCAPE\n";
+        EXPECT_EQ(Run(script, {700, 900}), 0);
+        EXPECT_EQ(At(700).boxCaption, EngineStrings.messageCaption);
+        EXPECT_EQ(At(700).boxText, c.message);
+        EXPECT_TRUE(At(700).inputMethod);  // the message box has no edit
+        const Look& after = At(900);
+        EXPECT_FALSE(after.inputMethod);
+        EXPECT_EQ(after.boxCaption, "");
+        EXPECT_EQ(after.edits[0], c.oldAfter);
+        EXPECT_EQ(after.edits[1] + after.edits[2], "");
+        EXPECT_EQ(after.focusId, c.focusAfter);
+        EXPECT_EQ(after.enabled[kNewEdit], c.newEnabledAfter);
+        EXPECT_EQ(StoredValue(), Encoded("PETAL"));
+    }
 }
 
 TEST_F(ChangePassword, SavesTheNewPasswordEncodedAndNothingElse) {
-    Store(Encoded("PETAL"));
-    std::string before = dir_.read("CONTROL.INI");
-    EXPECT_EQ(Run("100 char petal\n200 key TAB\n300 char Sakura\n400 key TAB\n500 char SAKURA\n600 key RETURN\n",
-                  {}),
-              1);
-    EXPECT_EQ(StoredValue(), Encoded("SAKURA"));
-    std::string after = dir_.read("CONTROL.INI");
-    EXPECT_EQ(after, "[Other]\r\nKeep=1\r\n[ScreenSaver]\r\nPassword=" + Encoded("SAKURA") + "\r\n");
-}
-
-TEST_F(ChangePassword, FirstPasswordWithoutAnOldOne) {
-    Store("");
-    EXPECT_EQ(Run("100 char sakura\n200 key TAB\n300 char sakura\n400 key RETURN\n", {}), 1);
-    EXPECT_EQ(StoredValue(), Encoded("SAKURA"));
+    // Without a stored password the dialog opens at the new one. Each edit
+    // takes twenty characters; the password is stored in capitals.
+    const std::string typed = "abcdefghijklmnopqrstuvwxy";
+    struct Case {
+        const char* name;
+        std::string stored;  // encoded; empty for none
+        std::string old, typedNew, confirm;
+        std::string saved;   // as typed, before the encoding
+    };
+    const Case cases[] = {
+        {"a new password for the old one", Encoded("PETAL"), "petal", "Sakura", "SAKURA", "SAKURA"},
+        {"a first password without an old one", "", "", "sakura", "sakura", "SAKURA"},
+        {"twenty-five characters typed", "", "", typed, typed, typed.substr(0, 20)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Store(c.stored);
+        std::string script = c.old.empty() ? "" : "50 char " + c.old + "\n60 key TAB\n";
+        script += "100 char " + c.typedNew + "\n200 key TAB\n300 char " + c.confirm + "\n400 key RETURN\n";
+        EXPECT_EQ(Run(script, {350}), 1);
+        EXPECT_EQ(At(350).edits[1], c.typedNew.substr(0, 20));
+        EXPECT_EQ(At(350).edits[2], c.confirm.substr(0, 20));
+        EXPECT_EQ(StoredValue(), Encoded(c.saved));
+        EXPECT_EQ(dir_.read("CONTROL.INI"),
+                  "[Other]\r\nKeep=1\r\n[ScreenSaver]\r\nPassword=" + Encoded(c.saved) + "\r\n");
+    }
 }
 
 TEST_F(ChangePassword, EmptyNewPasswordRemovesItAndTheDialogOpensWithoutOne) {
@@ -239,15 +255,6 @@ TEST_F(ChangePassword, EmptyNewPasswordRemovesItAndTheDialogOpensWithoutOne) {
     EXPECT_EQ(Run("100 key ESCAPE\n", {50}), 0);
     EXPECT_FALSE(At(50).enabled[kOldEdit]);
     EXPECT_EQ(At(50).focusId, kChangeNewEdit);
-}
-
-TEST_F(ChangePassword, EachEditTakesTwentyCharacters) {
-    Store("");
-    std::string typed = "abcdefghijklmnopqrstuvwxy";
-    EXPECT_EQ(Run("100 char " + typed + "\n200 key TAB\n300 char " + typed + "\n400 key RETURN\n", {350}), 1);
-    EXPECT_EQ(At(350).edits[1], typed.substr(0, 20));
-    EXPECT_EQ(At(350).edits[2], typed.substr(0, 20));
-    EXPECT_EQ(StoredValue(), Encoded(typed.substr(0, 20)));
 }
 
 TEST_F(ChangePassword, PasswordEncodedInQuotesReadsBackWhole) {

@@ -2,6 +2,12 @@
 // saver and what does not, the F1 hook; through petal-sim on virtual time.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/gdi/font.h"
+#include "platform/kernel/codepage.h"
 #include "tests/support/sim.h"
 
 using petal_test::LinesWith;
@@ -12,6 +18,38 @@ namespace {
 
 constexpr int kStillRunning = 124;
 constexpr const char* kSaverClass = "WindowsScreenSaverClass";
+
+// Whether the snapshot shows the text (Shift-JIS, one line) somewhere in the
+// colour, as the layer draws it: a cell of 8 dots a byte, each glyph of the
+// system font centred in its cell, on a background of another colour.
+bool ShowsText(const petal_test::Snapshot& shot, std::string_view text, uint32_t colour) {
+    const int height = layer::gdi::HexFont::kHeight;
+    std::vector<std::vector<bool>> ink(height);
+    for (size_t at = 0; at < text.size();) {
+        size_t length = 1;
+        const layer::gdi::Glyph g = layer::gdi::SystemFont().find(layer::cp932::DecodeChar(text, at, &length));
+        const int cell = 8 * static_cast<int>(length);
+        if (g.width == 0 || g.width > cell) return false;
+        for (int row = 0; row < height; ++row) {
+            std::vector<bool> dots(static_cast<size_t>(cell), false);
+            for (int col = 0; col < g.width; ++col)
+                dots[static_cast<size_t>((cell - g.width) / 2 + col)] = g.rows[row * (g.width / 8) + col / 8] & (0x80 >> (col % 8));
+            ink[static_cast<size_t>(row)].insert(ink[static_cast<size_t>(row)].end(), dots.begin(), dots.end());
+        }
+        at += length;
+    }
+    const int width = static_cast<int>(ink[0].size());
+    for (int y = 0; y + height <= shot.height; ++y) {
+        for (int x = 0; x + width <= shot.width; ++x) {
+            bool match = true;
+            for (int row = 0; match && row < height; ++row)
+                for (int col = 0; match && col < width; ++col)
+                    match = (shot.at(x + col, y + row) == colour) == ink[static_cast<size_t>(row)][static_cast<size_t>(col)];
+            if (match) return true;
+        }
+    }
+    return false;
+}
 
 TEST(Modes, CommandLineChoosesTheMode) {
     struct Case {
@@ -168,10 +206,21 @@ TEST(HelpHook, OtherKeysPassToTheDialog) {
 }
 
 TEST(ConfigurationMode, EscapeAndEnterEndTheDialog) {
+    // Enter is OK, which stores the settings; Escape is Cancel, which leaves
+    // the file as it was.
+    const std::string stored = "[Screen Saver.ペタリナ]\r\n待ち時間=7\r\n";
     for (const char* key : {"ESCAPE", "RETURN"}) {
         ScratchDir dir;
+        dir.write("windows/CONTROL.INI", stored);
         auto r = RunSim(dir, {"--until", "5000"}, std::string("100 key ") + key + "\n", "/c");
         EXPECT_EQ(r.exitCode, 1) << key;
+        std::string after = dir.read("windows/CONTROL.INI");
+        if (std::string(key) == "ESCAPE") {
+            EXPECT_EQ(after, stored);
+        } else {
+            EXPECT_NE(after.find("待ち時間=7\r\n"), std::string::npos) << after;
+            EXPECT_NE(after.find("音量=3\r\n"), std::string::npos) << after;
+        }
     }
 }
 
@@ -188,6 +237,11 @@ TEST(ConfigurationMode, DialogShowsItsTexts) {
     }
     EXPECT_GT(navy, 5000);
     EXPECT_GT(black, 1000);
+    // The caption in white on the navy bar, and labels in black, each glyph
+    // for glyph in the system font.
+    EXPECT_TRUE(ShowsText(shot, "TORVA Engine", 0xFFFFFF));
+    for (const char* label : {"OK", "ｷｬﾝｾﾙ", "ＢＧＭ", "短い", "長い", "ランダム表示"})
+        EXPECT_TRUE(ShowsText(shot, label, 0)) << layer::cp932::ToUtf8(label);
 }
 
 }  // namespace

@@ -70,7 +70,7 @@ std::string ScratchDir::read(const std::string& name) const {
 
 SimResult RunSim(const ScratchDir& dir, const std::vector<std::string>& options, const std::string& script,
                  const std::string& commandLine) {
-    std::vector<std::string> args{PETAL_SIM};
+    std::vector<std::string> args;
     // A run never reads or writes the settings of the user running the tests.
     if (std::find(options.begin(), options.end(), "--windir") == options.end()) {
         std::filesystem::create_directories(dir / "windows");
@@ -85,6 +85,12 @@ SimResult RunSim(const ScratchDir& dir, const std::vector<std::string>& options,
     }
     args.push_back("--");
     if (!commandLine.empty()) args.push_back(commandLine);
+    return RunSimArgs(dir, args);
+}
+
+SimResult RunSimArgs(const ScratchDir& dir, const std::vector<std::string>& arguments) {
+    std::vector<std::string> args{PETAL_SIM};
+    args.insert(args.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);

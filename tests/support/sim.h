@@ -39,6 +39,9 @@ private:
 SimResult RunSim(const ScratchDir& dir, const std::vector<std::string>& options, const std::string& script,
                  const std::string& commandLine);
 
+// Runs petal-sim with exactly these arguments, nothing added.
+SimResult RunSimArgs(const ScratchDir& dir, const std::vector<std::string>& arguments);
+
 // The lines of a spy or trace output that contain every one of the words.
 std::vector<std::string> LinesWith(const std::string& out, const std::vector<std::string>& words);
 
