@@ -4,7 +4,7 @@
 # Runs the saver and feh side by side on a private Xvfb screen, in turn,
 # several rounds, on the same generated pictures, and prints per screen size:
 #   - CPU per picture change: the program's user + sys time from its first
-#     picture to the end of a fixed run, divided by the changes seen on screen
+#     picture to a second after its last change, divided by the changes seen
 #     (threads that end during the run are not counted);
 #   - time to the first picture: from starting the program until the centre of
 #     the screen shows the first picture (the screen is polled);
@@ -141,13 +141,18 @@ try:
         time.sleep(0.002)
     first = time.monotonic()
     cpu0 = cpu_ms(proc.pid)
-    # A fixed run: the changes asked for plus half an interval, counting each
-    # new picture that reaches the centre of the screen.
-    seen, last = 0, shown
-    while time.monotonic() - first < interval * (want + 0.5):
+    # The run lasts until the changes asked for have reached the centre of the
+    # screen, and a second more for the last one to finish, so it holds whole
+    # changes only (or ends after twice the intervals, counting what it saw).
+    seen, last, done = 0, shown, None
+    while time.monotonic() - first < interval * want * 2:
         pixel = centre()
         if pixel in colours and pixel != last:
             seen, last = seen + 1, pixel
+            if seen == want:
+                done = time.monotonic()
+        if done and time.monotonic() - done > 1:
+            break
         time.sleep(0.05)
     cpu1, peak = cpu_ms(proc.pid), peak_kb(proc.pid)
 finally:
