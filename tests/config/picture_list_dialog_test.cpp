@@ -631,3 +631,59 @@ TEST_F(PictureListDialog, CancelAfterEditsLeavesTheFileAndTheListAsTheyWere) {
 }
 
 }  // namespace
+
+namespace {
+
+// From petal-sim, as a user would: the move-to dialog brings the third of
+// three pictures to the top, OK and OK store it, and the saver then starts
+// with it. Cancel after the same edits leaves the file as it was.
+TEST_F(PictureListDialog, FromPetalSimTheSaverShowsTheStoredOrder) {
+    const uint32_t colours[] = {0xFF0000, 0x00FF00, 0x0000FF};
+    for (int i = 0; i < 3; ++i) {
+        uint32_t colour = colours[i];
+        dir_.write("PICS/" + P(i + 1).substr(8), petal_test::Bmp24(64, 48, [colour](int, int) { return colour; }));
+    }
+    const std::string stored = Pictures(3);
+    const std::string edits = Open(100) + Move(300, RowAt(2)) + At(310, "click left") +
+                              Click(400, Button(kPicturesReorder)) + At(600, "char 1") + At(700, "key RETURN");
+    struct Case {
+        const char* name;
+        int closing;  // the picture list's button
+        uint32_t first;
+    };
+    const Case cases[] = {{"OK", IDOK, 0x0000FF}, {"Cancel", IDCANCEL, 0xFF0000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dir_.write("windows/CONTROL.INI", stored);
+        const std::vector<std::string> options{"--windir", (dir_ / "windows").string(), "--drive",
+                                               "D=" + dir_.path().string()};
+        auto configure = petal_test::RunSim(
+            dir_, options, edits + Click(900, Button(c.closing)) + Click(1200, Where().main.at(IDOK)), "/c");
+        ASSERT_EQ(configure.exitCode, 1) << configure.err;
+        std::map<std::string, std::string> section = SectionOf(dir_.read("windows/CONTROL.INI"));
+        EXPECT_EQ(section.at("組み合わせ1"), P(c.closing == IDOK ? 3 : 1) + "," + kEffectNames[c.closing == IDOK ? 2 : 0]);
+        EXPECT_EQ(section.at("総数"), "3");
+        std::vector<std::string> saver = options;
+        saver.insert(saver.end(), {"--until", "1500"});
+        auto shown = petal_test::RunSim(dir_, saver, At(1000, "snapshot " + (dir_ / "shown.bmp").string()), "/s");
+        petal_test::Snapshot snapshot = petal_test::ReadSnapshot(dir_ / "shown.bmp");
+        ASSERT_EQ(snapshot.width, 640) << shown.err;
+        EXPECT_EQ(snapshot.at(320, 240), c.first);
+    }
+}
+
+TEST_F(PictureListDialog, CancelFromPetalSimLeavesTheFileByteForByte) {
+    const std::string stored = Pictures(12, "おまかせモード=0\r\n; kept\r\n[Other]\r\nx=1\r\n");
+    dir_.write("windows/CONTROL.INI", stored);
+    POINT from = RowAt(3);
+    POINT nudged{static_cast<int16_t>(from.x + 4), from.y};
+    std::string script = Open(100) + Click(300, Button(kPicturesAutoMode)) + Move(400, from) + At(410, "down left") +
+                         Move(420, nudged) + Move(430, RowAt(7)) + At(440, "up left") + At(500, "key DOWN") +
+                         At(520, "key SHIFT+TAB") + At(540, "key DOWN") + Click(600, Button(kPicturesDelete)) +
+                         Click(700, Button(IDCANCEL)) + Click(900, Where().main.at(IDCANCEL));
+    auto r = petal_test::RunSim(dir_, {"--windir", (dir_ / "windows").string()}, script, "/c");
+    ASSERT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_EQ(dir_.read("windows/CONTROL.INI"), stored);
+}
+
+}  // namespace
