@@ -14,6 +14,7 @@
 
 #include "config/config.h"
 #include "config/picture_list.h"
+#include "platform/accounting.h"
 #include "platform/host/headless_host.h"
 #include "platform/kernel/dos.h"
 #include "platform/loader.h"
@@ -684,6 +685,44 @@ TEST_F(PictureListDialog, CancelFromPetalSimLeavesTheFileByteForByte) {
     auto r = petal_test::RunSim(dir_, {"--windir", (dir_ / "windows").string()}, script, "/c");
     ASSERT_EQ(r.exitCode, 1) << r.err;
     EXPECT_EQ(dir_.read("windows/CONTROL.INI"), stored);
+}
+
+}  // namespace
+
+namespace {
+
+// A write that fails at OK is said with the file's name; the dialog stays
+// open with the edits, and the file and the in-memory list stay as they were.
+TEST_F(PictureListDialog, AWriteThatFailsAtOkIsSaidAndTheDialogStaysOpen) {
+    const std::string stored = Pictures(12);
+    givenIni(stored);
+    std::map<uint64_t, std::function<void()>> actions;
+    WORD count = 0;
+    actions[900] = [&] { count = SaverSettings.pictureCount; };
+    Run(Open(100) + Click(300, Button(kPicturesDelete)) + At(390, "fail file 1") + Click(400, Button(IDOK)) +
+            At(600, "key RETURN") + At(800, "key ESCAPE") + At(1000, "key ESCAPE"),
+        {500, 700}, actions);
+    EXPECT_NE(At(500).boxText.find("CONTROL.INI"), std::string::npos) << At(500).boxText;
+    EXPECT_TRUE(At(700).shown);
+    EXPECT_EQ(At(700).rows.size(), 11u);
+    EXPECT_EQ(count, 12);
+    EXPECT_EQ(ini(), stored);
+}
+
+// Without memory for the working copy the dialog says so and ends as if
+// cancelled: nothing it could write would be the stored list.
+TEST_F(PictureListDialog, NoMemoryAtTheOpeningEndsItAndKeepsTheList) {
+    const std::string stored = Pictures(12);
+    givenIni(stored);
+    std::map<uint64_t, std::function<void()>> actions;
+    WORD count = 0;
+    actions[105] = [] { layer::Accounting::instance().failNth(layer::Resource::GlobalBlock, 1); };
+    actions[600] = [&] { count = SaverSettings.pictureCount; };
+    Run(Open(100) + At(400, "key RETURN") + At(700, "key ESCAPE"), {300, 500}, actions);
+    EXPECT_NE(At(300).boxText.find("メモリ不足です。"), std::string::npos) << At(300).boxText;
+    EXPECT_FALSE(At(500).shown);
+    EXPECT_EQ(count, 12);
+    EXPECT_EQ(ini(), stored);
 }
 
 }  // namespace
