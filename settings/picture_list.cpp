@@ -146,7 +146,7 @@ BOOL WritePictureList(WORD count, const PictureEntry* entries, WORD autoMode) {
         FormatEntryKey(key, DWORD{i} + 1);
         if (!WriteSettingText(key, StoredValue(entries[i]).c_str())) return FALSE;
     }
-    return WriteNumberKey(kKeyAutoMode, autoMode);
+    return WriteNumberKey(kKeyAutoMode, autoMode) && FlushSettingsFile();
 }
 
 // Clears the reference and the count as well: a second call must not free a

@@ -62,7 +62,7 @@ BOOL FlushSettingsFile();
 // file could not be written and the settings were not saved.
 void ReportSettingsNotSaved(HWND dialog);
 // FALSE when the file could not be written; the keys after the failed one
-// are not tried.
+// are not tried. The list reaches the disk before it returns.
 BOOL WritePictureList(WORD count, const PictureEntry* entries, WORD autoMode);
 WORD ReadPictureList(PictureEntry** list);
 void ParsePictureEntry(LPCSTR value, PictureEntry* entry);
