@@ -14,3 +14,7 @@ WORD OpenPictureListDialog(HWND owner);
 
 // The picture list dialog (template 160).
 BOOL VTCOMBINEPICTRIALDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+// Dragging a row of the picture list to another place: the subclass of its list box.
+LRESULT VTDRAGLISTSUBPROC(HWND list, UINT message, WPARAM wParam, LPARAM lParam);
+// The move-to dialog (template 170); lParam of WM_INITDIALOG refers to the position.
+BOOL VTORDERREPLACEDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

@@ -36,10 +36,31 @@ constexpr layer::DialogItemTemplate kConfigure[] = {
     {kConfigureRandomOrder, "button", "ランダム表示", 27, 98, 62, 12, BS_AUTOCHECKBOX | WS_TABSTOP},
 };
 
-// The picture list dialog: so far only its OK and Cancel.
+// The picture list dialog.
 constexpr layer::DialogItemTemplate kPictureList[] = {
+    {kIdStatic, "static", "エフェクト(&E):", 5, 5, 55, 10, SS_LEFT},
+    {kPicturesAutoMode, "button", "おまかせモード", 67, 3, 85, 12, BS_AUTOCHECKBOX | WS_TABSTOP},
+    {kPicturesEffect, "combobox", "", 65, 20, 88, 55, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP},
+    {kIdStatic, "static", "ビットマップ(&B):", 5, 37, 70, 8, SS_LEFT},
+    {kPicturesList, "listbox", "", 5, 50, 215, 75,
+     LBS_NOTIFY | LBS_OWNERDRAWFIXED | LBS_USETABSTOPS | LBS_DISABLENOSCROLL | WS_HSCROLL | WS_VSCROLL | WS_BORDER |
+         WS_TABSTOP},
+    {kPicturesAdd, "button", "追加(&A)", 10, 130, 40, 14, BS_PUSHBUTTON | WS_GROUP | WS_TABSTOP},
+    {kPicturesDelete, "button", "削除(&D)", 60, 130, 40, 14, BS_PUSHBUTTON | WS_TABSTOP},
+    {kPicturesChange, "button", "変更(&C)", 110, 130, 40, 14, BS_PUSHBUTTON | WS_TABSTOP},
+    {kPicturesReorder, "button", "順序変更(&O)...", 160, 130, 57, 14, BS_PUSHBUTTON | WS_TABSTOP},
     {IDOK, "button", "OK", 180, 5, 40, 14, BS_PUSHBUTTON | WS_GROUP | WS_TABSTOP},
     {IDCANCEL, "button", "ｷｬﾝｾﾙ", 180, 25, 40, 14, BS_PUSHBUTTON | WS_TABSTOP},
+};
+
+// The move-to dialog: the selected picture's new place.
+constexpr layer::DialogItemTemplate kOrderReplace[] = {
+    {kIdStatic, "static", "順序変更(&O)", 5, 5, 48, 9, SS_LEFT},
+    {kIdStatic, "static", "選択されているビットマップを", 5, 20, 127, 8, SS_LEFT},
+    {kOrderPosition, "edit", "", 5, 33, 32, 12, WS_BORDER | WS_GROUP | WS_TABSTOP | ES_AUTOHSCROLL},
+    {kIdStatic, "static", "番目に移動します", 44, 34, 71, 8, SS_LEFT},
+    {IDOK, "button", "OK", 15, 54, 40, 14, BS_PUSHBUTTON | WS_GROUP | WS_TABSTOP},
+    {IDCANCEL, "button", "ｷｬﾝｾﾙ", 76, 54, 40, 14, BS_PUSHBUTTON | WS_TABSTOP},
 };
 
 // The change-password dialog.
@@ -75,6 +96,7 @@ constexpr layer::DialogItemTemplate kInvalidPassword[] = {
 extern const layer::DialogTemplate kPetalDialogs[] = {
     {kDlgConfigure, kModal | WS_VISIBLE, "TORVA Engine", 56, 26, 268, 114, kConfigure},
     {kDlgPictureList, kModal, "TORVA Engine", 30, 3, 226, 150, kPictureList},
+    {kDlgOrderReplace, kModal, "TORVA Engine", 5, 15, 132, 76, kOrderReplace},
     {kDlgChangePassword, kModal, "TORVA Engine", 6, 16, 190, 79, kChangePassword},
     {kDlgGetPassword, kModal, "", 250, 175, 175, 60, kGetPassword},
     {kDlgInvalidPassword, kModal, "", 8, 16, 169, 54, kInvalidPassword},

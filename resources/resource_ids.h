@@ -33,6 +33,18 @@ constexpr int kConfigureVolumeSlider = 159;
 constexpr int kConfigureMusic = 160;          // combo box of the music list
 constexpr int kConfigureRandomOrder = 161;
 
+// The picture list dialog (kDlgPictureList).
+constexpr int kPicturesAutoMode = 161;        // check box "おまかせモード"
+constexpr int kPicturesEffect = 162;          // combo box of the effects, index k for EffectId 301 + k
+constexpr int kPicturesList = 163;            // owner-drawn list box, one row per picture
+constexpr int kPicturesAdd = 164;
+constexpr int kPicturesDelete = 165;
+constexpr int kPicturesChange = 166;
+constexpr int kPicturesReorder = 167;
+
+// The move-to dialog (kDlgOrderReplace).
+constexpr int kOrderPosition = 171;           // edit box: the new place, from 1
+
 // The change-password dialog (kDlgChangePassword).
 constexpr int kChangeOldLabel = 100;
 constexpr int kChangeNewLabel = 101;

@@ -4,6 +4,8 @@ extern const layer::StringResource kPetalStrings[];
 extern const size_t kPetalStringCount;
 extern const layer::DialogTemplate kPetalDialogs[];
 extern const size_t kPetalDialogCount;
+extern const layer::CursorResource kPetalCursors[];
+extern const size_t kPetalCursorCount;
 
 const layer::ModuleResources& PetalResources() {
     static const layer::ModuleResources module{
@@ -11,7 +13,7 @@ const layer::ModuleResources& PetalResources() {
         "SCRNSAVE : ペタリナ",
         {kPetalStrings, kPetalStringCount},
         {kPetalDialogs, kPetalDialogCount},
-        {},
+        {kPetalCursors, kPetalCursorCount},
     };
     return module;
 }

@@ -130,23 +130,23 @@ void ParsePictureEntry(LPCSTR value, PictureEntry* entry) {
     }
 }
 
-void WritePictureList(WORD count, const PictureEntry* entries, WORD autoMode) {
+BOOL WritePictureList(WORD count, const PictureEntry* entries, WORD autoMode) {
     char key[kKeyNameBytes];
     FormatEntryKey(key, 1);
-    WriteSettingText(key, nullptr);
+    if (!WriteSettingText(key, nullptr)) return FALSE;
     // Up to the first key that reads back empty; the keys are 16-bit numbered.
     for (DWORD n = 2; n <= 0xFFFF; ++n) {
         FormatEntryKey(key, n);
         char old[kPathBytes];
         if (ReadSettingText(key, old, sizeof old) == 0) break;
-        WriteSettingText(key, nullptr);
+        if (!WriteSettingText(key, nullptr)) return FALSE;
     }
-    WriteNumberKey(kKeyPictureCount, count);
+    if (!WriteNumberKey(kKeyPictureCount, count)) return FALSE;
     for (WORD i = 0; i < count; ++i) {
         FormatEntryKey(key, DWORD{i} + 1);
-        WriteSettingText(key, StoredValue(entries[i]).c_str());
+        if (!WriteSettingText(key, StoredValue(entries[i]).c_str())) return FALSE;
     }
-    WriteNumberKey(kKeyAutoMode, autoMode);
+    return WriteNumberKey(kKeyAutoMode, autoMode) && FlushSettingsFile();
 }
 
 // Clears the reference and the count as well: a second call must not free a

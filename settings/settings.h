@@ -61,7 +61,9 @@ BOOL FlushSettingsFile();
 // Tells the user, in a message box owned by the dialog, that the settings
 // file could not be written and the settings were not saved.
 void ReportSettingsNotSaved(HWND dialog);
-void WritePictureList(WORD count, const PictureEntry* entries, WORD autoMode);
+// FALSE when the file could not be written; the keys after the failed one
+// are not tried. The list reaches the disk before it returns.
+BOOL WritePictureList(WORD count, const PictureEntry* entries, WORD autoMode);
 WORD ReadPictureList(PictureEntry** list);
 void ParsePictureEntry(LPCSTR value, PictureEntry* entry);
 // Unlocks and frees the block, and clears the reference and the count.

@@ -217,6 +217,11 @@ LONG SetWindowLong(HWND hwnd, int index, LONG value) {
     return old;
 }
 
+FARPROC SetWindowLong(HWND hwnd, int index, FARPROC proc) {
+    if (index != GWL_WNDPROC) return nullptr;
+    return reinterpret_cast<FARPROC>(SubclassWindow(hwnd, reinterpret_cast<WNDPROC>(proc)));
+}
+
 WORD GetWindowWord(HWND hwnd, int index) {
     Window* w = Wm().find(hwnd);
     if (!w) return 0;
@@ -259,6 +264,21 @@ int GetClassName(HWND hwnd, LPSTR buffer, int bufferMax) {
     if (!w || !buffer || bufferMax <= 0) return 0;
     lstrcpyn(buffer, w->cls->name.c_str(), bufferMax);
     return lstrlen(buffer);
+}
+
+WORD GetClassWord(HWND hwnd, int index) {
+    Window* w = Wm().find(hwnd);
+    if (!w || !w->cls || index != GCW_HCURSOR) return 0;
+    return w->cls->cursor;
+}
+
+WORD SetClassWord(HWND hwnd, int index, WORD value) {
+    Window* w = Wm().find(hwnd);
+    layer::user::WindowClass* cls = w ? Wm().classOf(*w) : nullptr;
+    if (!cls || index != GCW_HCURSOR) return 0;
+    WORD old = cls->cursor;
+    cls->cursor = value;
+    return old;
 }
 
 // ---- painting --------------------------------------------------------------------
@@ -381,6 +401,8 @@ HCURSOR LoadCursor(HINSTANCE instance, LPCSTR name) {
     if (!IS_INTRESOURCE(name)) return 0;
     return Wm().loadCursor(instance, static_cast<WORD>(reinterpret_cast<uintptr_t>(name)));
 }
+
+BOOL DestroyCursor(HCURSOR cursor) { return Wm().destroyCursor(cursor) ? TRUE : FALSE; }
 
 int ShowCursor(BOOL show) { return Wm().showCursor(show != 0); }
 

@@ -33,11 +33,25 @@ void Cursor::updateVisibility() {
     parts_.host.setCursorVisible(shown);
 }
 
+// Cursor handles are the resource numbers themselves, with the system's own
+// cursors in the high range; shapes are the host's business.
 HCURSOR Cursor::loadCursor(HINSTANCE instance, WORD id) {
-    // Cursor handles are the resource numbers themselves, with the system's
-    // own cursors in the high range; shapes are the host's business.
-    (void)instance;
-    return id;
+    if (instance == 0) return id;
+    const ModuleResources* resources = parts_.tree.resources(instance);
+    if (!resources) return 0;
+    for (const CursorResource& c : resources->cursors) {
+        if (c.id != id) continue;
+        ++loaded_[id];
+        return id;
+    }
+    return 0;
+}
+
+bool Cursor::destroyCursor(HCURSOR cursor) {
+    auto it = loaded_.find(cursor);
+    if (it == loaded_.end()) return false;
+    if (--it->second == 0) loaded_.erase(it);
+    return true;
 }
 
 bool Cursor::moveTo(int x, int y) {

@@ -2,6 +2,8 @@
 // window lies under it.
 #pragma once
 
+#include <map>
+
 #include "platform/host/host.h"
 #include "platform/user/user.h"
 
@@ -19,6 +21,7 @@ public:
     HCURSOR cursor() const { return cursor_; }
     int showCursor(bool show);
     HCURSOR loadCursor(HINSTANCE instance, WORD id);
+    bool destroyCursor(HCURSOR cursor);
 
     POINT pos() const { return pos_; }
     // Moves the cursor as the program asks, warping the host's pointer.
@@ -44,6 +47,7 @@ private:
     POINT pos_{0, 0};
     HWND lastUnder_ = 0;
     bool checkUnder_ = false;
+    std::map<HCURSOR, int> loaded_;  // the program's cursors, with their loads not yet destroyed
 };
 
 }  // namespace layer::user

@@ -5,6 +5,16 @@
 // scroll to keep it in view, with a vertical scroll bar (WS_VSCROLL) shown
 // while they do not all fit. As the list a combo box drops down (class
 // "ComboLBox") it tells its combo box instead of its parent.
+//
+// An owner-drawn list (LBS_OWNERDRAWFIXED) draws nothing of its rows: its
+// parent draws them on WM_DRAWITEM, each whole (ODA_DRAWENTIRE) when it is
+// painted, and is told of each change of a row's selection (ODA_SELECT) and
+// of where the focus is (ODA_FOCUS) on the row as it stands, so that a parent
+// which only toggles what it drew stays right. Without LBS_HASSTRINGS its
+// rows are only their item data. Rows wider than the list scroll sideways
+// with the horizontal bar (WS_HSCROLL) once told their width
+// (LB_SETHORIZONTALEXTENT); LBS_DISABLENOSCROLL keeps the bars shown, without
+// a thumb, while there is nothing to scroll.
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -22,6 +32,7 @@ namespace {
 
 constexpr int kMargin = 2;  // pixels left of the text
 constexpr int kMostItems = 0x7FFF;  // indices are 16-bit
+constexpr int kDefaultTabUnits = 2;  // LB_SETTABSTOPS without stops, in dialog units
 constexpr UINT kScrollTimer = 0xFFF1;  // scrolls while the held mouse is above or below
 constexpr UINT kScrollPeriod = 100;
 constexpr COLORREF kFace = RGB(255, 255, 255);
@@ -40,7 +51,12 @@ struct ListBoxData : ControlData {
     int selection = -1;
     int top = 0;          // the first row shown
     int rowHeight = 16;
+    int charWidth = 8;    // the font's average character: a sideways line
     bool scrollBar = false;  // asked for WS_VSCROLL; the bar shows while the rows do not fit
+    bool hScrollBar = false;   // asked for WS_HSCROLL; the bar shows while the extent does not fit
+    int extent = 0;            // LB_SETHORIZONTALEXTENT: how wide the rows are, in pixels
+    int left = 0;              // how far the rows are scrolled sideways, in pixels
+    std::vector<int16_t> tabStops;  // LBS_USETABSTOPS: pixels; none, the text's default
     bool focused = false;
     bool tracking = false;   // the left button went down in the list and is held
     int pendingLead = -1;    // the lead byte of a typed double-byte character
@@ -56,6 +72,8 @@ bool HasStrings(const Window& w) {
     return !(w.style & LBS_OWNERDRAWFIXED) || (w.style & LBS_HASSTRINGS);
 }
 
+bool OwnerDrawn(const Window& w) { return (w.style & LBS_OWNERDRAWFIXED) != 0; }
+
 int Count(ListBoxData& d) { return static_cast<int>(d.items.size()); }
 bool Valid(ListBoxData& d, int index) { return index >= 0 && index < Count(d); }
 
@@ -68,14 +86,36 @@ int Rows(Window& w) {
 
 int MaxTop(Window& w) { return std::max(0, Count(DataOf(w)) - Rows(w)); }
 
+int ClientWidth(Window& w) {
+    RECT r;
+    GetClientRect(w.handle, &r);
+    return r.right;
+}
+
+int MaxLeft(Window& w) { return std::max(0, DataOf(w).extent - ClientWidth(w)); }
+
 void Redraw(Window& w) { InvalidateRect(w.handle, nullptr, FALSE); }
 
-// The bar's range follows the rows: shown while they do not all fit.
+// A bar's range: shown while there is something to scroll, or always, with
+// nothing to scroll and no thumb, under LBS_DISABLENOSCROLL.
+void SetBar(Window& w, int bar, int maximum, int position) {
+    if (maximum == 0 && (w.style & LBS_DISABLENOSCROLL)) {
+        w.scroll[bar] = Window::Scroll{0, 0, 0};
+        RedrawScrollBar(w.handle, bar);
+        return;
+    }
+    SetScrollRange(w.handle, bar, 0, maximum, FALSE);
+    SetScrollPos(w.handle, bar, position, TRUE);
+}
+
+// The bars' ranges follow the rows. The vertical bar comes or goes first: it
+// changes the width the rows have.
 void UpdateScrollBar(Window& w) {
     ListBoxData& d = DataOf(w);
-    if (!d.scrollBar) return;
-    SetScrollRange(w.handle, SB_VERT, 0, MaxTop(w), FALSE);
-    SetScrollPos(w.handle, SB_VERT, d.top, TRUE);
+    if (d.scrollBar) SetBar(w, SB_VERT, MaxTop(w), d.top);
+    if (!d.hScrollBar) return;
+    d.left = std::clamp(d.left, 0, MaxLeft(w));
+    SetBar(w, SB_HORZ, MaxLeft(w), d.left);
 }
 
 void SetTop(Window& w, int top) {
@@ -85,6 +125,32 @@ void SetTop(Window& w, int top) {
     d.top = top;
     Redraw(w);
     UpdateScrollBar(w);
+}
+
+void SetLeft(Window& w, int left) {
+    ListBoxData& d = DataOf(w);
+    left = std::clamp(left, 0, MaxLeft(w));
+    if (left == d.left) return;
+    d.left = left;
+    Redraw(w);
+    if (d.hScrollBar) SetScrollPos(w.handle, SB_HORZ, left, TRUE);
+}
+
+// Tab stops in dialog units, kept in pixels: none gives every two units, one
+// a stop every so many units, more each stop; stops must go forwards.
+BOOL SetTabStops(Window& w, int count, const int16_t* stops) {
+    ListBoxData& d = DataOf(w);
+    if (!(w.style & LBS_USETABSTOPS) || count < 0 || (count > 0 && !stops)) return FALSE;
+    int unit = LOWORD(GetDialogBaseUnits());
+    std::vector<int16_t> pixels;
+    if (count == 0) pixels.push_back(static_cast<int16_t>(kDefaultTabUnits * unit / 4));
+    for (int i = 0; i < count; ++i) {
+        if (stops[i] <= 0 || (i > 0 && stops[i] <= stops[i - 1])) return FALSE;
+        pixels.push_back(static_cast<int16_t>(std::min(stops[i] * unit / 4, 0x7FFF)));
+    }
+    d.tabStops = std::move(pixels);
+    Redraw(w);
+    return TRUE;
 }
 
 void ScrollIntoView(Window& w, int index) {
@@ -103,14 +169,92 @@ void Notify(Window& w, WORD code) {
     if (w.style & WS_CHILD) SendMessage(w.parent, WM_COMMAND, w.id, MAKELPARAM(w.handle, code));
 }
 
+// The row that shows the focus while the list has it: the selected one, or
+// the first.
+int Caret(ListBoxData& d) {
+    if (d.selection >= 0) return d.selection;
+    return Count(d) > 0 ? 0 : -1;
+}
+
+// A row's rectangle in client coordinates, as wide as the rows are and moved
+// with the sideways scroll.
+RECT ItemRect(Window& w, int index) {
+    ListBoxData& d = DataOf(w);
+    int y = (index - d.top) * d.rowHeight;
+    int width = std::max(ClientWidth(w), d.extent);
+    return RECT{static_cast<int16_t>(-d.left), static_cast<int16_t>(y), static_cast<int16_t>(width - d.left),
+                static_cast<int16_t>(y + d.rowHeight)};
+}
+
+// Asks the parent to draw a row of an owner-drawn list.
+void DrawItem(Window& w, HDC hdc, int index, UINT action) {
+    ListBoxData& d = DataOf(w);
+    DRAWITEMSTRUCT dis{};
+    dis.CtlType = ODT_LISTBOX;
+    dis.CtlID = w.id;
+    dis.itemID = static_cast<UINT>(index);
+    dis.itemAction = action;
+    dis.itemState = static_cast<UINT>((index == d.selection ? ODS_SELECTED : 0) |
+                                      (d.focused && index == Caret(d) ? ODS_FOCUS : 0) |
+                                      (w.style & WS_DISABLED ? ODS_DISABLED : 0));
+    dis.hwndItem = w.handle;
+    dis.hDC = hdc;
+    dis.rcItem = ItemRect(w, index);
+    dis.itemData = d.items[static_cast<size_t>(index)].data;
+    SendMessage(w.parent, WM_DRAWITEM, w.id, reinterpret_cast<LPARAM>(&dis));
+}
+
+bool Shown(Window& w, int index) {
+    ListBoxData& d = DataOf(w);
+    return Valid(d, index) && index >= d.top && index < d.top + Rows(w) + 1;
+}
+
+// Tells the parent of one change on the rows shown, drawing at once.
+void DrawChange(Window& w, std::initializer_list<std::pair<int, UINT>> changes) {
+    HWND hwnd = w.handle;
+    HDC hdc = GetDC(hwnd);
+    if (!hdc) return;
+    for (auto [index, action] : changes) {
+        Window* still = FindWindow(hwnd);
+        if (!still) break;
+        if (Shown(*still, index)) DrawItem(*still, hdc, index, action);
+    }
+    ReleaseDC(hwnd, hdc);
+}
+
 void SetSelection(Window& w, int index) {
     ListBoxData& d = DataOf(w);
     if (!Valid(d, index)) index = -1;
     if (index != d.selection) {
-        d.selection = index;
-        Redraw(w);
+        int old = d.selection;
+        int oldCaret = Caret(d);
+        if (OwnerDrawn(w) && d.focused) {
+            // The focus leaves its row before the selection moves, and comes
+            // to the new one after it.
+            DrawChange(w, {{oldCaret, ODA_FOCUS}});
+            d.focused = false;
+            d.selection = index;
+            DrawChange(w, {{old, ODA_SELECT}, {index, ODA_SELECT}});
+            d.focused = true;
+            DrawChange(w, {{Caret(d), ODA_FOCUS}});
+        } else if (OwnerDrawn(w)) {
+            d.selection = index;
+            DrawChange(w, {{old, ODA_SELECT}, {index, ODA_SELECT}});
+        } else {
+            d.selection = index;
+            Redraw(w);
+        }
     }
     ScrollIntoView(w, index);
+}
+
+void SetFocused(Window& w, bool focused) {
+    ListBoxData& d = DataOf(w);
+    d.focused = focused;
+    if (OwnerDrawn(w))
+        DrawChange(w, {{Caret(d), ODA_FOCUS}});
+    else
+        Redraw(w);
 }
 
 // Selects a row as the user did: the parent hears of a change.
@@ -315,6 +459,15 @@ void DroppedPress(Window& w, LPARAM lParam) {
     ComboListPicked(d.combo, false);
 }
 
+void PaintOwnerDrawn(Window& w, HDC hdc, const RECT& client) {
+    HWND hwnd = w.handle;
+    for (int i = DataOf(w).top, y = 0; y < client.bottom; ++i, y += DataOf(w).rowHeight) {
+        Window* still = FindWindow(hwnd);
+        if (!still || !Valid(DataOf(*still), i)) break;
+        DrawItem(*still, hdc, i, ODA_DRAWENTIRE);
+    }
+}
+
 void Paint(Window& w) {
     PAINTSTRUCT ps;
     HDC hdc = BeginPaint(w.handle, &ps);
@@ -323,6 +476,11 @@ void Paint(Window& w) {
     RECT r;
     GetClientRect(w.handle, &r);
     FillSolid(hdc, r, kFace);
+    if (OwnerDrawn(w)) {
+        PaintOwnerDrawn(w, hdc, r);
+        EndPaint(w.handle, &ps);
+        return;
+    }
     bool enabled = !(w.style & WS_DISABLED);
     int caret = d.selection >= 0 ? d.selection : 0;
     SetBkMode(hdc, TRANSPARENT);
@@ -331,10 +489,14 @@ void Paint(Window& w) {
         bool selected = i == d.selection;
         if (selected) FillSolid(hdc, row, kSelection);
         SetTextColor(hdc, selected ? kSelectedText : enabled ? kText : kGreyText);
-        if (HasStrings(w)) {
-            RECT text = row;
-            text.left = static_cast<int16_t>(text.left + kMargin);
-            DrawText(hdc, d.items[i].text.c_str(), -1, &text, DT_LEFT | DT_SINGLELINE | DT_NOPREFIX);
+        const std::string& text = d.items[i].text;
+        if (w.style & LBS_USETABSTOPS) {
+            TabbedTextOut(hdc, kMargin - d.left, y, text.c_str(), static_cast<int>(text.size()),
+                          static_cast<int>(d.tabStops.size()), d.tabStops.data(), kMargin - d.left);
+        } else {
+            RECT box = row;
+            box.left = static_cast<int16_t>(kMargin - d.left);
+            DrawText(hdc, text.c_str(), -1, &box, DT_LEFT | DT_SINGLELINE | DT_NOPREFIX);
         }
         if (d.focused && i == caret) DrawFocusRect(hdc, &row);
     }
@@ -344,11 +506,13 @@ void Paint(Window& w) {
 void Create(Window& w, const CREATESTRUCT* cs) {
     ListBoxData& d = DataOf(w);
     d.scrollBar = w.style & WS_VSCROLL;
+    d.hScrollBar = w.style & WS_HSCROLL;
     if (w.cls && w.cls->name == kComboListClass && cs)
         d.combo = static_cast<HWND>(reinterpret_cast<uintptr_t>(cs->lpCreateParams));
     if (HDC hdc = GetDC(w.handle)) {
         TEXTMETRIC tm{};
         if (GetTextMetrics(hdc, &tm) && tm.tmHeight > 0) d.rowHeight = tm.tmHeight;
+        if (tm.tmAveCharWidth > 0) d.charWidth = tm.tmAveCharWidth;
         ReleaseDC(w.handle, hdc);
     }
     UpdateScrollBar(w);
@@ -381,18 +545,18 @@ LRESULT ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             Redraw(*w);
             return 0;
         case WM_SETFOCUS:
-            d.focused = true;
-            Redraw(*w);
+            SetFocused(*w, true);
+            if (!(w = FindWindow(hwnd))) return 0;
             Notify(*w, LBN_SETFOCUS);
             return 0;
         case WM_KILLFOCUS:
-            d.focused = false;
             d.pendingLead = -1;
             if (d.tracking && !d.combo) {
                 EndTracking(*w);
                 ReleaseCapture();
             }
-            Redraw(*w);
+            SetFocused(*w, false);
+            if (!(w = FindWindow(hwnd))) return 0;
             Notify(*w, LBN_KILLFOCUS);
             return 0;
         case WM_KEYDOWN:
@@ -505,12 +669,13 @@ LRESULT ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             if (found != LB_ERR) SetSelection(*w, found);
             return found;
         }
+        // Item data is as wide as an LPARAM, so it can refer to memory.
         case LB_GETITEMDATA:
             if (!Valid(d, index)) return LB_ERR;
-            return static_cast<LRESULT>(static_cast<DWORD>(d.items[index].data));
+            return d.items[index].data;
         case LB_SETITEMDATA:
             if (!Valid(d, index)) return LB_ERR;
-            d.items[index].data = static_cast<LPARAM>(static_cast<DWORD>(lParam));
+            d.items[index].data = lParam;
             return LB_OKAY;
         case LB_GETTOPINDEX:
             return d.top;
@@ -520,14 +685,33 @@ LRESULT ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             return LB_OKAY;
         case LB_GETITEMHEIGHT:
             return d.rowHeight;
-        case LB_GETITEMRECT: {
+        case LB_GETITEMRECT:
             if (!Valid(d, index) || !lParam) return LB_ERR;
-            RECT r;
-            GetClientRect(hwnd, &r);
-            int y = (index - d.top) * d.rowHeight;
-            *reinterpret_cast<RECT*>(lParam) = RECT{0, static_cast<int16_t>(y), r.right,
-                                                    static_cast<int16_t>(y + d.rowHeight)};
+            *reinterpret_cast<RECT*>(lParam) = ItemRect(*w, index);
             return LB_OKAY;
+        case LB_SETTABSTOPS:
+            return SetTabStops(*w, wParam, reinterpret_cast<const int16_t*>(lParam));
+        case LB_SETHORIZONTALEXTENT:
+            d.extent = wParam;
+            UpdateScrollBar(*w);
+            Redraw(*w);
+            return 0;
+        case LB_GETHORIZONTALEXTENT:
+            return d.extent;
+        case WM_HSCROLL: {
+            int width = ClientWidth(*w);
+            switch (wParam) {
+                case SB_LINELEFT: SetLeft(*w, d.left - d.charWidth); break;
+                case SB_LINERIGHT: SetLeft(*w, d.left + d.charWidth); break;
+                case SB_PAGELEFT: SetLeft(*w, d.left - width); break;
+                case SB_PAGERIGHT: SetLeft(*w, d.left + width); break;
+                case SB_THUMBTRACK:
+                case SB_THUMBPOSITION: SetLeft(*w, static_cast<int16_t>(LOWORD(lParam))); break;
+                case SB_LEFT: SetLeft(*w, 0); break;
+                case SB_RIGHT: SetLeft(*w, MaxLeft(*w)); break;
+                default: break;
+            }
+            return 0;
         }
         default:
             return DefWindowProc(hwnd, message, wParam, lParam);

@@ -117,6 +117,11 @@ HWND GetParent(HWND hwnd);
 HWND GetDesktopWindow();
 LONG GetWindowLong(HWND hwnd, int index);
 LONG SetWindowLong(HWND hwnd, int index, LONG value);
+// GWL_WNDPROC: a procedure is wider than a LONG here, so the window's
+// procedure is set as a procedure (as MakeProcInstance gives it), and the
+// one it replaces comes back the same way; null for another index, a null
+// procedure or no such window, which change nothing.
+FARPROC SetWindowLong(HWND hwnd, int index, FARPROC proc);
 WORD GetWindowWord(HWND hwnd, int index);
 WNDPROC GetWindowProc(HWND hwnd);
 WNDPROC SubclassWindow(HWND hwnd, WNDPROC proc);
@@ -125,6 +130,10 @@ void SetWindowText(HWND hwnd, LPCSTR text);
 int GetWindowText(HWND hwnd, LPSTR buffer, int bufferMax);
 int GetWindowTextLength(HWND hwnd);
 int GetClassName(HWND hwnd, LPSTR buffer, int bufferMax);
+// GCW_HCURSOR of the window's class: every window of the class shows the
+// new cursor from then on. The previous value; 0 for another index.
+WORD GetClassWord(HWND hwnd, int index);
+WORD SetClassWord(HWND hwnd, int index, WORD value);
 LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Painting.
@@ -170,7 +179,11 @@ void MessageBeep(UINT type);
 
 // The cursor.
 HCURSOR SetCursor(HCURSOR cursor);
+// A system cursor (instance 0, IDC_...) or one of the program's cursor
+// resources by number; 0 when the program has no such cursor.
 HCURSOR LoadCursor(HINSTANCE instance, LPCSTR name);
+// Releases a cursor the program loaded; FALSE for any other handle.
+BOOL DestroyCursor(HCURSOR cursor);
 int ShowCursor(BOOL show);
 void GetCursorPos(POINT* point);
 void SetCursorPos(int x, int y);

@@ -44,6 +44,7 @@ public:
     ATOM registerClass(const WNDCLASS& wc) { return tree_.registerClass(wc); }
     bool unregisterClass(const std::string& name) { return tree_.unregisterClass(name); }
     const WindowClass* findClass(const std::string& name) const { return tree_.findClass(name); }
+    WindowClass* classOf(const Window& w) { return tree_.classOf(w); }
 
     // Windows.
     HWND createWindow(DWORD exStyle, const WindowClass& cls, LPCSTR name, DWORD style, Rect rect, HWND parentOrOwner,
@@ -120,6 +121,7 @@ public:
     POINT cursorPos() const { return cursor_.pos(); }
     void setCursorPos(int x, int y) { cursor_.setPos(x, y); }
     HCURSOR loadCursor(HINSTANCE instance, WORD id) { return cursor_.loadCursor(instance, id); }
+    bool destroyCursor(HCURSOR cursor) { return cursor_.destroyCursor(cursor); }
 
     // Registered messages.
     UINT registerMessage(const std::string& name) { return queue_.registerMessage(name); }

@@ -79,6 +79,12 @@ const WindowClass* WindowTree::findClass(const std::string& name) const {
     return it == classes_.end() ? nullptr : it->second.get();
 }
 
+WindowClass* WindowTree::classOf(const Window& w) {
+    if (!w.cls) return nullptr;
+    auto it = classes_.find(text::FoldCase(w.cls->name));
+    return it == classes_.end() || it->second.get() != w.cls ? nullptr : it->second.get();
+}
+
 // ---- windows --------------------------------------------------------------
 
 HWND WindowTree::allocHandle() {

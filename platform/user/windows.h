@@ -89,6 +89,8 @@ public:
     ATOM registerClass(const WNDCLASS& wc);
     bool unregisterClass(const std::string& name);
     const WindowClass* findClass(const std::string& name) const;
+    // The class a window belongs to, to change it (SetClassWord).
+    WindowClass* classOf(const Window& w);
 
     // Windows.
     HWND createWindow(DWORD exStyle, const WindowClass& cls, LPCSTR name, DWORD style, Rect rect, HWND parentOrOwner,

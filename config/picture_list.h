@@ -1,0 +1,53 @@
+// The picture list dialog and what works on its list box with it: the drag
+// subclass, the move-to dialog, the move routine, and the dialogs it opens
+// to add pictures and to choose a picture's file.
+#pragma once
+
+#include "platform/win16.h"
+#include "settings/settings.h"
+
+// Module state of the picture list dialog (one at a time: it is modal). Row
+// i of list box 163 refers to entry i of the working copy at all times.
+struct PictureListDialogState {
+    HGLOBAL block;          // the working copy, one entry per row; 0 until the first entry
+    PictureEntry* entries;  // the block, locked
+    int16_t count;          // the number of rows, 0..500
+    int16_t tabStops[3];    // pixels: 6, 24 and 220 horizontal dialog base units
+    FARPROC subclass;       // the procedure instance of VTDRAGLISTSUBPROC while it is installed
+    FARPROC listProc;       // the list box's own procedure, which the subclass replaced
+};
+extern PictureListDialogState PictureListDialog;
+
+// Draws one row: "001", its effect's name and its path, tab-separated, with
+// the selection inverted and the focus as an XOR frame.
+void DrawPictureRow(const DRAWITEMSTRUCT* item, const int16_t* tabStops);
+// Repaints one row at once.
+void RedrawPictureRow(HWND list, int row);
+
+// The row under the mouse cursor, or -1.
+int16_t ItemUnderCursor(HWND list);
+// Moves the entry of row from to row to; the entries between shift by one.
+void MovePictureEntry(HWND list, int16_t from, int16_t to);
+// Ends a drag whose button release the list never saw (the dialog ended
+// while the button was held): the class cursor back, the drag state idle.
+void EndPictureDrag();
+// Runs the move-to dialog over the owner: 0 when it ended with OK, the new
+// 0-based place then in position; 1 otherwise, position untouched.
+WORD OpenMoveToDialog(HWND owner, int16_t* position);
+
+// What the add-pictures dialog delivers at its OK: count entries in one
+// locked block, which the caller releases.
+struct AddPicturesResult {
+    int16_t count;
+    PictureEntry* entries;
+};
+// Runs the add-pictures dialog over the owner: 1 when it ended with OK, the
+// result then filled in; 2 otherwise.
+WORD OpenAddPicturesDialog(HWND owner, AddPicturesResult* result);
+
+// The file dialog's buffer for the chosen path: a path may be longer than
+// an entry holds, and is then refused, never cut.
+constexpr int kChosenPathBytes = 256;
+// Lets the user choose a picture file: 0 with its full path in path (a
+// buffer of kChosenPathBytes), 1 when none was chosen.
+WORD ChoosePictureFile(HWND owner, LPSTR path);
