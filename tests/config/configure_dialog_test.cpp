@@ -618,6 +618,7 @@ TEST(ConfigureByKeyboard, MnemonicsReachTheirControls) {
         {"interval", "100 key ALT+I\n200 key RIGHT\n", {"EngineSetItemText", " 155 1分"}, {"待ち時間=3"}},
         {"volume", "100 key ALT+V\n200 key LEFT\n", {"EngineSetItemNumber", " 158 3"}, {"音量=3"}},
         {"volume off", "100 key ALT+V\n200 key HOME\n", {"EngineSetItemText", " 158 OFF"}, {"音量=0"}},
+        {"colour", "100 key ALT+C\n200 key DOWN\n", {}, {"切替色が黒=0"}},
         {"protection", "100 key ALT+R\n", {}, {"PWProtected=1"}},
     };
     for (const Case& c : cases) {
