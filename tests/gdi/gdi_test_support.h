@@ -7,18 +7,16 @@
 #include "platform/accounting.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/gdi_internal.h"
+#include "tests/support/live_objects.h"
 
 class GdiTest : public ::testing::Test {
 protected:
-    static long Live() { return layer::Accounting::instance().live(layer::Resource::GdiObject); }
-    void SetUp() override { live_ = Live(); }
-    void TearDown() override {
-        layer::Accounting::instance().failNth(layer::Resource::GdiObject, 0);
-        EXPECT_EQ(Live(), live_) << "GDI objects left behind";
-    }
+    static long Live() { return petal_test::LiveObjects::Live(layer::Resource::GdiObject); }
+    void SetUp() override { objects_.count(); }
+    void TearDown() override { objects_.expectBack(layer::Resource::GdiObject, "GDI objects left behind"); }
 
 private:
-    long live_ = 0;
+    petal_test::LiveObjects objects_;
 };
 
 struct MemoryImage {

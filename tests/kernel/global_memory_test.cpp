@@ -6,6 +6,7 @@
 
 #include "platform/accounting.h"
 #include "platform/kernel/kernel.h"
+#include "tests/support/live_objects.h"
 
 namespace {
 
@@ -14,11 +15,12 @@ using layer::Resource;
 
 class GlobalMemory : public ::testing::Test {
 protected:
-    void SetUp() override { liveBefore_ = Accounting::instance().live(Resource::GlobalBlock); }
-    void TearDown() override {
-        Accounting::instance().failNth(Resource::GlobalBlock, 0);
-        EXPECT_EQ(Accounting::instance().live(Resource::GlobalBlock), liveBefore_) << "a block leaked";
+    void SetUp() override {
+        objects_.count();
+        liveBefore_ = objects_.before(Resource::GlobalBlock);
     }
+    void TearDown() override { objects_.expectBack(Resource::GlobalBlock, "a block leaked"); }
+    petal_test::LiveObjects objects_;
     long liveBefore_ = 0;
 };
 

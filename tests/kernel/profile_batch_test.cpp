@@ -18,6 +18,7 @@
 #include "resources/resource_ids.h"
 #include "resources/resources.h"
 #include "tests/kernel/profile_fixture.h"
+#include "tests/support/live_objects.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ protected:
     }
     void TearDown() override {
         dos::SetWriteStepHook(nullptr);
-        layer::Accounting::instance().failNth(layer::Resource::FileWrite, 0);
+        petal_test::LiveObjects::EndFaults();
         ProfileTest::TearDown();
     }
     std::string onDisk() const { return ReadBytes(hostFile()); }

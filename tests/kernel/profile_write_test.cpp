@@ -182,7 +182,7 @@ TEST_F(ProfileTest, TheWindowsDirectoryIsMadeWhenAWriteNeedsIt) {
     EXPECT_EQ(ReadBytes(windir + "/" + kFile), "[S]\r\nk=v\r\n");
     EXPECT_EQ(Listing(windir), std::set<std::string>{kFile});  // no temporary file left
     // Made for the user alone: the settings hold the encoded password.
-    for (const std::string& dir : {windir_ / "config", windir}) {
+    for (const std::string& dir : {(windir_ / "config").string(), windir}) {
         struct stat st;
         ASSERT_EQ(stat(dir.c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 07777, 0700u) << dir;

@@ -17,6 +17,7 @@
 #include "settings/settings.h"
 #include "shell/shell.h"
 #include "tests/kernel/temp_dir.h"
+#include "tests/support/live_objects.h"
 
 namespace settings_test {
 
@@ -35,17 +36,17 @@ protected:
         LoadString(g_shell.instance, kStrSectionName, g_shell.sectionName, sizeof g_shell.sectionName);
         LoadEngineStrings();
         SaverSettings = {};
+        objects_.count();
         blocks_ = Blocks();
     }
     ~SettingsTest() override {
         FlushSettingsFile();
         FreePictureList(&SaverSettings);
-        layer::Accounting::instance().failNth(layer::Resource::GlobalBlock, 0);
-        EXPECT_EQ(Blocks(), blocks_) << "global blocks left behind";
+        objects_.expectBack(layer::Resource::GlobalBlock, "global blocks left behind");
         layer::dos::SetWindowsDirectory("");
     }
 
-    static long Blocks() { return layer::Accounting::instance().live(layer::Resource::GlobalBlock); }
+    static long Blocks() { return petal_test::LiveObjects::Live(layer::Resource::GlobalBlock); }
 
     std::string iniPath() const { return windir_ / "CONTROL.INI"; }
     void givenIni(const std::string& bytes) const { WriteBytes(iniPath(), bytes); }
@@ -67,6 +68,7 @@ protected:
     layer::HeadlessHost host_{640, 480, {}, 0};
     layer::user::WindowManager wm_{host_};
     long blocks_ = 0;
+    petal_test::LiveObjects objects_;
 };
 
 }  // namespace settings_test

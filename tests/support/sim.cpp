@@ -45,29 +45,6 @@ bool WaitWatched(pid_t pid, int* status) {
 
 }  // namespace
 
-ScratchDir::ScratchDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "petal-test-XXXXXX").string();
-    std::vector<char> buf(pattern.begin(), pattern.end());
-    buf.push_back('\0');
-    path_ = mkdtemp(buf.data());
-}
-
-ScratchDir::~ScratchDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-}
-
-void ScratchDir::write(const std::string& name, const std::string& bytes) const {
-    std::filesystem::create_directories((path_ / name).parent_path());
-    std::ofstream f(path_ / name, std::ios::binary | std::ios::trunc);
-    f << bytes;
-}
-
-std::string ScratchDir::read(const std::string& name) const {
-    std::ifstream f(path_ / name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-}
-
 SimResult RunSim(const ScratchDir& dir, const std::vector<std::string>& options, const std::string& script,
                  const std::string& commandLine) {
     std::vector<std::string> args;
@@ -127,46 +104,6 @@ std::vector<std::string> LinesWith(const std::string& out, const std::vector<std
         if (all) found.push_back(line);
     }
     return found;
-}
-
-std::string Bmp24(int width, int height, const std::function<uint32_t(int, int)>& pixel) {
-    size_t row = (static_cast<size_t>(width) * 3 + 3) & ~size_t{3};
-    std::string b(54 + row * height, '\0');
-    auto put = [&](size_t at, uint32_t v, int bytes) {
-        for (int i = 0; i < bytes; ++i) b[at + i] = static_cast<char>(v >> (8 * i));
-    };
-    b[0] = 'B';
-    b[1] = 'M';
-    put(2, static_cast<uint32_t>(b.size()), 4);
-    put(10, 54, 4);
-    put(14, 40, 4);
-    put(18, static_cast<uint32_t>(width), 4);
-    put(22, static_cast<uint32_t>(height), 4);
-    put(26, 1, 2);
-    put(28, 24, 2);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) put(54 + row * (height - 1 - y) + x * 3, pixel(x, y), 3);
-    return b;
-}
-
-Snapshot ReadSnapshot(const std::filesystem::path& file) {
-    std::ifstream f(file, std::ios::binary);
-    std::vector<uint8_t> b((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-    Snapshot s;
-    if (b.size() < 54 || b[0] != 'B' || b[1] != 'M') return s;
-    auto u32 = [&](size_t at) { return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (uint32_t(b[at + 3]) << 24); };
-    s.width = static_cast<int>(u32(18));
-    s.height = static_cast<int>(u32(22));
-    size_t offset = u32(10);
-    size_t row = (static_cast<size_t>(s.width) * 3 + 3) & ~size_t{3};
-    if (b.size() < offset + row * s.height) return Snapshot{};
-    s.pixels.resize(static_cast<size_t>(s.width) * s.height);
-    for (int y = 0; y < s.height; ++y) {
-        const uint8_t* src = b.data() + offset + row * (s.height - 1 - y);
-        for (int x = 0; x < s.width; ++x)
-            s.pixels[static_cast<size_t>(y) * s.width + x] = src[x * 3] | (src[x * 3 + 1] << 8) | (src[x * 3 + 2] << 16);
-    }
-    return s;
 }
 
 }  // namespace petal_test

@@ -4,6 +4,7 @@
 
 #include "platform/kernel/codepage.h"
 #include "platform/kernel/dos.h"
+#include "tests/support/scratch_dir.h"
 #include "tests/torva2/engine_fixture.h"
 
 namespace torva2_test {
@@ -89,19 +90,16 @@ class HelpTest : public DialogServicesTest {
 protected:
     void SetUp() override {
         DialogServicesTest::SetUp();
-        std::string pattern = (std::filesystem::temp_directory_path() / "petal-torva2-XXXXXX").string();
-        windir_ = mkdtemp(pattern.data());
-        layer::dos::SetWindowsDirectory(windir_);
+        layer::dos::SetWindowsDirectory(windir_.path().string());
     }
     void TearDown() override {
         layer::dos::SetWindowsDirectory("");
-        std::filesystem::remove_all(windir_);
         DialogServicesTest::TearDown();
     }
-    void WriteHelp(const std::string& text) { std::ofstream(windir_ + "/PETAL.HLP", std::ios::binary) << text; }
+    void WriteHelp(const std::string& text) { windir_.write("PETAL.HLP", text); }
     size_t TopLevels() { return wm_.topLevels().size(); }
 
-    std::string windir_;
+    petal_test::ScratchDir windir_;
 };
 
 TEST_F(HelpTest, OpensTheMainDialogTopic) {

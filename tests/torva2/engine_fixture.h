@@ -15,6 +15,7 @@
 #include "platform/torva2/library.h"
 #include "platform/user/user.h"
 #include "platform/user/window_manager.h"
+#include "tests/support/live_objects.h"
 #include "tests/support/windows.h"
 
 namespace torva2_test {
@@ -64,17 +65,14 @@ protected:
     ~EngineTest() override { UnregisterClass(kRecordingClass, 0); }
 
     void SetUp() override {
-        for (auto kind : kKinds) live_.push_back(Live(kind));
+        objects_.count();
     }
     void TearDown() override {
         for (HWND w : windows_) DestroyWindow(w);
-        layer::Accounting::instance().failNth(layer::Resource::GdiObject, 0);
-        layer::Accounting::instance().failNth(layer::Resource::GlobalBlock, 0);
-        for (size_t i = 0; i < kKinds.size(); ++i)
-            EXPECT_EQ(Live(kKinds[i]), live_[i]) << layer::Accounting::name(kKinds[i]) << " left behind";
+        for (layer::Resource kind : kKinds) objects_.expectBack(kind, std::string(layer::Accounting::name(kind)) + " left behind");
     }
 
-    static long Live(layer::Resource kind) { return layer::Accounting::instance().live(kind); }
+    static long Live(layer::Resource kind) { return petal_test::LiveObjects::Live(kind); }
 
     // A visible top-level window that records WM_HSCROLL; owner 0 for none.
     HWND MakeWindow(int x, int y, int width, int height, HWND owner = 0) {
@@ -90,7 +88,7 @@ protected:
 private:
     static constexpr std::array<layer::Resource, 3> kKinds{layer::Resource::GdiObject, layer::Resource::Window,
                                                            layer::Resource::GlobalBlock};
-    std::vector<long> live_;
+    petal_test::LiveObjects objects_;
     std::vector<HWND> windows_;
 };
 

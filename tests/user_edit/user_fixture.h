@@ -14,6 +14,7 @@
 #include "platform/host/headless_host.h"
 #include "platform/user/user.h"
 #include "platform/user/window_manager.h"
+#include "tests/support/live_objects.h"
 #include "tests/support/windows.h"
 
 namespace user_test {
@@ -58,14 +59,14 @@ protected:
         wc.hbrBackground = GetStockObject(WHITE_BRUSH);
         RegisterClass(&wc);
         Notifications().clear();
-        liveWindows_ = layer::Accounting::instance().live(layer::Resource::Window);
+        objects_.count();
     }
 
     void TearDown() override {
         if (!wm_) return;
         for (HWND w : windows_) DestroyWindow(w);
         windows_.clear();
-        EXPECT_EQ(layer::Accounting::instance().live(layer::Resource::Window), liveWindows_) << "windows left behind";
+        objects_.expectBack(layer::Resource::Window, "windows left behind");
         wm_.reset();
     }
 
@@ -89,7 +90,7 @@ protected:
 
 private:
     std::vector<HWND> windows_;
-    long liveWindows_ = 0;
+    petal_test::LiveObjects objects_;
 };
 
 }  // namespace user_test
