@@ -19,9 +19,20 @@ namespace layer::dos {
 
 constexpr char kWindowsDrive = 'W';
 
-// Maps drive letter (either case) to a host directory; an empty hostDir
-// removes the drive. False for a letter that is not A-Z, and for W:.
-bool SetDrive(char letter, std::string hostDir);
+// Maps drive letter (either case) to a host directory, with the volume
+// label the drive shows (UTF-8; empty: the file system's own label). An
+// empty hostDir removes the drive. False for a letter that is not A-Z, and
+// for W:.
+bool SetDrive(char letter, std::string hostDir, std::string label = {});
+
+// One item of a drive map as PETAL_DRIVES and petal-sim --drive give it:
+// "D=/home/me/pictures", or with a label "D=/home/me/pictures:HOLIDAY".
+// False, mapping nothing, when it is not of that form.
+bool MapDrive(std::string_view item);
+
+// The host directory (empty when unmapped) and the label a letter was given.
+std::string DriveRoot(char letter);
+std::string DriveLabel(char letter);
 
 // The Windows directory (host path): set here, else $PETAL_WINDIR, else
 // $XDG_CONFIG_HOME/petal, else ~/.config/petal. An empty hostDir goes back
@@ -47,6 +58,37 @@ std::optional<std::string> FullPath(LPCSTR dosPath);
 // is not Shift-JIS. Names that exist on the host are found without regard to
 // ASCII case; the rest keep the spelling given.
 std::optional<std::string> HostPath(LPCSTR dosPath);
+
+// What the host tells about the drive behind a letter, from the mount that
+// holds its directory. Removable, network and CD-ROM drives are classified
+// from the mount table and the kernel's device attributes alone: their media
+// are never read, so an absent disc or a dead server cannot block.
+enum class MediaKind {
+    None,       // not mapped, or a local directory that is missing
+    Fixed,      // a local file system
+    RamDisk,    // a local file system kept in memory (tmpfs, ramfs)
+    Removable,  // below /media or /run/media, or a device the kernel marks removable
+    Network,    // NFS, CIFS, SSHFS and the like
+    CdRom,      // ISO 9660 or UDF
+};
+
+struct DriveFacts {
+    MediaKind kind = MediaKind::None;
+    // Shift-JIS, as the user or the file system named the volume; empty
+    // when it has no label.
+    std::string label;
+};
+
+DriveFacts FactsOfDrive(char letter);
+
+// Where the facts come from; tests point these at fixtures.
+struct HostFactSources {
+    std::string mountInfo = "/proc/self/mountinfo";
+    std::string sysfs = "/sys";
+    std::string labels = "/dev/disk/by-label";
+};
+// Returns the previous sources.
+HostFactSources SetHostFactSources(HostFactSources sources);
 
 // A file's bytes, read whole into memory that the next read into it reuses:
 // a picture file is read once, with nothing cleared or copied on the way.
