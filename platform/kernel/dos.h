@@ -46,6 +46,28 @@ bool SetCurrentDirectory(LPCSTR dosPath);
 // "C:\PICS"; "C:\" at the root.
 std::string CurrentDirectory();
 
+// Whether a DOS path names an existing directory.
+bool IsDirectory(LPCSTR dosPath);
+
+// A host name (UTF-8) as a DOS program sees it: a valid short name in upper
+// case ("A.BMP"), any other name as it is, in Shift-JIS. Empty for a name
+// that could not be opened by what it shows (no Shift-JIS form).
+std::string ShownName(std::string_view hostName);
+
+// DOS's wildcards, "*" and "?", letters in either case; "*.*" also finds a
+// name without a dot.
+bool MatchesPattern(std::string_view name, std::string_view pattern);
+
+// One entry of a directory as DOS listed it: files and directories only.
+struct DirectoryEntry {
+    std::string name;  // the shown name
+    bool directory = false;
+};
+// The entries of a directory whose shown names match the pattern, sorted
+// without regard to case, hidden (dot) names only when asked; nothing when
+// the directory is not there, none when it cannot be read.
+std::optional<std::vector<DirectoryEntry>> ListDirectory(LPCSTR dosDir, std::string_view pattern, bool hidden);
+
 // True for a name without drive and without any backslash or slash.
 bool IsBareName(LPCSTR path);
 

@@ -187,11 +187,23 @@ std::string WindowsDirectory() { return Drives::instance().windowsDirectory(); }
 
 bool SetCurrentDirectory(LPCSTR dosPath) {
     std::optional<DosPath> parsed = Parse(dosPath);
-    std::optional<std::string> host = HostPath(dosPath);
-    struct stat st;
-    if (!parsed || !host || stat(host->c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+    if (!parsed || !IsDirectory(dosPath)) return false;
+    // Each name as the directory listings show it, so that the current
+    // directory reads as DOS kept it ("D:\\PICS"), whatever was typed.
+    std::string host = Drives::instance().root(parsed->drive);
+    for (std::string& name : parsed->names) {
+        host = FindEntry(host, cp932::ToUtf8(name));
+        std::string shown = ShownName(host.substr(host.rfind('/') + 1));
+        if (!shown.empty()) name = shown;
+    }
     Drives::instance().setCurrent(*parsed);
     return true;
+}
+
+bool IsDirectory(LPCSTR dosPath) {
+    std::optional<std::string> host = HostPath(dosPath);
+    struct stat st;
+    return host && stat(host->c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 std::string CurrentDirectory() {
