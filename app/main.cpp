@@ -38,7 +38,8 @@ bool AnotherInstanceRuns() {
     return lock.state == petal::InstanceLock::State::HeldByAnother;
 }
 
-// PETAL_DRIVES="D=/home/me/pictures;E=/media/cd" maps drive letters to directories.
+// PETAL_DRIVES="D=/home/me/pictures:HOLIDAY;E=/media/cd" maps drive letters to
+// directories, each with the volume label it shows when one is given.
 void MapDrivesFromEnvironment() {
     const char* drives = std::getenv("PETAL_DRIVES");
     if (!drives) return;
@@ -48,7 +49,7 @@ void MapDrivesFromEnvironment() {
         size_t end = all.find(';', start);
         if (end == std::string::npos) end = all.size();
         std::string item = all.substr(start, end - start);
-        if (item.size() >= 3 && item[1] == '=' && !layer::dos::SetDrive(item[0], item.substr(2)))
+        if (item.size() >= 3 && item[1] == '=' && !layer::dos::MapDrive(item))
             std::fprintf(stderr, "petal: PETAL_DRIVES: cannot map %s\n", item.c_str());
         start = end + 1;
     }

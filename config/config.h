@@ -18,3 +18,29 @@ BOOL VTCOMBINEPICTRIALDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM l
 LRESULT VTDRAGLISTSUBPROC(HWND list, UINT message, WPARAM wParam, LPARAM lParam);
 // The move-to dialog (template 170); lParam of WM_INITDIALOG refers to the position.
 BOOL VTORDERREPLACEDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+
+// The drive list (the add-pictures dialog's drive box).
+constexpr WORD kDriveNone = 0;       // no such drive: never in the table
+constexpr WORD kDriveRemovable = 2;
+constexpr WORD kDriveFixed = 3;      // a fixed disk that is not a RAM disk
+constexpr WORD kDriveNetwork = 4;    // a network drive that is not a CD-ROM
+constexpr WORD kDriveCdRom = 5;
+constexpr WORD kDriveRamDisk = 6;
+
+struct DriveRecord {
+    WORD kind;
+    BYTE letter;     // "A" to "Z"
+    char label[32];  // only for a fixed disk with a label
+};
+
+// The drives that exist, in letter order, in a locked block written to
+// *table when there is at least one; returns how many. The caller releases
+// the table with FreeDriveTable.
+WORD BuildDriveTable(DriveRecord** table);
+void FreeDriveTable(DriveRecord* table);
+WORD ClassifyDrive(char letter);
+WORD IsRamDisk(char letter);
+WORD IsCdRomDrive(char letter);
+// drive 0 is A:. 0 when the drive's label was copied into the 32-byte
+// buffer, 1 otherwise.
+WORD ReadVolumeLabel(int drive, LPSTR label);

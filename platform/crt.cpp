@@ -1,5 +1,8 @@
 #include "platform/crt.h"
 
+#include <cstring>
+
+#include "platform/kernel/dos.h"
 #include "platform/user/window_manager.h"
 
 namespace {
@@ -18,3 +21,10 @@ int crt_rand() {
 }
 
 int32_t crt_time() { return static_cast<int32_t>(layer::user::WindowManager::current().host().calendarTime()); }
+
+char* crt_getcwd(char* buffer, int size) {
+    std::string here = layer::dos::CurrentDirectory();
+    if (!buffer || size <= 0 || here.size() >= static_cast<size_t>(size)) return nullptr;
+    std::memcpy(buffer, here.c_str(), here.size() + 1);
+    return buffer;
+}

@@ -11,3 +11,6 @@ constexpr int CRT_RAND_MAX = 32767;
 void crt_srand(unsigned seed);
 int crt_rand();
 int32_t crt_time();
+// The current drive and directory, "C:\\PICS"; null when it does not fit
+// into size bytes with its terminator.
+char* crt_getcwd(char* buffer, int size);

@@ -27,7 +27,7 @@ const char* const kUsageText =
     "usage: petal-sim [options] [--] [COMMAND-LINE]\n"
     "  --screen WxH          screen size (default 640x480)\n"
     "  --windir DIR          the Windows directory, where CONTROL.INI lives\n"
-    "  --drive L=DIR         map drive letter L to host directory DIR (repeatable)\n"
+    "  --drive L=DIR[:LABEL] map drive letter L to host directory DIR, with a volume label (repeatable)\n"
     "  --script FILE         timed input and snapshots, one a line; - for standard input\n"
     "  --cursor X,Y          where the cursor starts (default: the centre of the screen)\n"
     "  --until MS            end the run after MS virtual milliseconds\n"
@@ -117,8 +117,8 @@ int main(int argc, char** argv) {
             if (!value(&v)) return Usage("--windir DIR");
             layer::dos::SetWindowsDirectory(v);
         } else if (a == "--drive") {
-            if (!value(&v) || v.size() < 3 || v[1] != '=' || !layer::dos::SetDrive(v[0], v.substr(2)))
-                return Usage("--drive L=DIR, a letter other than W");
+            if (!value(&v) || !layer::dos::MapDrive(v))
+                return Usage("--drive L=DIR[:LABEL], a letter other than W");
         } else if (a == "--script") {
             if (!value(&scriptFile)) return Usage("--script FILE");
         } else if (a == "--cursor") {

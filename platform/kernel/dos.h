@@ -19,9 +19,20 @@ namespace layer::dos {
 
 constexpr char kWindowsDrive = 'W';
 
-// Maps drive letter (either case) to a host directory; an empty hostDir
-// removes the drive. False for a letter that is not A-Z, and for W:.
-bool SetDrive(char letter, std::string hostDir);
+// Maps drive letter (either case) to a host directory, with the volume
+// label the drive shows (UTF-8; empty: the file system's own label). An
+// empty hostDir removes the drive. False for a letter that is not A-Z, and
+// for W:.
+bool SetDrive(char letter, std::string hostDir, std::string label = {});
+
+// One item of a drive map as PETAL_DRIVES and petal-sim --drive give it:
+// "D=/home/me/pictures", or with a label "D=/home/me/pictures:HOLIDAY".
+// False, mapping nothing, when it is not of that form.
+bool MapDrive(std::string_view item);
+
+// The host directory (empty when unmapped) and the label a letter was given.
+std::string DriveRoot(char letter);
+std::string DriveLabel(char letter);
 
 // The Windows directory (host path): set here, else $PETAL_WINDIR, else
 // $XDG_CONFIG_HOME/petal, else ~/.config/petal. An empty hostDir goes back
@@ -35,6 +46,28 @@ bool SetCurrentDirectory(LPCSTR dosPath);
 // "C:\PICS"; "C:\" at the root.
 std::string CurrentDirectory();
 
+// Whether a DOS path names an existing directory.
+bool IsDirectory(LPCSTR dosPath);
+
+// A host name (UTF-8) as a DOS program sees it: a valid short name in upper
+// case ("A.BMP"), any other name as it is, in Shift-JIS. Empty for a name
+// that could not be opened by what it shows (no Shift-JIS form).
+std::string ShownName(std::string_view hostName);
+
+// DOS's wildcards, "*" and "?", letters in either case; "*.*" also finds a
+// name without a dot.
+bool MatchesPattern(std::string_view name, std::string_view pattern);
+
+// One entry of a directory as DOS listed it: files and directories only.
+struct DirectoryEntry {
+    std::string name;  // the shown name
+    bool directory = false;
+};
+// The entries of a directory whose shown names match the pattern, sorted
+// without regard to case, hidden (dot) names only when asked; nothing when
+// the directory is not there, none when it cannot be read.
+std::optional<std::vector<DirectoryEntry>> ListDirectory(LPCSTR dosDir, std::string_view pattern, bool hidden);
+
 // True for a name without drive and without any backslash or slash.
 bool IsBareName(LPCSTR path);
 
@@ -47,6 +80,37 @@ std::optional<std::string> FullPath(LPCSTR dosPath);
 // is not Shift-JIS. Names that exist on the host are found without regard to
 // ASCII case; the rest keep the spelling given.
 std::optional<std::string> HostPath(LPCSTR dosPath);
+
+// What the host tells about the drive behind a letter, from the mount that
+// holds its directory. Removable, network and CD-ROM drives are classified
+// from the mount table and the kernel's device attributes alone: their media
+// are never read, so an absent disc or a dead server cannot block.
+enum class MediaKind {
+    None,       // not mapped, or a local directory that is missing
+    Fixed,      // a local file system
+    RamDisk,    // a local file system kept in memory (tmpfs, ramfs)
+    Removable,  // below /media or /run/media, or a device the kernel marks removable
+    Network,    // NFS, CIFS, SSHFS and the like
+    CdRom,      // ISO 9660 or UDF
+};
+
+struct DriveFacts {
+    MediaKind kind = MediaKind::None;
+    // Shift-JIS, as the user or the file system named the volume; empty
+    // when it has no label.
+    std::string label;
+};
+
+DriveFacts FactsOfDrive(char letter);
+
+// Where the facts come from; tests point these at fixtures.
+struct HostFactSources {
+    std::string mountInfo = "/proc/self/mountinfo";
+    std::string sysfs = "/sys";
+    std::string labels = "/dev/disk/by-label";
+};
+// Returns the previous sources.
+HostFactSources SetHostFactSources(HostFactSources sources);
 
 // A file's bytes, read whole into memory that the next read into it reuses:
 // a picture file is read once, with nothing cleared or copied on the way.

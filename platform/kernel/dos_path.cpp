@@ -39,15 +39,18 @@ public:
         return drives;
     }
 
-    bool map(char letter, std::string hostDir) {
+    bool map(char letter, std::string hostDir, std::string label) {
         if (!IsAsciiLetter(letter)) return false;
         char drive = text::UpperAscii(letter);
         if (drive == kWindowsDrive) return false;
+        if (hostDir.empty()) label.clear();
         roots_[index(drive)] = std::move(hostDir);
+        labels_[index(drive)] = std::move(label);
         return true;
     }
 
     std::string root(char drive) const { return drive == kWindowsDrive ? windowsDirectory() : roots_[index(drive)]; }
+    std::string label(char drive) const { return labels_[index(drive)]; }
 
     void setWindowsDirectory(std::string hostDir) { windowsDir_ = std::move(hostDir); }
 
@@ -81,6 +84,7 @@ private:
     }
 
     std::array<std::string, kDrives> roots_;
+    std::array<std::string, kDrives> labels_;
     std::array<std::vector<std::string>, kDrives> cwd_;
     char current_ = 'C';
     std::string windowsDir_;
@@ -148,7 +152,34 @@ std::string FindEntry(const std::string& dir, const std::string& name) {
 
 }  // namespace
 
-bool SetDrive(char letter, std::string hostDir) { return Drives::instance().map(letter, std::move(hostDir)); }
+bool SetDrive(char letter, std::string hostDir, std::string label) {
+    return Drives::instance().map(letter, std::move(hostDir), std::move(label));
+}
+
+bool MapDrive(std::string_view item) {
+    if (item.size() < 3 || item[1] != '=') return false;
+    std::string_view dir = item.substr(2);
+    std::string_view label;
+    // A label follows the last colon, and never holds a slash: a colon
+    // inside the directory's names stays a name.
+    if (size_t colon = dir.rfind(':'); colon != std::string_view::npos && dir.find('/', colon) == std::string_view::npos) {
+        label = dir.substr(colon + 1);
+        dir = dir.substr(0, colon);
+    }
+    if (dir.empty()) return false;
+    return SetDrive(item[0], std::string(dir), std::string(label));
+}
+
+std::string DriveRoot(char letter) {
+    if (!IsAsciiLetter(letter)) return {};
+    return Drives::instance().root(text::UpperAscii(letter));
+}
+
+std::string DriveLabel(char letter) {
+    if (!IsAsciiLetter(letter)) return {};
+    char drive = text::UpperAscii(letter);
+    return drive == kWindowsDrive ? std::string() : Drives::instance().label(drive);
+}
 
 void SetWindowsDirectory(std::string hostDir) { Drives::instance().setWindowsDirectory(std::move(hostDir)); }
 
@@ -156,11 +187,23 @@ std::string WindowsDirectory() { return Drives::instance().windowsDirectory(); }
 
 bool SetCurrentDirectory(LPCSTR dosPath) {
     std::optional<DosPath> parsed = Parse(dosPath);
-    std::optional<std::string> host = HostPath(dosPath);
-    struct stat st;
-    if (!parsed || !host || stat(host->c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+    if (!parsed || !IsDirectory(dosPath)) return false;
+    // Each name as the directory listings show it, so that the current
+    // directory reads as DOS kept it ("D:\\PICS"), whatever was typed.
+    std::string host = Drives::instance().root(parsed->drive);
+    for (std::string& name : parsed->names) {
+        host = FindEntry(host, cp932::ToUtf8(name));
+        std::string shown = ShownName(host.substr(host.rfind('/') + 1));
+        if (!shown.empty()) name = shown;
+    }
     Drives::instance().setCurrent(*parsed);
     return true;
+}
+
+bool IsDirectory(LPCSTR dosPath) {
+    std::optional<std::string> host = HostPath(dosPath);
+    struct stat st;
+    return host && stat(host->c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 std::string CurrentDirectory() {

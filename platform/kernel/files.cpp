@@ -1,4 +1,4 @@
-// Files, drives, the Windows directory and the error mode.
+// Files, the Windows directory and the error mode.
 #include <sys/stat.h>
 
 #include <cstring>
@@ -61,13 +61,6 @@ HFILE OpenFile(LPCSTR fileName, OFSTRUCT* of, UINT style) {
     std::optional<std::string> dir = layer::dos::HostPath(DosDirectory(*full).c_str());
     of->nErrCode = dir && IsDirectory(*dir) ? DOSERR_FILE_NOT_FOUND : DOSERR_PATH_NOT_FOUND;
     return HFILE_ERROR;
-}
-
-UINT GetDriveType(int drive) {
-    if (drive < 0 || drive >= 26) return 0;
-    const char root[] = {static_cast<char>('A' + drive), ':', '\\', '\0'};
-    std::optional<std::string> host = layer::dos::HostPath(root);
-    return host && IsDirectory(*host) ? DRIVE_FIXED : 0;
 }
 
 UINT GetWindowsDirectory(LPSTR buffer, UINT size) {

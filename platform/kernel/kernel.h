@@ -107,14 +107,47 @@ constexpr UINT DRIVE_REMOTE = 4;
 // current directory, then in the Windows directory. Other styles fail with
 // DOSERR_ACCESS_DENIED: the layer keeps no open DOS files.
 HFILE OpenFile(LPCSTR fileName, OFSTRUCT* of, UINT style);
-// drive 0 is A:. DRIVE_FIXED for a drive mapped to an existing host
-// directory, 0 otherwise.
+// drive 0 is A:. DRIVE_FIXED for a local directory (a RAM disk too),
+// DRIVE_REMOVABLE below /media or /run/media or on a removable device,
+// DRIVE_REMOTE for a network file system and, as under the CD-ROM
+// extensions, for a CD-ROM; 0 for an unmapped letter or a missing local
+// directory. Nothing of a removable, network or CD-ROM drive is read.
 UINT GetDriveType(int drive);
 // "W:\", the drive that maps to the Windows directory. The length, or the
 // size needed (with the terminator) when the buffer is too small.
 UINT GetWindowsDirectory(LPSTR buffer, UINT size);
-// Returns the previous mode.
+// Returns the previous mode. The layer never asks about a failing drive:
+// every critical error fails the call at once, as SEM_FAILCRITICALERRORS
+// asks, whatever the mode.
 UINT SetErrorMode(UINT mode);
+
+// DOS services by software interrupt, with the registers loaded before and
+// read back after. A segment register holds the address of its segment, so
+// DS:DX is the address ds + dx. Answered:
+//   21h AH=1Ah set the disk transfer address (DS:DX)
+//   21h AH=2Fh get the disk transfer address (ES:BX)
+//   21h AH=32h drive parameter block of drive DL (0 current, 1 A:) at DS:BX,
+//              AL=0; AL=FFh for no drive and for network and CD-ROM drives.
+//              A RAM-backed file system has one FAT, every other two.
+//   21h AH=4Eh find first: only the volume label (attribute 08h); the name
+//              at offset 1Eh of the transfer area as "LABEL123.4AB"
+//   2Fh AX=1500h CD-ROM extensions: BX letters, CX the first (0 = A:)
+//   2Fh AX=150Bh drive CX: AX not 0 for a CD-ROM, BX=ADADh
+// Any other 21h function sets the carry with AX=1 (invalid function); any
+// other 2Fh function leaves the registers as they were.
+struct DOSREGS {
+    WORD ax, bx, cx, dx, si, di;
+    LPVOID ds, es;
+    BOOL carry;
+};
+void SoftwareInterrupt(BYTE number, DOSREGS* regs);
+
+// The find block DOS fills at the disk transfer address.
+constexpr size_t DOS_FIND_BLOCK = 43;
+constexpr size_t DOS_FIND_ATTRIBUTE = 0x15;
+constexpr size_t DOS_FIND_NAME = 0x1E;
+constexpr BYTE DOS_ATTR_VOLUME_LABEL = 0x08;
+constexpr BYTE DOS_DPB_FAT_COUNT = 8;
 
 // Profile (INI) files. A bare file name lives in the Windows directory.
 // Sections and keys match without regard to ASCII case; blanks around names

@@ -1,5 +1,7 @@
 // The list box control: rows of Shift-JIS strings, sorted (LBS_SORT) or in
-// the order given, each with a DWORD of item data; one selected row at most.
+// the order given, each with a DWORD of item data; one selected row at most,
+// or any number under LBS_EXTENDEDSEL and LBS_MULTIPLESEL (the extended
+// list selects a range with Shift and adds rows with Ctrl).
 // The selection moves by keys, by a typed character (the next row beginning
 // with it) and by the mouse, following it while the button is held; the rows
 // scroll to keep it in view, with a vertical scroll bar (WS_VSCROLL) shown
@@ -44,11 +46,13 @@ constexpr COLORREF kSelectedText = RGB(255, 255, 255);
 struct Item {
     std::string text;
     LPARAM data = 0;
+    bool selected = false;  // in a list of many selections
 };
 
 struct ListBoxData : ControlData {
     std::vector<Item> items;
-    int selection = -1;
+    int selection = -1;   // the one selected row; in a list of many, the caret
+    int anchor = -1;      // where a range selected with Shift starts
     int top = 0;          // the first row shown
     int rowHeight = 16;
     int charWidth = 8;    // the font's average character: a sideways line
@@ -61,6 +65,7 @@ struct ListBoxData : ControlData {
     bool tracking = false;   // the left button went down in the list and is held
     int pendingLead = -1;    // the lead byte of a typed double-byte character
     HWND combo = 0;          // the combo box this list drops down for
+    bool noRedraw = false;   // WM_SETREDRAW FALSE: changes are drawn when it is TRUE again
 };
 
 ListBoxData& DataOf(Window& w) {
@@ -75,6 +80,7 @@ bool HasStrings(const Window& w) {
 bool OwnerDrawn(const Window& w) { return (w.style & LBS_OWNERDRAWFIXED) != 0; }
 
 int Count(ListBoxData& d) { return static_cast<int>(d.items.size()); }
+bool ManySelected(const Window& w) { return (w.style & (LBS_EXTENDEDSEL | LBS_MULTIPLESEL)) != 0; }
 bool Valid(ListBoxData& d, int index) { return index >= 0 && index < Count(d); }
 
 int Rows(Window& w) {
@@ -94,7 +100,9 @@ int ClientWidth(Window& w) {
 
 int MaxLeft(Window& w) { return std::max(0, DataOf(w).extent - ClientWidth(w)); }
 
-void Redraw(Window& w) { InvalidateRect(w.handle, nullptr, FALSE); }
+void Redraw(Window& w) {
+    if (!DataOf(w).noRedraw) InvalidateRect(w.handle, nullptr, FALSE);
+}
 
 // A bar's range: shown while there is something to scroll, or always, with
 // nothing to scroll and no thumb, under LBS_DISABLENOSCROLL.
@@ -112,6 +120,7 @@ void SetBar(Window& w, int bar, int maximum, int position) {
 // changes the width the rows have.
 void UpdateScrollBar(Window& w) {
     ListBoxData& d = DataOf(w);
+    if (d.noRedraw) return;
     if (d.scrollBar) SetBar(w, SB_VERT, MaxTop(w), d.top);
     if (!d.hScrollBar) return;
     d.left = std::clamp(d.left, 0, MaxLeft(w));
@@ -257,13 +266,106 @@ void SetFocused(Window& w, bool focused) {
         Redraw(w);
 }
 
+// Rows first to last (either way round) selected, every other row not, or
+// left as it is with keep; true when any row changed.
+bool SelectRange(ListBoxData& d, int first, int last, bool keep) {
+    if (first > last) std::swap(first, last);
+    bool changed = false;
+    for (int i = 0; i < Count(d); ++i) {
+        bool in = i >= first && i <= last;
+        if (!in && keep) continue;
+        if (d.items[i].selected != in) {
+            d.items[i].selected = in;
+            changed = true;
+        }
+    }
+    return changed;
+}
+
+// In a list of many selections the user's choice of a row: alone, a range
+// from the anchor (Shift), one row more or less (Ctrl), or only the caret
+// moved (Ctrl with a key).
+enum class Pick { Alone, Range, Toggle, CaretOnly };
+
+Pick PickFromKeys(const Window& w, bool byKey) {
+    bool shift = GetKeyState(VK_SHIFT) < 0;
+    bool control = GetKeyState(VK_CONTROL) < 0;
+    if (w.style & LBS_MULTIPLESEL) return byKey ? Pick::CaretOnly : Pick::Toggle;
+    if (shift) return Pick::Range;
+    if (control) return byKey ? Pick::CaretOnly : Pick::Toggle;
+    return Pick::Alone;
+}
+
+void ChooseMany(Window& w, int index, Pick pick) {
+    ListBoxData& d = DataOf(w);
+    if (!Valid(d, index)) return;
+    bool changed = false;
+    switch (pick) {
+        case Pick::Alone:
+            changed = SelectRange(d, index, index, false);
+            d.anchor = index;
+            break;
+        case Pick::Range:
+            if (!Valid(d, d.anchor)) d.anchor = index;
+            changed = SelectRange(d, d.anchor, index, GetKeyState(VK_CONTROL) < 0);
+            break;
+        case Pick::Toggle:
+            d.items[index].selected = !d.items[index].selected;
+            d.anchor = index;
+            changed = true;
+            break;
+        case Pick::CaretOnly:
+            break;
+    }
+    d.selection = index;
+    Redraw(w);
+    ScrollIntoView(w, index);
+    if (changed) Notify(w, LBN_SELCHANGE);
+}
+
 // Selects a row as the user did: the parent hears of a change.
 void Choose(Window& w, int index) {
     ListBoxData& d = DataOf(w);
     if (!Valid(d, index)) return;
+    if (ManySelected(w)) {
+        ChooseMany(w, index, PickFromKeys(w, false));
+        return;
+    }
     bool changed = index != d.selection;
     SetSelection(w, index);
     if (changed) Notify(w, LBN_SELCHANGE);
+}
+
+// LB_SETSEL: a row, or every row with index -1; the parent is not told.
+LRESULT SetSel(Window& w, bool select, int index) {
+    ListBoxData& d = DataOf(w);
+    if (!ManySelected(w)) return LB_ERR;
+    if (index == -1) {
+        for (Item& item : d.items) item.selected = select;
+    } else {
+        if (!Valid(d, index)) return LB_ERR;
+        d.items[index].selected = select;
+        d.selection = index;
+        d.anchor = index;
+    }
+    Redraw(w);
+    return LB_OKAY;
+}
+
+LRESULT SelCount(Window& w) {
+    if (!ManySelected(w)) return LB_ERR;
+    ListBoxData& d = DataOf(w);
+    return std::count_if(d.items.begin(), d.items.end(), [](const Item& i) { return i.selected; });
+}
+
+// LB_GETSELITEMS: the selected rows in ascending order, at most max.
+LRESULT SelItems(Window& w, int max, int16_t* out) {
+    if (!ManySelected(w) || !out) return LB_ERR;
+    ListBoxData& d = DataOf(w);
+    int n = 0;
+    for (int i = 0; i < Count(d) && n < max; ++i)
+        if (d.items[i].selected) out[n++] = static_cast<int16_t>(i);
+    return n;
 }
 
 int InsertAt(Window& w, int index, LPARAM lParam) {
@@ -281,6 +383,7 @@ int InsertAt(Window& w, int index, LPARAM lParam) {
         return LB_ERRSPACE;
     }
     if (d.selection >= index) ++d.selection;
+    if (d.anchor >= index) ++d.anchor;
     UpdateScrollBar(w);
     Redraw(w);
     return index;
@@ -307,6 +410,10 @@ int Delete(Window& w, int index) {
         d.selection = -1;
     else if (d.selection > index)
         --d.selection;
+    if (d.anchor == index)
+        d.anchor = -1;
+    else if (d.anchor > index)
+        --d.anchor;
     d.top = std::clamp(d.top, 0, MaxTop(w));
     UpdateScrollBar(w);
     Redraw(w);
@@ -317,6 +424,7 @@ void Reset(Window& w) {
     ListBoxData& d = DataOf(w);
     d.items.clear();
     d.selection = -1;
+    d.anchor = -1;
     d.top = 0;
     UpdateScrollBar(w);
     Redraw(w);
@@ -397,9 +505,25 @@ bool KeyDown(Window& w, WPARAM vk) {
         case VK_END: to = n - 1; break;
         case VK_PRIOR: to = from < 0 ? 0 : from - page; break;
         case VK_NEXT: to = from < 0 ? page : from + page; break;
+        case VK_SPACE:
+            if (!ManySelected(w)) return false;
+            // Space selects the caret's row; with Ctrl (or in a plain
+            // list of many) it adds or removes it.
+            if (n == 0) return true;
+            if (GetKeyState(VK_SHIFT) < 0)
+                ChooseMany(w, std::max(from, 0), Pick::Range);
+            else if ((w.style & LBS_MULTIPLESEL) || GetKeyState(VK_CONTROL) < 0)
+                ChooseMany(w, std::max(from, 0), Pick::Toggle);
+            else
+                ChooseMany(w, std::max(from, 0), Pick::Alone);
+            return true;
         default: return false;
     }
-    if (n > 0) Choose(w, std::clamp(to, 0, n - 1));
+    if (n == 0) return true;
+    if (ManySelected(w))
+        ChooseMany(w, std::clamp(to, 0, n - 1), PickFromKeys(w, true));
+    else
+        Choose(w, std::clamp(to, 0, n - 1));
     return true;
 }
 
@@ -421,7 +545,15 @@ void TrackTo(Window& w, int y) {
     if (outside) SetTimer(w.handle, kScrollTimer, kScrollPeriod, nullptr);
     else KillTimer(w.handle, kScrollTimer);
     if (Count(d) == 0) return;
-    Choose(w, std::clamp(index, 0, Count(d) - 1));
+    index = std::clamp(index, 0, Count(d) - 1);
+    // Dragging over an extended list selects the rows from where the
+    // button went down.
+    if (ManySelected(w) && !(w.style & LBS_MULTIPLESEL)) {
+        if (index != d.selection) ChooseMany(w, index, Pick::Range);
+        return;
+    }
+    if (ManySelected(w)) return;
+    Choose(w, index);
 }
 
 bool InsideClient(Window& w, LPARAM lParam) {
@@ -486,7 +618,7 @@ void Paint(Window& w) {
     SetBkMode(hdc, TRANSPARENT);
     for (int i = d.top, y = 0; i < Count(d) && y < r.bottom; ++i, y += d.rowHeight) {
         RECT row{0, static_cast<int16_t>(y), r.right, static_cast<int16_t>(y + d.rowHeight)};
-        bool selected = i == d.selection;
+        bool selected = ManySelected(w) ? d.items[i].selected : i == d.selection;
         if (selected) FillSolid(hdc, row, kSelection);
         SetTextColor(hdc, selected ? kSelectedText : enabled ? kText : kGreyText);
         const std::string& text = d.items[i].text;
@@ -630,6 +762,15 @@ LRESULT ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             }
             return 0;
         }
+        case WM_SETREDRAW:
+            // Many rows at once (a directory listed) draw once, at the end.
+            d.noRedraw = wParam == FALSE;
+            if (!d.noRedraw) {
+                d.top = std::clamp(d.top, 0, MaxTop(*w));
+                UpdateScrollBar(*w);
+                Redraw(*w);
+            }
+            return 0;
         case LB_ADDSTRING:
             return Add(*w, lParam);
         case LB_INSERTSTRING:
@@ -648,6 +789,15 @@ LRESULT ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             return Valid(d, index) ? index : LB_ERR;
         case LB_GETCURSEL:
             return d.selection;
+        case LB_SETSEL:
+            return SetSel(*w, wParam != 0, static_cast<int>(static_cast<int16_t>(LOWORD(lParam))));
+        case LB_GETSEL:
+            if (!Valid(d, index)) return LB_ERR;
+            return ManySelected(*w) ? d.items[index].selected : index == d.selection;
+        case LB_GETSELCOUNT:
+            return SelCount(*w);
+        case LB_GETSELITEMS:
+            return SelItems(*w, static_cast<int>(wParam), reinterpret_cast<int16_t*>(lParam));
         case LB_GETTEXT: {
             if (!Valid(d, index) || !lParam) return LB_ERR;
             char* out = reinterpret_cast<char*>(lParam);

@@ -209,6 +209,17 @@ HWND GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous);
 LONG GetDialogBaseUnits();
 void MapDialogRect(HWND dialog, RECT* rect);
 
+// The dialog-directory functions. DlgDirList lists the directory and
+// pattern of pathSpec ("D:\\PICS\\*.BMP", "*.*", "D:", "SUB\\") into list
+// listId as the file types ask (files as "A.BMP", directories "[SUB]" and
+// "[..]", drives "[-d-]"), making that directory current and showing it,
+// in lower case, in static staticId (0: none). pathSpec keeps its pattern.
+// FALSE, with nothing changed, when the directory is not there.
+int DlgDirList(HWND dialog, LPSTR pathSpec, int listId, int staticId, UINT fileType);
+// The selected row of list listId as a path: a directory as "SUB\\", a
+// drive as "d:" (TRUE), a file as its name (FALSE); at most 127 bytes.
+BOOL DlgDirSelect(HWND dialog, LPSTR path, int listId);
+
 // Icons: the system's own (IDI_HAND, IDI_EXCLAMATION, IDI_QUESTION,
 // IDI_ASTERISK, IDI_APPLICATION), 32 x 32.
 HICON LoadIcon(HINSTANCE instance, LPCSTR name);

@@ -1,0 +1,107 @@
+// The dialog-directory functions: a list box filled with the files,
+// directories and drives of the current directory, a static showing where
+// that is, and the list's selection read back as a path to go to.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "platform/kernel/dos.h"
+#include "platform/kernel/kernel.h"
+#include "platform/kernel/text.h"
+#include "platform/user/user.h"
+
+namespace {
+
+namespace dos = layer::dos;
+
+bool HasWildcards(std::string_view s) {
+    return layer::text::FindChar(s, '*') != std::string_view::npos ||
+           layer::text::FindChar(s, '?') != std::string_view::npos;
+}
+
+// Where the directory part of a path ends: after its last separator, or
+// after the drive's colon.
+size_t DirectoryEnd(std::string_view spec) {
+    size_t end = 0;
+    for (size_t i = 0; i < spec.size(); i += layer::text::CharLength(spec, i))
+        if (spec[i] == '\\' || spec[i] == '/' || (i == 1 && spec[i] == ':')) end = i + 1;
+    return end;
+}
+
+// The rows for the current directory, as the attribute bits ask.
+std::vector<std::string> Rows(std::string_view pattern, UINT type) {
+    std::vector<std::string> rows;
+    std::string here = dos::CurrentDirectory();
+    std::optional<std::vector<dos::DirectoryEntry>> entries =
+        dos::ListDirectory(here.c_str(), pattern, (type & DDL_HIDDEN) != 0);
+    if (entries) {
+        for (const dos::DirectoryEntry& entry : *entries) {
+            if (entry.directory ? (type & DDL_DIRECTORY) != 0 : !(type & DDL_EXCLUSIVE))
+                rows.push_back(entry.directory ? "[" + entry.name + "]" : entry.name);
+        }
+    }
+    // Above the root there is nothing to go up to.
+    if ((type & DDL_DIRECTORY) && here.size() > 3) rows.push_back("[..]");
+    if (type & DDL_DRIVES) {
+        for (int drive = 0; drive < 26; ++drive)
+            if (GetDriveType(drive) != 0) rows.push_back({'[', '-', static_cast<char>('a' + drive), '-', ']'});
+    }
+    // In the order a sorted list keeps, so that each row goes to its end.
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const std::string& a, const std::string& b) { return lstrcmpi(a.c_str(), b.c_str()) < 0; });
+    return rows;
+}
+
+}  // namespace
+
+int DlgDirList(HWND dialog, LPSTR pathSpec, int listId, int staticId, UINT type) {
+    std::string spec = pathSpec ? pathSpec : "";
+    size_t cut = DirectoryEnd(spec);
+    std::string directory = spec.substr(0, cut);
+    std::string pattern = spec.substr(cut);
+    // A last name that is a directory is gone into, to list all of it.
+    if (!pattern.empty() && !HasWildcards(pattern) && dos::IsDirectory(spec.c_str())) {
+        directory = spec;
+        pattern.clear();
+    }
+    if (pattern.empty()) pattern = "*.*";
+    if (!directory.empty() && !dos::SetCurrentDirectory(directory.c_str())) return FALSE;
+    // The caller's text keeps its file-name part, as on the platform, but
+    // never grows past what the caller's buffer held.
+    if (pathSpec && pattern.size() <= spec.size()) lstrcpy(pathSpec, pattern.c_str());
+
+    if (HWND list = listId ? GetDlgItem(dialog, listId) : 0) {
+        SendMessage(list, WM_SETREDRAW, FALSE, 0);
+        SendMessage(list, LB_RESETCONTENT, 0, 0);
+        for (const std::string& row : Rows(pattern, type))
+            if (SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(row.c_str())) < 0) break;
+        SendMessage(list, WM_SETREDRAW, TRUE, 0);
+    }
+    if (staticId) {
+        std::string here = dos::CurrentDirectory();
+        AnsiLower(here.data());
+        SetDlgItemText(dialog, staticId, here.c_str());
+    }
+    return TRUE;
+}
+
+BOOL DlgDirSelect(HWND dialog, LPSTR path, int listId) {
+    HWND list = GetDlgItem(dialog, listId);
+    if (!list || !path) return FALSE;
+    LRESULT selection = SendMessage(list, LB_GETCURSEL, 0, 0);
+    if (selection < 0) return FALSE;
+    LRESULT length = SendMessage(list, LB_GETTEXTLEN, static_cast<WPARAM>(selection), 0);
+    if (length < 0) return FALSE;
+    std::string row(static_cast<size_t>(length) + 1, '\0');
+    SendMessage(list, LB_GETTEXT, static_cast<WPARAM>(selection), reinterpret_cast<LPARAM>(row.data()));
+    row.resize(static_cast<size_t>(length));
+    std::string chosen = row;
+    bool place = row.size() >= 2 && row.front() == '[' && row.back() == ']';
+    if (place && row.size() == 5 && row[1] == '-' && row[3] == '-')
+        chosen = {row[2], ':'};  // a drive
+    else if (place)
+        chosen = row.substr(1, row.size() - 2) + "\\";  // a directory
+    // The caller's buffer holds a path: 128 bytes.
+    lstrcpyn(path, chosen.c_str(), OFS_MAXPATHNAME);
+    return place ? TRUE : FALSE;
+}
