@@ -99,14 +99,14 @@ std::string DosLabel(const std::string& label) {
 
 // 21h/4Eh with the volume-label attribute: the search names the drive.
 void FindFirst(DOSREGS* regs) {
-    const char* spec = regs->ds ? static_cast<const char*>(regs->ds) + regs->dx : nullptr;
-    if (!spec || !(LOBYTE(regs->cx) & DOS_ATTR_VOLUME_LABEL)) {
+    const char* path = regs->ds ? static_cast<const char*>(regs->ds) + regs->dx : nullptr;
+    if (!path || !(LOBYTE(regs->cx) & DOS_ATTR_VOLUME_LABEL)) {
         regs->carry = TRUE;
         regs->ax = kInvalidFunction;
         return;
     }
-    bool named = ((spec[0] >= 'A' && spec[0] <= 'Z') || (spec[0] >= 'a' && spec[0] <= 'z')) && spec[1] == ':';
-    char letter = named ? layer::text::UpperAscii(spec[0]) : static_cast<char>('A' + CurrentDrive());
+    bool named = ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z')) && path[1] == ':';
+    char letter = named ? layer::text::UpperAscii(path[0]) : static_cast<char>('A' + CurrentDrive());
     layer::dos::DriveFacts facts = layer::dos::FactsOfDrive(letter);
     std::string label = DosLabel(facts.label);
     if (facts.kind == MediaKind::None || label.empty()) {

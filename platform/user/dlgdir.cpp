@@ -21,10 +21,10 @@ bool HasWildcards(std::string_view s) {
 
 // Where the directory part of a path ends: after its last separator, or
 // after the drive's colon.
-size_t DirectoryEnd(std::string_view spec) {
+size_t DirectoryEnd(std::string_view path) {
     size_t end = 0;
-    for (size_t i = 0; i < spec.size(); i += layer::text::CharLength(spec, i))
-        if (spec[i] == '\\' || spec[i] == '/' || (i == 1 && spec[i] == ':')) end = i + 1;
+    for (size_t i = 0; i < path.size(); i += layer::text::CharLength(path, i))
+        if (path[i] == '\\' || path[i] == '/' || (i == 1 && path[i] == ':')) end = i + 1;
     return end;
 }
 
@@ -55,20 +55,20 @@ std::vector<std::string> Rows(std::string_view pattern, UINT type) {
 }  // namespace
 
 int DlgDirList(HWND dialog, LPSTR pathSpec, int listId, int staticId, UINT type) {
-    std::string spec = pathSpec ? pathSpec : "";
-    size_t cut = DirectoryEnd(spec);
-    std::string directory = spec.substr(0, cut);
-    std::string pattern = spec.substr(cut);
+    std::string text = pathSpec ? pathSpec : "";
+    size_t cut = DirectoryEnd(text);
+    std::string directory = text.substr(0, cut);
+    std::string pattern = text.substr(cut);
     // A last name that is a directory is gone into, to list all of it.
-    if (!pattern.empty() && !HasWildcards(pattern) && dos::IsDirectory(spec.c_str())) {
-        directory = spec;
+    if (!pattern.empty() && !HasWildcards(pattern) && dos::IsDirectory(text.c_str())) {
+        directory = text;
         pattern.clear();
     }
     if (pattern.empty()) pattern = "*.*";
     if (!directory.empty() && !dos::SetCurrentDirectory(directory.c_str())) return FALSE;
     // The caller's text keeps its file-name part, as on the platform, but
     // never grows past what the caller's buffer held.
-    if (pathSpec && pattern.size() <= spec.size()) lstrcpy(pathSpec, pattern.c_str());
+    if (pathSpec && pattern.size() <= text.size()) lstrcpy(pathSpec, pattern.c_str());
 
     if (HWND list = listId ? GetDlgItem(dialog, listId) : 0) {
         SendMessage(list, WM_SETREDRAW, FALSE, 0);

@@ -56,8 +56,8 @@ protected:
         GetDlgItemText(dialog_, kWhere, text, sizeof text);
         return text;
     }
-    int List(const char* spec, int id, int staticId, UINT type) {
-        std::string buffer = spec;
+    int List(const char* path, int id, int staticId, UINT type) {
+        std::string buffer = path;
         return DlgDirList(dialog_, buffer.data(), id, staticId, type);
     }
     // Selects the row and reads it back as DlgDirSelect gives it.
@@ -73,9 +73,9 @@ protected:
 };
 
 TEST_F(DirectoryLists, EachFileTypeListsItsRows) {
-    char spec[] = "p:\\pics\\*.bmp";
-    ASSERT_TRUE(DlgDirList(dialog_, spec, kFiles, kWhere, 0));
-    EXPECT_STREQ(spec, "*.bmp");  // the caller's text keeps its pattern
+    char path[] = "p:\\pics\\*.bmp";
+    ASSERT_TRUE(DlgDirList(dialog_, path, kFiles, kWhere, 0));
+    EXPECT_STREQ(path, "*.bmp");  // the caller's text keeps its pattern
     EXPECT_EQ(Rows(kFiles), (std::vector<std::string>{"A.BMP", "B.BMP", "Long Name.bmp"}));
     EXPECT_EQ(Where(), "p:\\pics");
     EXPECT_EQ(dos::CurrentDirectory(), "P:\\PICS");
@@ -124,9 +124,9 @@ TEST_F(DirectoryLists, TheSelectionIsAPathToGoTo) {
 
 TEST_F(DirectoryLists, APathThatIsNotThereChangesNothing) {
     ASSERT_TRUE(List("P:\\PICS\\*.BMP", kFiles, kWhere, 0));
-    for (const char* spec : {"P:\\NOWHERE\\*.*", "Q:\\*.*", "P:\\PICS\\A.BMP\\*.*"}) {
-        SCOPED_TRACE(spec);
-        EXPECT_FALSE(List(spec, kFiles, kWhere, 0));
+    for (const char* path : {"P:\\NOWHERE\\*.*", "Q:\\*.*", "P:\\PICS\\A.BMP\\*.*"}) {
+        SCOPED_TRACE(path);
+        EXPECT_FALSE(List(path, kFiles, kWhere, 0));
         EXPECT_EQ(Rows(kFiles).size(), 3u);
         EXPECT_EQ(Where(), "p:\\pics");
         EXPECT_EQ(dos::CurrentDirectory(), "P:\\PICS");
