@@ -138,12 +138,11 @@ RECT R(int left, int top, int right, int bottom) {
 }
 
 void Paint(Window& w) {
-    PAINTSTRUCT ps;
-    HDC hdc = BeginPaint(w.handle, &ps);
-    if (!hdc) return;
+    PaintScope paint(w.handle);
+    if (!paint) return;
+    HDC hdc = paint.dc();
     ComboData& d = DataOf(w);
-    RECT r;
-    GetClientRect(w.handle, &r);
+    const RECT& r = paint.client();
     bool enabled = !(w.style & WS_DISABLED);
     FrameSolid(hdc, r, kBlack);
     // The field, sunk in by a shadow line at its top and left.
@@ -172,7 +171,6 @@ void Paint(Window& w) {
     int top = (button.top + button.bottom) / 2 - 3;
     for (int i = 0; i < 4; ++i) FillSolid(hdc, R(cx - 3 + i, top + i, cx + 4 - i, top + i + 1), arrow);
     FillSolid(hdc, R(cx - 3, top + 5, cx + 4, top + 6), arrow);
-    EndPaint(w.handle, &ps);
 }
 
 bool Create(Window& w, const CREATESTRUCT* cs) {

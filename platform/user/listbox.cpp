@@ -601,16 +601,14 @@ void PaintOwnerDrawn(Window& w, HDC hdc, const RECT& client) {
 }
 
 void Paint(Window& w) {
-    PAINTSTRUCT ps;
-    HDC hdc = BeginPaint(w.handle, &ps);
-    if (!hdc) return;
+    PaintScope paint(w.handle);
+    if (!paint) return;
+    HDC hdc = paint.dc();
     ListBoxData& d = DataOf(w);
-    RECT r;
-    GetClientRect(w.handle, &r);
+    const RECT& r = paint.client();
     FillSolid(hdc, r, kFace);
     if (OwnerDrawn(w)) {
         PaintOwnerDrawn(w, hdc, r);
-        EndPaint(w.handle, &ps);
         return;
     }
     bool enabled = !(w.style & WS_DISABLED);
@@ -632,7 +630,6 @@ void Paint(Window& w) {
         }
         if (d.focused && i == caret) DrawFocusRect(hdc, &row);
     }
-    EndPaint(w.handle, &ps);
 }
 
 void Create(Window& w, const CREATESTRUCT* cs) {

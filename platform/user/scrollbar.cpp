@@ -344,16 +344,15 @@ LRESULT ScrollBarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (!w) return 0;
     switch (message) {
         case WM_PAINT: {
-            PAINTSTRUCT ps;
-            HDC hdc = BeginPaint(hwnd, &ps);
-            if (!hdc) return 0;
+            PaintScope paint(hwnd);
+            if (!paint) return 0;
+            HDC hdc = paint.dc();
             Layout l = LayoutOf(*w, SB_CTL);
             Rect in = WindowManager::current().insets(*w);
             l = MakeLayout(l.bar.offset(-in.left, -in.top), l.vertical, w->scroll[SB_CTL], BarEnabled(*w),
                            g_tracking.hwnd == hwnd ? g_tracking.thumbOffset : -1);
             bool mine = g_tracking.hwnd == hwnd && g_tracking.over && g_tracking.part != Part::Thumb;
             DrawLayout(hdc, l, BarEnabled(*w), mine ? g_tracking.part : Part::None);
-            EndPaint(hwnd, &ps);
             return 0;
         }
         case WM_ERASEBKGND:
