@@ -44,3 +44,10 @@ WORD IsCdRomDrive(char letter);
 // drive 0 is A:. 0 when the drive's label was copied into the 32-byte
 // buffer, 1 otherwise.
 WORD ReadVolumeLabel(int drive, LPSTR label);
+
+// The add-pictures dialog (template 180): the file type box's pattern into a
+// 32-byte buffer (1 when no type is chosen), and the selected files as new
+// entries at OK (1 when there was nothing to collect).
+struct AddPicturesResult;
+WORD GetTypePattern(HWND dialog, LPSTR pattern);
+WORD CollectSelectedPictures(HWND dialog, AddPicturesResult* result);

@@ -63,6 +63,27 @@ constexpr layer::DialogItemTemplate kOrderReplace[] = {
     {IDCANCEL, "button", "ｷｬﾝｾﾙ", 76, 54, 40, 14, BS_PUSHBUTTON | WS_TABSTOP},
 };
 
+// The add-pictures dialog.
+constexpr layer::DialogItemTemplate kAddPictures[] = {
+    {kIdStatic, "static", "ファイル名(&F):", 6, 8, 65, 9, SS_LEFT},
+    {kAddFiles, "listbox", "", 5, 20, 90, 80,
+     LBS_NOTIFY | LBS_SORT | LBS_EXTENDEDSEL | LBS_DISABLENOSCROLL | WS_BORDER | WS_VSCROLL | WS_TABSTOP},
+    {kAddSelectAll, "button", "すべて選択(&A)", 10, 102, 60, 12, BS_AUTOCHECKBOX | WS_TABSTOP},
+    {kIdStatic, "static", "ファイルの種類(&T):", 5, 120, 90, 9, SS_LEFT},
+    {kAddFileType, "combobox", "", 5, 130, 90, 45, CBS_DROPDOWNLIST | CBS_AUTOHSCROLL | WS_BORDER | WS_VSCROLL | WS_TABSTOP},
+    {kIdStatic, "static", "ディレクトリ(&D):", 105, 7, 92, 9, SS_LEFT},
+    {kAddDirectory, "static", "c:\\windows", 105, 20, 92, 9, SS_LEFT | SS_NOPREFIX},
+    {kAddDirectories, "listbox", "", 105, 34, 90, 50,
+     LBS_NOTIFY | LBS_SORT | LBS_DISABLENOSCROLL | WS_BORDER | WS_VSCROLL | WS_TABSTOP},
+    {kIdStatic, "static", "ドライブ(&V):", 105, 90, 92, 9, SS_LEFT},
+    {kAddDrives, "combobox", "", 105, 100, 90, 45,
+     CBS_DROPDOWNLIST | CBS_AUTOHSCROLL | CBS_DISABLENOSCROLL | WS_BORDER | WS_VSCROLL | WS_TABSTOP},
+    {kIdStatic, "static", "エフェクト(&E)：", 105, 120, 65, 8, SS_LEFT},
+    {kAddEffect, "combobox", "", 105, 130, 90, 75, CBS_DROPDOWNLIST | CBS_DISABLENOSCROLL | WS_VSCROLL | WS_TABSTOP},
+    {IDOK, "button", "OK", 210, 5, 50, 14, BS_PUSHBUTTON | WS_GROUP | WS_TABSTOP},
+    {IDCANCEL, "button", "ｷｬﾝｾﾙ", 210, 30, 50, 14, BS_PUSHBUTTON | WS_GROUP | WS_TABSTOP},
+};
+
 // The change-password dialog.
 constexpr layer::DialogItemTemplate kChangePassword[] = {
     {kChangeOldLabel, "static", "旧パスワード(&O):", 4, 5, 80, 14, SS_LEFT | WS_GROUP},
@@ -97,6 +118,7 @@ extern const layer::DialogTemplate kPetalDialogs[] = {
     {kDlgConfigure, kModal | WS_VISIBLE, "TORVA Engine", 56, 26, 268, 114, kConfigure},
     {kDlgPictureList, kModal, "TORVA Engine", 30, 3, 226, 150, kPictureList},
     {kDlgOrderReplace, kModal, "TORVA Engine", 5, 15, 132, 76, kOrderReplace},
+    {kDlgAddPictures, kModal, "ビットマップ追加", 18, 20, 266, 148, kAddPictures},
     {kDlgChangePassword, kModal, "TORVA Engine", 6, 16, 190, 79, kChangePassword},
     {kDlgGetPassword, kModal, "", 250, 175, 175, 60, kGetPassword},
     {kDlgInvalidPassword, kModal, "", 8, 16, 169, 54, kInvalidPassword},

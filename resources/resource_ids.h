@@ -45,6 +45,15 @@ constexpr int kPicturesReorder = 167;
 // The move-to dialog (kDlgOrderReplace).
 constexpr int kOrderPosition = 171;           // edit box: the new place, from 1
 
+// The add-pictures dialog (kDlgAddPictures).
+constexpr int kAddFiles = 181;          // list box of the files, many selections
+constexpr int kAddSelectAll = 182;      // check box "すべて選択(&A)"
+constexpr int kAddFileType = 183;       // combo box of the file types
+constexpr int kAddDirectory = 184;      // static: the current drive and directory
+constexpr int kAddDirectories = 185;    // list box of the subdirectories
+constexpr int kAddDrives = 186;         // combo box of the drives
+constexpr int kAddEffect = 187;         // combo box: "おまかせモード", then the effects
+
 // The change-password dialog (kDlgChangePassword).
 constexpr int kChangeOldLabel = 100;
 constexpr int kChangeNewLabel = 101;
