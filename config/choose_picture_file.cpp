@@ -15,7 +15,7 @@ constexpr int kFileBytes = 256;
 
 WORD ChoosePictureFile(HWND owner, LPSTR path) {
     char filter[kFilterBytes] = {};
-    int length = LoadString(GetWindowWord(owner, GWW_HINSTANCE), kStrFileFilter, filter, kFilterBytes - 1);
+    int length = LoadString(GetWindowWord(owner, GWW_HINSTANCE), kStrFileFilter, filter, kFilterBytes);
     if (length <= 0) return 1;
     // The text's last character separates its pairs; each becomes a zero,
     // the list then ends in two.

@@ -1,7 +1,10 @@
 // The file-open dialog of the platform's time: a file name edit over the
 // file list, the current directory above the directory list, the file-type
 // box made from the caller's filter, the drive box, OK and Cancel.
+#include <algorithm>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/commdlg/commdlg.h"
@@ -56,6 +59,20 @@ std::vector<Filter> ReadFilters(LPCSTR list) {
     return filters;
 }
 
+// The patterns of a filter or of a typed text, "*.BMP;*.DIB"; none is "*.*".
+std::vector<std::string> Patterns(const std::string& text) {
+    std::vector<std::string> patterns;
+    std::string_view rest = text;
+    while (!rest.empty()) {
+        size_t end = layer::text::FindChar(rest, ';');
+        std::string_view one = layer::text::TrimBlanks(rest.substr(0, end));
+        if (!one.empty()) patterns.emplace_back(one);
+        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+    }
+    if (patterns.empty()) patterns.emplace_back("*.*");
+    return patterns;
+}
+
 bool HasWildcards(const std::string& s) {
     return layer::text::FindChar(s, '*') != std::string::npos || layer::text::FindChar(s, '?') != std::string::npos;
 }
@@ -104,7 +121,7 @@ private:
         size_t type = ofn_.nFilterIndex >= 1 && ofn_.nFilterIndex <= filters_.size() ? ofn_.nFilterIndex - 1 : 0;
         if (!filters_.empty()) {
             SendDlgItemMessage(dialog, kOpenTypes, CB_SETCURSEL, static_cast<WPARAM>(type), 0);
-            pattern_ = FirstPattern(filters_[type].pattern);
+            pattern_ = filters_[type].pattern;
         }
         if (ofn_.Flags & OFN_HIDEREADONLY) ShowWindow(GetDlgItem(dialog, kOpenReadOnly), SW_HIDE);
         CheckDlgButton(dialog, kOpenReadOnly, (ofn_.Flags & OFN_READONLY) ? 1 : 0);
@@ -116,25 +133,41 @@ private:
         fillDrives(dialog);
     }
 
-    // A filter may give several patterns, "*.BMP;*.DIB": the list shows the first.
-    static std::string FirstPattern(const std::string& patterns) {
-        std::string first = patterns.substr(0, layer::text::FindChar(patterns, ';'));
-        return first.empty() ? "*.*" : first;
-    }
-
     bool listDirectories(HWND dialog, const std::string& path) {
         std::string spec = path.empty() ? "*.*" : path;
         return DlgDirList(dialog, spec.data(), kOpenDirectories, kOpenDirectory, DDL_EXCLUSIVE | DDL_DIRECTORY) != 0;
     }
 
+    // The files of the current directory that any of the patterns finds
+    // ("*.BMP;*.DIB"), each once, in the list's order.
     void listFiles(HWND dialog) {
-        std::string spec = pattern_;
-        DlgDirList(dialog, spec.data(), kOpenFiles, 0, 0);
+        std::vector<std::string> names;
+        std::string here = dos::CurrentDirectory();
+        for (const std::string& pattern : Patterns(pattern_)) {
+            std::optional<std::vector<dos::DirectoryEntry>> entries = dos::ListDirectory(here.c_str(), pattern, false);
+            if (!entries) break;
+            for (dos::DirectoryEntry& entry : *entries)
+                if (!entry.directory) names.push_back(std::move(entry.name));
+        }
+        // Names that differ only in case sort together, and the same name found
+        // twice lies next to itself.
+        std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+            int order = lstrcmpi(a.c_str(), b.c_str());
+            return order != 0 ? order < 0 : a < b;
+        });
+        names.erase(std::unique(names.begin(), names.end()), names.end());
+        HWND list = GetDlgItem(dialog, kOpenFiles);
+        SendMessage(list, WM_SETREDRAW, FALSE, 0);
+        SendMessage(list, LB_RESETCONTENT, 0, 0);
+        for (const std::string& name : names)
+            if (SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str())) < 0) break;
+        SendMessage(list, WM_SETREDRAW, TRUE, 0);
     }
 
     void fillDrives(HWND dialog) {
         SendDlgItemMessage(dialog, kOpenDrives, CB_RESETCONTENT, 0, 0);
-        char current = dos::CurrentDirectory()[0];
+        std::string here = dos::CurrentDirectory();
+        char current = here.empty() ? '\0' : here[0];
         for (int drive = 0; drive < 26; ++drive) {
             if (GetDriveType(drive) == 0) continue;
             const char row[] = {static_cast<char>('a' + drive), ':', '\0'};
@@ -171,7 +204,7 @@ private:
                 if (code == CBN_SELCHANGE) {
                     LRESULT type = SendDlgItemMessage(dialog, kOpenTypes, CB_GETCURSEL, 0, 0);
                     if (type >= 0 && static_cast<size_t>(type) < filters_.size()) {
-                        pattern_ = FirstPattern(filters_[static_cast<size_t>(type)].pattern);
+                        pattern_ = filters_[static_cast<size_t>(type)].pattern;
                         SetDlgItemText(dialog, kOpenFileName, pattern_.c_str());
                         listFiles(dialog);
                     }
@@ -207,14 +240,16 @@ private:
         std::string typed(layer::text::TrimBlanks(TextOf(dialog, kOpenFileName)));
         if (typed.empty()) return;
         if (HasWildcards(typed)) {
-            std::string spec = typed;
-            if (!DlgDirList(dialog, spec.data(), kOpenFiles, 0, 0)) {
+            // "D:\PICS\*.BMP;*.DIB": go to the directory, list by the patterns.
+            size_t cut = layer::text::DirectoryEnd(typed);
+            if (cut > 0 && !listDirectories(dialog, typed.substr(0, cut))) {
                 complain(dialog, "パスが正しくありません。\nパスを確認してください。");
                 return;
             }
-            pattern_ = spec.c_str();
+            pattern_ = typed.substr(cut);
             SetDlgItemText(dialog, kOpenFileName, pattern_.c_str());
-            refresh(dialog);
+            listFiles(dialog);
+            fillDrives(dialog);
             return;
         }
         std::optional<std::string> full = dos::FullPath(typed.c_str());
@@ -226,7 +261,7 @@ private:
             fillDrives(dialog);
             return;
         }
-        size_t nameAt = full->rfind('\\') + 1;
+        size_t nameAt = layer::text::DirectoryEnd(*full);
         std::string name = full->substr(nameAt);
         if (name.find('.') == std::string::npos && ofn_.lpstrDefExt && *ofn_.lpstrDefExt) {
             name += std::string(".") + ofn_.lpstrDefExt;

@@ -67,6 +67,13 @@ size_t FindChar(std::string_view s, char c) {
     return std::string_view::npos;
 }
 
+size_t DirectoryEnd(std::string_view path) {
+    size_t end = 0;
+    for (size_t i = 0; i < path.size(); i += CharLength(path, i))
+        if (path[i] == '\\' || path[i] == '/' || (i == 1 && path[i] == ':')) end = i + 1;
+    return end;
+}
+
 bool SameHostNameNoCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i) {

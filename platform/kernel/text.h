@@ -40,6 +40,10 @@ std::string_view TrimBlanks(std::string_view s);
 // or npos. For bytes that may also be trail bytes: '\\', ']'.
 size_t FindChar(std::string_view s, char c);
 
+// Where the directory part of a DOS path ends: after its last backslash or
+// slash (never a trail byte), or after the drive's colon; 0 for a bare name.
+size_t DirectoryEnd(std::string_view path);
+
 // Host names are UTF-8, where every byte of a non-ASCII character is above
 // 0x7F: there ASCII letters fold byte by byte.
 bool SameHostNameNoCase(std::string_view a, std::string_view b);

@@ -19,15 +19,6 @@ bool HasWildcards(std::string_view s) {
            layer::text::FindChar(s, '?') != std::string_view::npos;
 }
 
-// Where the directory part of a path ends: after its last separator, or
-// after the drive's colon.
-size_t DirectoryEnd(std::string_view path) {
-    size_t end = 0;
-    for (size_t i = 0; i < path.size(); i += layer::text::CharLength(path, i))
-        if (path[i] == '\\' || path[i] == '/' || (i == 1 && path[i] == ':')) end = i + 1;
-    return end;
-}
-
 // The rows for the current directory, as the attribute bits ask.
 std::vector<std::string> Rows(std::string_view pattern, UINT type) {
     std::vector<std::string> rows;
@@ -56,7 +47,7 @@ std::vector<std::string> Rows(std::string_view pattern, UINT type) {
 
 int DlgDirList(HWND dialog, LPSTR pathSpec, int listId, int staticId, UINT type) {
     std::string text = pathSpec ? pathSpec : "";
-    size_t cut = DirectoryEnd(text);
+    size_t cut = layer::text::DirectoryEnd(text);
     std::string directory = text.substr(0, cut);
     std::string pattern = text.substr(cut);
     // A last name that is a directory is gone into, to list all of it.
