@@ -1,7 +1,8 @@
 // A directory of 10,000 pictures listed into the add-pictures dialog's
 // sorted file list (DlgDirList), the same names added one by one in the
-// worst order for a sorted list, and the list scrolled through row by row
-// with every row painted.
+// worst order for a sorted list (also for lists of other sizes) and in the
+// directory's own order, and the list scrolled through row by row with every
+// row painted.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -98,6 +99,49 @@ void BM_SortedInsertionInReverseOrder(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SortedInsertionInReverseOrder)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+// The same worst order for lists of 2,500 to 32,000 rows (a list holds at
+// most 32,767), drawing held. Inserting a row moves the pointers to the rows
+// after it, 8 bytes a row in one block move, never their texts: the growth
+// is still of the square, but with a small enough factor for the largest
+// list the platform allows.
+void BM_SortedInsertionByListSize(benchmark::State& state) {
+    std::vector<std::string> names;
+    for (int64_t i = state.range(0); i > 0; --i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "P%07d.BMP", static_cast<int>(i));
+        names.push_back(name);
+    }
+    ListFixture fixture;
+    for (auto _ : state) {
+        SendMessage(fixture.list(), WM_SETREDRAW, FALSE, 0);
+        SendMessage(fixture.list(), LB_RESETCONTENT, 0, 0);
+        for (const std::string& name : names)
+            SendMessage(fixture.list(), LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
+        SendMessage(fixture.list(), WM_SETREDRAW, TRUE, 0);
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_SortedInsertionByListSize)
+    ->RangeMultiplier(2)
+    ->Range(2500, 32000)
+    ->Complexity()
+    ->Unit(benchmark::kMillisecond);
+
+// The names in the order the directory gave them, one by one, as a program
+// that reads a directory itself fills its sorted list.
+void BM_SortedInsertionInDirectoryOrder(benchmark::State& state) {
+    std::vector<std::string> names = PictureNames();
+    ListFixture fixture;
+    for (auto _ : state) {
+        SendMessage(fixture.list(), WM_SETREDRAW, FALSE, 0);
+        SendMessage(fixture.list(), LB_RESETCONTENT, 0, 0);
+        for (const std::string& name : names)
+            SendMessage(fixture.list(), LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
+        SendMessage(fixture.list(), WM_SETREDRAW, TRUE, 0);
+    }
+}
+BENCHMARK(BM_SortedInsertionInDirectoryOrder)->Unit(benchmark::kMillisecond);
 
 void BM_ScrollThroughTenThousandRows(benchmark::State& state) {
     layer::dos::SetDrive('P', PictureDirectory().string());

@@ -19,6 +19,7 @@
 // a thumb, while there is nothing to scroll.
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
 #include <string_view>
@@ -49,8 +50,54 @@ struct Item {
     bool selected = false;  // in a list of many selections
 };
 
+// The rows in their order. Each row lives on its own and the order is a
+// list of pointers, so that a row put in or taken out moves pointers, never
+// texts: filling a sorted list one row at a time, even in its worst order,
+// stays quick.
+class RowList {
+public:
+    RowList() = default;
+    RowList(const RowList&) = delete;
+    RowList& operator=(const RowList&) = delete;
+    ~RowList() { clear(); }
+
+    int size() const { return static_cast<int>(rows_.size()); }
+    Item& operator[](int index) { return *rows_[static_cast<size_t>(index)]; }
+
+    // May throw std::bad_alloc, leaving the list as it was.
+    void insert(int index, Item item) {
+        auto row = std::make_unique<Item>(std::move(item));
+        rows_.insert(rows_.begin() + index, row.get());
+        row.release();
+    }
+    void erase(int index) {
+        delete rows_[static_cast<size_t>(index)];
+        rows_.erase(rows_.begin() + index);
+    }
+    void clear() {
+        for (Item* row : rows_) delete row;
+        rows_.clear();
+    }
+
+    // The first row that sorts after text, as the platform put a new row
+    // after the rows equal to it.
+    int upperBound(const char* text) const {
+        auto at = std::upper_bound(rows_.begin(), rows_.end(), text,
+                                   [](const char* t, const Item* row) { return lstrcmpi(t, row->text.c_str()) < 0; });
+        return static_cast<int>(at - rows_.begin());
+    }
+
+    template <typename Visit>
+    void forEach(Visit visit) {
+        for (Item* row : rows_) visit(*row);
+    }
+
+private:
+    std::vector<Item*> rows_;
+};
+
 struct ListBoxData : ControlData {
-    std::vector<Item> items;
+    RowList items;
     int selection = -1;   // the one selected row; in a list of many, the caret
     int anchor = -1;      // where a range selected with Shift starts
     int top = 0;          // the first row shown
@@ -79,7 +126,7 @@ bool HasStrings(const Window& w) {
 
 bool OwnerDrawn(const Window& w) { return (w.style & LBS_OWNERDRAWFIXED) != 0; }
 
-int Count(ListBoxData& d) { return static_cast<int>(d.items.size()); }
+int Count(ListBoxData& d) { return d.items.size(); }
 bool ManySelected(const Window& w) { return (w.style & (LBS_EXTENDEDSEL | LBS_MULTIPLESEL)) != 0; }
 bool Valid(ListBoxData& d, int index) { return index >= 0 && index < Count(d); }
 
@@ -209,7 +256,7 @@ void DrawItem(Window& w, HDC hdc, int index, UINT action) {
     dis.hwndItem = w.handle;
     dis.hDC = hdc;
     dis.rcItem = ItemRect(w, index);
-    dis.itemData = d.items[static_cast<size_t>(index)].data;
+    dis.itemData = d.items[index].data;
     SendMessage(w.parent, WM_DRAWITEM, w.id, reinterpret_cast<LPARAM>(&dis));
 }
 
@@ -341,7 +388,7 @@ LRESULT SetSel(Window& w, bool select, int index) {
     ListBoxData& d = DataOf(w);
     if (!ManySelected(w)) return LB_ERR;
     if (index == -1) {
-        for (Item& item : d.items) item.selected = select;
+        d.items.forEach([select](Item& item) { item.selected = select; });
     } else {
         if (!Valid(d, index)) return LB_ERR;
         d.items[index].selected = select;
@@ -355,7 +402,9 @@ LRESULT SetSel(Window& w, bool select, int index) {
 LRESULT SelCount(Window& w) {
     if (!ManySelected(w)) return LB_ERR;
     ListBoxData& d = DataOf(w);
-    return std::count_if(d.items.begin(), d.items.end(), [](const Item& i) { return i.selected; });
+    LRESULT count = 0;
+    d.items.forEach([&count](const Item& item) { count += item.selected ? 1 : 0; });
+    return count;
 }
 
 // LB_GETSELITEMS: the selected rows in ascending order, at most max.
@@ -377,7 +426,7 @@ int InsertAt(Window& w, int index, LPARAM lParam) {
             item.text = lParam ? reinterpret_cast<const char*>(lParam) : "";
         else
             item.data = lParam;
-        d.items.insert(d.items.begin() + index, std::move(item));
+        d.items.insert(index, std::move(item));
     } catch (const std::bad_alloc&) {
         Notify(w, LBN_ERRSPACE);
         return LB_ERRSPACE;
@@ -395,9 +444,7 @@ int Add(Window& w, LPARAM lParam) {
     if ((w.style & LBS_SORT) && HasStrings(w)) {
         // After the rows that sort before it or equal to it, as the platform did.
         const char* text = lParam ? reinterpret_cast<const char*>(lParam) : "";
-        auto at = std::upper_bound(d.items.begin(), d.items.end(), text,
-                                   [](const char* t, const Item& i) { return lstrcmpi(t, i.text.c_str()) < 0; });
-        index = static_cast<int>(at - d.items.begin());
+        index = d.items.upperBound(text);
     }
     return InsertAt(w, index, lParam);
 }
@@ -405,7 +452,7 @@ int Add(Window& w, LPARAM lParam) {
 int Delete(Window& w, int index) {
     ListBoxData& d = DataOf(w);
     if (!Valid(d, index)) return LB_ERR;
-    d.items.erase(d.items.begin() + index);
+    d.items.erase(index);
     if (d.selection == index)
         d.selection = -1;
     else if (d.selection > index)
