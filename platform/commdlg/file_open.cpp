@@ -2,6 +2,7 @@
 // file list, the current directory above the directory list, the file-type
 // box made from the caller's filter, the drive box, OK and Cancel.
 #include <algorithm>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -71,6 +72,14 @@ std::vector<std::string> Patterns(const std::string& text) {
     }
     if (patterns.empty()) patterns.emplace_back("*.*");
     return patterns;
+}
+
+// Whether a file is there, however long its path: the caller's buffer, not
+// a DOS path's 128 bytes, limits what may be chosen.
+bool IsFile(const std::string& dosPath) {
+    std::optional<std::string> host = dos::HostPath(dosPath.c_str());
+    std::error_code error;
+    return host && std::filesystem::is_regular_file(*host, error);
 }
 
 bool HasWildcards(const std::string& s) {
@@ -271,8 +280,7 @@ private:
             complain(dialog, "パスが正しくありません。\nパスを確認してください。");
             return;
         }
-        OFSTRUCT of;
-        if ((ofn_.Flags & OFN_FILEMUSTEXIST) && OpenFile(full->c_str(), &of, OF_EXIST) == HFILE_ERROR) {
+        if ((ofn_.Flags & OFN_FILEMUSTEXIST) && !IsFile(*full)) {
             complain(dialog, "ファイルが見つかりません。\nファイル名を確認してください。");
             return;
         }

@@ -31,6 +31,18 @@ namespace {
 namespace dos = layer::dos;
 using petal_test::ScratchDir;
 
+// A directory whose full path takes 119 bytes: "A.BMP" fits an entry's
+// 127, "LONGNAME.BMP" does not.
+const std::string kDeep = "ABCDEFGH/ABCDEFGH/ABCDEFGH/ABCDEFGH/ABCDEFGH/ABCDEFGH/ABCDEFGH/ABCDEFGH/ABCDEFGH/ABCDEFGH/"
+                          "ABCDEFGH/ABCDEFGH/ABCDEFGH";
+std::string DeepDos() {
+    std::string path = "D:\\" + kDeep;
+    for (char& c : path)
+        if (c == '/') c = '\\';
+    return path;
+}
+constexpr const char* kTooLong = "ファイル名が長すぎるため、このビットマップは使えません。";
+
 const char* const kEffectNames[] = {"ブラインドワイプ", "ウィンクワイプ", "階段状ワイプ", "スクロール", "スタンダード"};
 
 std::string TextOf(HWND hwnd) {
@@ -504,6 +516,18 @@ TEST_F(AddPicturesDialog, AtMost500FilesAreDelivered) {
     EXPECT_FALSE(At(1200).addEnabled);
 }
 
+TEST_F(AddPicturesDialog, AFileWhosePathWouldNotFitIsLeftOutAndSaid) {
+    for (const char* name : {"A.BMP", "LONGNAME.BMP"}) dir_.write("d/" + kDeep + "/" + name, "BM");
+    ASSERT_TRUE(dos::SetCurrentDirectory(DeepDos().c_str()));
+    ASSERT_EQ(DeepDos().size(), 119u);
+    givenIni("");
+    Run(OpenAdd() + Click(500, Add(kAddSelectAll)) + At(600, "key ALT+E") + At(650, "key DOWN") +
+            Click(700, Add(IDOK)) + At(900, "key RETURN") + CancelAll(1100),
+        {850, 1000});
+    EXPECT_EQ(At(850).box, kTooLong);
+    EXPECT_EQ(At(1000).pictures, (std::vector<Row>{{DeepDos() + "\\A.BMP", 301}}));
+}
+
 TEST_F(AddPicturesDialog, OutOfMemoryAtOkIsSaidAndAddsNothing) {
     givenIni(Pictures(1));
     std::map<uint64_t, std::function<void()>> actions;
@@ -526,6 +550,7 @@ TEST_F(AddPicturesDialog, ChangingAFileReplacesThePathAndKeepsTheEffect) {
         const char* name;
         std::map<uint64_t, std::function<void()>> actions;  // on the file-open dialog at 600
         std::vector<Row> rows;
+        const char* box = "";  // what is said at 650
     };
     auto typeAndOk = [](const char* name) {
         return [name] {
@@ -537,23 +562,30 @@ TEST_F(AddPicturesDialog, ChangingAFileReplacesThePathAndKeepsTheEffect) {
     changed[1].path = "D:\\PICS\\B.BMP";
     std::vector<Row> fromE = OldRows(3);
     fromE[1].path = "E:\\E1.BMP";
+    dir_.write("d/" + kDeep + "/LONGNAME.BMP", "BM");
+    const std::string deep = DeepDos();
     const Case cases[] = {
         {"a file of the list", {{600, typeAndOk("B.BMP")}}, changed},
+        {"a path too long for the list",
+         {{600, typeAndOk(deep.c_str())}, {620, typeAndOk("LONGNAME.BMP")}, {700, [] { PostMessage(Box(), WM_COMMAND, IDOK, 0); }}},
+         OldRows(3), kTooLong},
         {"a path typed whole", {{600, typeAndOk("E:\\E1.BMP")}}, fromE},
         {"Cancel", {{600, [] { PostMessage(FileOpen(), WM_COMMAND, IDCANCEL, 0); }}}, OldRows(3)},
         {"a file that is not there", {{600, typeAndOk("X.BMP")}, {700, [] { PostMessage(Box(), WM_COMMAND, IDOK, 0); }}},
-         OldRows(3)},
+         OldRows(3), "ファイルが見つかりません。\nファイル名を確認してください。"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         givenIni(Pictures(3));
+        dos::SetCurrentDirectory("D:\\PICS");
         Run(Click(100, Where().main.at(kConfigurePictureList)) + At(300, "key DOWN") +
                 Click(400, Where().pictures.at(kPicturesChange)) + At(1000, "key ESCAPE") + At(1100, "key ESCAPE") +
                 At(1200, "key ESCAPE"),
-            {550, 900}, c.actions);
+            {550, 650, 900}, c.actions);
         EXPECT_TRUE(At(550).fileOpenShown);
         EXPECT_EQ(At(550).fileOpenCaption, "ビットマップ変更");
         EXPECT_EQ(At(550).fileOpenFiles, (std::vector<std::string>{"A.BMP", "B.BMP", "C.BMP"}));
+        EXPECT_EQ(At(650).box, c.box);
         EXPECT_EQ(At(900).pictures, c.rows);
     }
 }
