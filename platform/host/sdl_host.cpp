@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -71,6 +72,37 @@ MouseButton Button(Uint8 b) {
     return MouseButton::Left;
 }
 
+// Whether a window manager of today's desktops runs on the display: it names
+// its own window on the root window, and that window names itself again.
+bool WindowManagerRuns(Display* display) {
+    Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+    if (check == None) return false;
+    auto named = [&](Window on, Window* found) {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long after = 0;
+        unsigned char* value = nullptr;
+        bool ok = XGetWindowProperty(display, on, check, 0, 1, False, XA_WINDOW, &type, &format, &count, &after,
+                                     &value) == Success &&
+                  type == XA_WINDOW && format == 32 && count == 1;
+        if (ok) *found = *reinterpret_cast<Window*>(value);
+        if (value) XFree(value);
+        return ok;
+    };
+    Window wm = None;
+    Window again = None;
+    if (!named(DefaultRootWindow(display), &wm)) return false;
+    // A window manager that has gone left its window named on the root, and
+    // asking a window that is gone is an X error: errors are caught meanwhile.
+    XSync(display, False);
+    int (*previous)(Display*, XErrorEvent*) = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    bool runs = named(wm, &again) && again == wm;
+    XSync(display, False);
+    XSetErrorHandler(previous);
+    return runs;
+}
+
 // Copies the dirty part of the pixels into the window and shows it.
 void Blit(SDL_Window* window, const Surface& pixels, const Rect& dirty) {
     SDL_Surface* target = SDL_GetWindowSurface(window);
@@ -101,7 +133,15 @@ std::unique_ptr<SdlHost> SdlHost::Open(bool saverMode, int width, int height, st
     // The window's pixels go to the X server as they are: an accelerated
     // framebuffer would start a GL driver and its threads for nothing.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) {
+    // SDL opens X's input method as it starts, and X's own one reads the
+    // locale's whole table of compose sequences first. The saver keeps the
+    // input method off, its keys type their own characters: it starts with
+    // an empty table, unless the user named one.
+    const bool emptyCompose = saverMode && !std::getenv("XCOMPOSEFILE");
+    if (emptyCompose) setenv("XCOMPOSEFILE", "/dev/null", 1);
+    const int started = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS);
+    if (emptyCompose) unsetenv("XCOMPOSEFILE");
+    if (started != 0) {
         *error = SDL_GetError();
         return nullptr;
     }
@@ -143,18 +183,36 @@ std::unique_ptr<SdlHost> SdlHost::Open(bool saverMode, int width, int height, st
         host->window_ = SDL_CreateWindowFrom(reinterpret_cast<void*>(static_cast<uintptr_t>(id)));
         host->module_ = true;
     } else {
-        SDL_DisplayMode mode;
-        if (SDL_GetDesktopDisplayMode(0, &mode) == 0) {
-            width = mode.w;
-            height = mode.h;
-        }
-        host->window_ = SDL_CreateWindow("petal", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height,
-                                         SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS |
-                                             SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_INPUT_GRABBED);
+        // Made at the display's place and size, shown below once it is known
+        // whether a window manager runs.
+        SDL_Rect bounds{0, 0, width, height};
+        SDL_GetDisplayBounds(0, &bounds);
+        host->window_ = SDL_CreateWindow("petal", bounds.x, bounds.y, bounds.w, bounds.h,
+                                         SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_HIDDEN);
     }
     if (!host->window_) {
         *error = SDL_GetError();
         return nullptr;
+    }
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(host->window_, &info) && info.subsystem == SDL_SYSWM_X11) {
+        host->display_ = info.info.x11.display;
+        host->xwindow_ = info.info.x11.window;
+        // The raw key events tell the keys SDL does not know.
+        SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+        // SDL does not listen to a window it did not make: its size and
+        // exposures are asked for here, its input stays the daemon's.
+        if (host->module_) XSelectInput(host->display_, host->xwindow_, ExposureMask | StructureNotifyMask);
+    }
+    if (!host->module_) {
+        // Full screen is the window manager's to give: SDL asks it and waits
+        // a tenth of a second for an answer that, without one, never comes.
+        // Without a window manager the window covers the display as it is.
+        if (!host->display_ || WindowManagerRuns(host->display_))
+            SDL_SetWindowFullscreen(host->window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        SDL_ShowWindow(host->window_);
+        SDL_SetWindowGrab(host->window_, SDL_TRUE);
     }
     SDL_GetWindowSize(host->window_, &width, &height);
     host->width_ = width;
@@ -175,17 +233,6 @@ std::unique_ptr<SdlHost> SdlHost::Open(bool saverMode, int width, int height, st
     SDL_GetWindowPosition(host->window_, &wx, &wy);
     host->pointerX_ = x - wx;
     host->pointerY_ = y - wy;
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (SDL_GetWindowWMInfo(host->window_, &info) && info.subsystem == SDL_SYSWM_X11) {
-        host->display_ = info.info.x11.display;
-        host->xwindow_ = info.info.x11.window;
-        // The raw key events tell the keys SDL does not know.
-        SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
-        // SDL does not listen to a window it did not make: its size and
-        // exposures are asked for here, its input stays the daemon's.
-        if (host->module_) XSelectInput(host->display_, host->xwindow_, ExposureMask | StructureNotifyMask);
-    }
     SDL_StartTextInput();
     return host;
 }
