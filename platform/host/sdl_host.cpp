@@ -429,24 +429,63 @@ std::optional<HostEvent> SdlHost::wait(std::optional<uint64_t> deadline) {
     }
 }
 
-void SdlHost::present(const Surface& screen, const Rect& dirty) {
-    last_ = &screen;
-    if (!window_) return;
+ScreenPixels SdlHost::screenPixels() {
+    if (!window_) return {};
+    // The layer composes straight into the window's surface. An XScreenSaver
+    // daemon's window may change its size at any moment: it is composed apart.
     SDL_Surface* target = SDL_GetWindowSurface(window_);
-    if (!target) return;
-    if (target->w != screen.width() || target->h != screen.height()) {
-        // A window that changed its size after the start (an XScreenSaver
-        // daemon's) shows the whole screen scaled to it.
-        SDL_Surface* whole = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(screen.data()), screen.width(),
-                                                                screen.height(), 32, screen.width() * 4,
-                                                                SDL_PIXELFORMAT_RGB888);
-        if (!whole) return;
-        SDL_BlitScaled(whole, nullptr, target, nullptr);
-        SDL_FreeSurface(whole);
-        SDL_UpdateWindowSurface(window_);
+    if (target && !module_ && target->w == width_ && target->h == height_ &&
+        target->format->format == SDL_PIXELFORMAT_RGB888 && target->pitch % 4 == 0 && !SDL_MUSTLOCK(target)) {
+        staging_.reset();
+        // SDL makes new pixels when the window changes its size.
+        ScreenPixels pixels{static_cast<uint32_t*>(target->pixels), static_cast<size_t>(target->pitch / 4),
+                            target->pixels != composed_};
+        composed_ = target->pixels;
+        return pixels;
+    }
+    const bool fresh = !staging_;
+    if (fresh) staging_ = std::make_unique<Surface>(Surface::Unfilled(width_, height_));
+    composed_ = staging_->data();
+    return {staging_->data(), static_cast<size_t>(width_), fresh};
+}
+
+void SdlHost::present(const std::vector<Rect>& changed) {
+    if (!window_ || changed.empty()) return;
+    if (staging_) {
+        showStaging(&changed);
         return;
     }
-    Blit(window_, screen, dirty);
+    std::vector<SDL_Rect> rects;
+    rects.reserve(changed.size());
+    for (const Rect& r : changed) rects.push_back({r.left, r.top, r.width(), r.height()});
+    SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));
+}
+
+void SdlHost::showStaging(const std::vector<Rect>* changed) {
+    SDL_Surface* target = SDL_GetWindowSurface(window_);
+    if (!target) return;
+    SDL_Surface* whole = SDL_CreateRGBSurfaceWithFormatFrom(staging_->data(), width_, height_, 32, width_ * 4,
+                                                            SDL_PIXELFORMAT_RGB888);
+    if (!whole) return;
+    if (target->w != width_ || target->h != height_) {
+        // A window that changed its size after the start (an XScreenSaver
+        // daemon's) shows the whole screen scaled to it.
+        SDL_BlitScaled(whole, nullptr, target, nullptr);
+        SDL_UpdateWindowSurface(window_);
+    } else if (!changed) {
+        SDL_BlitSurface(whole, nullptr, target, nullptr);
+        SDL_UpdateWindowSurface(window_);
+    } else {
+        std::vector<SDL_Rect> rects;
+        for (const Rect& r : *changed) {
+            SDL_Rect area{r.left, r.top, r.width(), r.height()};
+            SDL_Rect to = area;
+            SDL_BlitSurface(whole, &area, target, &to);
+            rects.push_back(area);
+        }
+        SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));
+    }
+    SDL_FreeSurface(whole);
 }
 
 HWND SdlHost::windowOf(uint32_t sdlWindowId) const {
@@ -577,7 +616,11 @@ void SdlHost::presentWindow(HWND hwnd, const Surface& pixels, const Rect& dirty)
 }
 
 void SdlHost::presentAll() {
-    if (last_) present(*last_, last_->bounds());
+    // The pixels are still there to show.
+    if (staging_)
+        showStaging(nullptr);
+    else if (window_ && composed_)
+        SDL_UpdateWindowSurface(window_);
 }
 
 void SdlHost::initialCursor(int* x, int* y) const {
