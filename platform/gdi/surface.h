@@ -33,6 +33,75 @@ struct Rect {
     bool operator==(const Rect&) const = default;
 };
 
+// What is left of a when b is taken out of it, as up to four rectangles.
+inline void SubtractRect(const Rect& a, const Rect& b, std::vector<Rect>& out) {
+    const Rect i = a.intersect(b);
+    if (i.empty()) {
+        out.push_back(a);
+        return;
+    }
+    if (a.top < i.top) out.push_back({a.left, a.top, a.right, i.top});
+    if (i.bottom < a.bottom) out.push_back({a.left, i.bottom, a.right, a.bottom});
+    if (a.left < i.left) out.push_back({a.left, i.top, i.left, i.bottom});
+    if (i.right < a.right) out.push_back({i.right, i.top, a.right, i.bottom});
+}
+
+// The parts of a surface, or of the screen, written since they were last
+// taken: a few rectangles that never overlap, so that whoever copies them
+// copies each pixel once. Strips far apart stay apart instead of becoming
+// the box around them.
+class DirtyRects {
+public:
+    void add(const Rect& r) {
+        if (r.empty()) return;
+        for (const Rect& held : rects_)
+            if (held.intersect(r) == r) return;
+        // Only what no rectangle holds yet is added.
+        std::vector<Rect> pieces{r};
+        std::vector<Rect> left;
+        for (const Rect& held : rects_) {
+            left.clear();
+            for (const Rect& p : pieces) SubtractRect(p, held, left);
+            pieces.swap(left);
+            if (pieces.empty()) return;
+        }
+        for (const Rect& p : pieces) join(p);
+        // Many small pieces cost more to keep than the box around them.
+        if (rects_.size() > kMost) rects_ = {bounds()};
+    }
+
+    bool empty() const { return rects_.empty(); }
+    Rect bounds() const {
+        Rect b;
+        for (const Rect& r : rects_) b = b.unite(r);
+        return b;
+    }
+    std::vector<Rect> take() { return std::exchange(rects_, {}); }
+
+private:
+    static constexpr size_t kMost = 32;
+
+    // Adds r, made one with each rectangle it continues exactly: a row of
+    // glyphs or a band drawn line by line stays one rectangle.
+    void join(Rect r) {
+        for (size_t i = 0; i < rects_.size();) {
+            const Rect& o = rects_[i];
+            const bool across = o.top == r.top && o.bottom == r.bottom && (o.right == r.left || r.right == o.left);
+            const bool down = o.left == r.left && o.right == r.right && (o.bottom == r.top || r.bottom == o.top);
+            if (!across && !down) {
+                ++i;
+                continue;
+            }
+            r = r.unite(o);
+            rects_.erase(rects_.begin() + static_cast<std::ptrdiff_t>(i));
+            i = 0;
+        }
+        rects_.push_back(r);
+    }
+
+    std::vector<Rect> rects_;
+};
+
 // Pixel rows start on cache lines: the block transfers copy bands of rows,
 // and a row that straddles lines at both ends costs a third more to copy.
 template <typename T>
@@ -122,14 +191,15 @@ public:
         }
     }
 
-    // The area written since the last takeDirty(); the compositor uses it to
-    // present only what changed.
-    void markDirty(const Rect& r) { dirty_ = dirty_.unite(r.intersect(bounds())); }
+    // What was written since it was last taken; the compositor uses it to
+    // present only what changed: the box around it, or its rectangles.
+    void markDirty(const Rect& r) { dirty_.add(r.intersect(bounds())); }
     Rect takeDirty() {
-        Rect d = dirty_;
-        dirty_ = {};
-        return d;
+        Rect box = dirty_.bounds();
+        dirty_.take();
+        return box;
     }
+    std::vector<Rect> takeDirtyRects() { return dirty_.take(); }
 
 private:
     struct Unset {};
@@ -149,7 +219,7 @@ private:
     mutable std::vector<uint32_t, CacheLineAllocator<uint32_t>> pixels_;
     mutable bool pending_ = false;  // every pixel is pendingColour_, not yet written
     uint32_t pendingColour_ = 0;
-    Rect dirty_;
+    DirtyRects dirty_;
 };
 
 }  // namespace layer

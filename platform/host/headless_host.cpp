@@ -113,14 +113,6 @@ std::optional<HostEvent> HeadlessHost::wait(std::optional<uint64_t> deadline) {
     }
 }
 
-void HeadlessHost::present(const Surface& screen, const Rect& dirty) {
-    Rect r = dirty.intersect(screen_.bounds());
-    for (int y = r.top; y < r.bottom; ++y) {
-        const uint32_t* src = screen.row(y) + r.left;
-        std::copy(src, src + r.width(), screen_.row(y) + r.left);
-    }
-}
-
 void HeadlessHost::takeSnapshot(const std::string& file) {
     if (!WriteBmp24(screen_, file)) errors_ += "cannot write snapshot " + file + "\n";
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/gdi/surface.h"
 #include "platform/types.h"
@@ -39,6 +40,15 @@ struct HostEvent {
     HWND window = 0;
 };
 
+// The pixels of the screen, 0x00RRGGBB, rows top-down, screenWidth() by
+// screenHeight(). None on hosts with desktop windows.
+struct ScreenPixels {
+    uint32_t* data = nullptr;
+    size_t pitch = 0;   // pixels from one row to the next
+    bool lost = false;  // they are not what the layer composed last: all of it is composed again
+    uint32_t* row(int y) const { return data + static_cast<size_t>(y) * pitch; }
+};
+
 // A top-level window of the program shown as a desktop window of its own.
 struct DesktopWindow {
     enum class Kind {
@@ -69,8 +79,11 @@ public:
     // since start; none: no deadline). Nothing when the deadline came first.
     virtual std::optional<HostEvent> wait(std::optional<uint64_t> deadline) = 0;
 
-    // The layer's composed screen; dirty is the part that changed.
-    virtual void present(const Surface& screen, const Rect& dirty) = 0;
+    // Where the layer composes its screen: the host's own pixels, those it
+    // shows, so that nothing is copied between composing and showing.
+    virtual ScreenPixels screenPixels() = 0;
+    // Shows the parts of the screen pixels that changed.
+    virtual void present(const std::vector<Rect>& changed) = 0;
 
     // Where the pointer is when the run starts.
     virtual void initialCursor(int* x, int* y) const = 0;
@@ -97,7 +110,7 @@ public:
 
     // Hosts that show each top-level window of the program as a desktop
     // window of its own say so; the layer then hands them every window's
-    // pixels below instead of the composed screen to present().
+    // pixels below instead of composing a screen.
     virtual bool desktopWindows() const { return false; }
     virtual void createWindow(const DesktopWindow& /*window*/) {}
     virtual void destroyWindow(HWND /*hwnd*/) {}

@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -71,6 +72,37 @@ MouseButton Button(Uint8 b) {
     return MouseButton::Left;
 }
 
+// Whether a window manager of today's desktops runs on the display: it names
+// its own window on the root window, and that window names itself again.
+bool WindowManagerRuns(Display* display) {
+    Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+    if (check == None) return false;
+    auto named = [&](Window on, Window* found) {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long after = 0;
+        unsigned char* value = nullptr;
+        bool ok = XGetWindowProperty(display, on, check, 0, 1, False, XA_WINDOW, &type, &format, &count, &after,
+                                     &value) == Success &&
+                  type == XA_WINDOW && format == 32 && count == 1;
+        if (ok) *found = *reinterpret_cast<Window*>(value);
+        if (value) XFree(value);
+        return ok;
+    };
+    Window wm = None;
+    Window again = None;
+    if (!named(DefaultRootWindow(display), &wm)) return false;
+    // A window manager that has gone left its window named on the root, and
+    // asking a window that is gone is an X error: errors are caught meanwhile.
+    XSync(display, False);
+    int (*previous)(Display*, XErrorEvent*) = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    bool runs = named(wm, &again) && again == wm;
+    XSync(display, False);
+    XSetErrorHandler(previous);
+    return runs;
+}
+
 // Copies the dirty part of the pixels into the window and shows it.
 void Blit(SDL_Window* window, const Surface& pixels, const Rect& dirty) {
     SDL_Surface* target = SDL_GetWindowSurface(window);
@@ -101,7 +133,15 @@ std::unique_ptr<SdlHost> SdlHost::Open(bool saverMode, int width, int height, st
     // The window's pixels go to the X server as they are: an accelerated
     // framebuffer would start a GL driver and its threads for nothing.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) {
+    // SDL opens X's input method as it starts, and X's own one reads the
+    // locale's whole table of compose sequences first. The saver keeps the
+    // input method off, its keys type their own characters: it starts with
+    // an empty table, unless the user named one.
+    const bool emptyCompose = saverMode && !std::getenv("XCOMPOSEFILE");
+    if (emptyCompose) setenv("XCOMPOSEFILE", "/dev/null", 1);
+    const int started = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS);
+    if (emptyCompose) unsetenv("XCOMPOSEFILE");
+    if (started != 0) {
         *error = SDL_GetError();
         return nullptr;
     }
@@ -143,18 +183,36 @@ std::unique_ptr<SdlHost> SdlHost::Open(bool saverMode, int width, int height, st
         host->window_ = SDL_CreateWindowFrom(reinterpret_cast<void*>(static_cast<uintptr_t>(id)));
         host->module_ = true;
     } else {
-        SDL_DisplayMode mode;
-        if (SDL_GetDesktopDisplayMode(0, &mode) == 0) {
-            width = mode.w;
-            height = mode.h;
-        }
-        host->window_ = SDL_CreateWindow("petal", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height,
-                                         SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS |
-                                             SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_INPUT_GRABBED);
+        // Made at the display's place and size, shown below once it is known
+        // whether a window manager runs.
+        SDL_Rect bounds{0, 0, width, height};
+        SDL_GetDisplayBounds(0, &bounds);
+        host->window_ = SDL_CreateWindow("petal", bounds.x, bounds.y, bounds.w, bounds.h,
+                                         SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_HIDDEN);
     }
     if (!host->window_) {
         *error = SDL_GetError();
         return nullptr;
+    }
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(host->window_, &info) && info.subsystem == SDL_SYSWM_X11) {
+        host->display_ = info.info.x11.display;
+        host->xwindow_ = info.info.x11.window;
+        // The raw key events tell the keys SDL does not know.
+        SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+        // SDL does not listen to a window it did not make: its size and
+        // exposures are asked for here, its input stays the daemon's.
+        if (host->module_) XSelectInput(host->display_, host->xwindow_, ExposureMask | StructureNotifyMask);
+    }
+    if (!host->module_) {
+        // Full screen is the window manager's to give: SDL asks it and waits
+        // a tenth of a second for an answer that, without one, never comes.
+        // Without a window manager the window covers the display as it is.
+        if (!host->display_ || WindowManagerRuns(host->display_))
+            SDL_SetWindowFullscreen(host->window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        SDL_ShowWindow(host->window_);
+        SDL_SetWindowGrab(host->window_, SDL_TRUE);
     }
     SDL_GetWindowSize(host->window_, &width, &height);
     host->width_ = width;
@@ -175,17 +233,6 @@ std::unique_ptr<SdlHost> SdlHost::Open(bool saverMode, int width, int height, st
     SDL_GetWindowPosition(host->window_, &wx, &wy);
     host->pointerX_ = x - wx;
     host->pointerY_ = y - wy;
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (SDL_GetWindowWMInfo(host->window_, &info) && info.subsystem == SDL_SYSWM_X11) {
-        host->display_ = info.info.x11.display;
-        host->xwindow_ = info.info.x11.window;
-        // The raw key events tell the keys SDL does not know.
-        SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
-        // SDL does not listen to a window it did not make: its size and
-        // exposures are asked for here, its input stays the daemon's.
-        if (host->module_) XSelectInput(host->display_, host->xwindow_, ExposureMask | StructureNotifyMask);
-    }
     SDL_StartTextInput();
     return host;
 }
@@ -382,24 +429,63 @@ std::optional<HostEvent> SdlHost::wait(std::optional<uint64_t> deadline) {
     }
 }
 
-void SdlHost::present(const Surface& screen, const Rect& dirty) {
-    last_ = &screen;
-    if (!window_) return;
+ScreenPixels SdlHost::screenPixels() {
+    if (!window_) return {};
+    // The layer composes straight into the window's surface. An XScreenSaver
+    // daemon's window may change its size at any moment: it is composed apart.
     SDL_Surface* target = SDL_GetWindowSurface(window_);
-    if (!target) return;
-    if (target->w != screen.width() || target->h != screen.height()) {
-        // A window that changed its size after the start (an XScreenSaver
-        // daemon's) shows the whole screen scaled to it.
-        SDL_Surface* whole = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(screen.data()), screen.width(),
-                                                                screen.height(), 32, screen.width() * 4,
-                                                                SDL_PIXELFORMAT_RGB888);
-        if (!whole) return;
-        SDL_BlitScaled(whole, nullptr, target, nullptr);
-        SDL_FreeSurface(whole);
-        SDL_UpdateWindowSurface(window_);
+    if (target && !module_ && target->w == width_ && target->h == height_ &&
+        target->format->format == SDL_PIXELFORMAT_RGB888 && target->pitch % 4 == 0 && !SDL_MUSTLOCK(target)) {
+        staging_.reset();
+        // SDL makes new pixels when the window changes its size.
+        ScreenPixels pixels{static_cast<uint32_t*>(target->pixels), static_cast<size_t>(target->pitch / 4),
+                            target->pixels != composed_};
+        composed_ = target->pixels;
+        return pixels;
+    }
+    const bool fresh = !staging_;
+    if (fresh) staging_ = std::make_unique<Surface>(Surface::Unfilled(width_, height_));
+    composed_ = staging_->data();
+    return {staging_->data(), static_cast<size_t>(width_), fresh};
+}
+
+void SdlHost::present(const std::vector<Rect>& changed) {
+    if (!window_ || changed.empty()) return;
+    if (staging_) {
+        showStaging(&changed);
         return;
     }
-    Blit(window_, screen, dirty);
+    std::vector<SDL_Rect> rects;
+    rects.reserve(changed.size());
+    for (const Rect& r : changed) rects.push_back({r.left, r.top, r.width(), r.height()});
+    SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));
+}
+
+void SdlHost::showStaging(const std::vector<Rect>* changed) {
+    SDL_Surface* target = SDL_GetWindowSurface(window_);
+    if (!target) return;
+    SDL_Surface* whole = SDL_CreateRGBSurfaceWithFormatFrom(staging_->data(), width_, height_, 32, width_ * 4,
+                                                            SDL_PIXELFORMAT_RGB888);
+    if (!whole) return;
+    if (target->w != width_ || target->h != height_) {
+        // A window that changed its size after the start (an XScreenSaver
+        // daemon's) shows the whole screen scaled to it.
+        SDL_BlitScaled(whole, nullptr, target, nullptr);
+        SDL_UpdateWindowSurface(window_);
+    } else if (!changed) {
+        SDL_BlitSurface(whole, nullptr, target, nullptr);
+        SDL_UpdateWindowSurface(window_);
+    } else {
+        std::vector<SDL_Rect> rects;
+        for (const Rect& r : *changed) {
+            SDL_Rect area{r.left, r.top, r.width(), r.height()};
+            SDL_Rect to = area;
+            SDL_BlitSurface(whole, &area, target, &to);
+            rects.push_back(area);
+        }
+        SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));
+    }
+    SDL_FreeSurface(whole);
 }
 
 HWND SdlHost::windowOf(uint32_t sdlWindowId) const {
@@ -530,7 +616,11 @@ void SdlHost::presentWindow(HWND hwnd, const Surface& pixels, const Rect& dirty)
 }
 
 void SdlHost::presentAll() {
-    if (last_) present(*last_, last_->bounds());
+    // The pixels are still there to show.
+    if (staging_)
+        showStaging(nullptr);
+    else if (window_ && composed_)
+        SDL_UpdateWindowSurface(window_);
 }
 
 void SdlHost::initialCursor(int* x, int* y) const {

@@ -11,6 +11,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/host/host.h"
 #include "platform/host/sdl_audio.h"
@@ -32,7 +33,8 @@ public:
     uint64_t now() override;
     int64_t calendarTime() override;
     std::optional<HostEvent> wait(std::optional<uint64_t> deadline) override;
-    void present(const Surface& screen, const Rect& dirty) override;
+    ScreenPixels screenPixels() override;
+    void present(const std::vector<Rect>& changed) override;
     void initialCursor(int* x, int* y) const override;
     void setCursorVisible(bool visible) override;
     void warpCursor(int x, int y) override;
@@ -56,6 +58,7 @@ public:
 private:
     SdlHost() = default;
     void presentAll();
+    void showStaging(const std::vector<Rect>* changed);
     std::optional<HostEvent> translate(const SDL_Event& e);
     std::optional<HostEvent> rawKey(const SDL_SysWMmsg& msg);
     void typed(const std::string& text);
@@ -85,7 +88,11 @@ private:
     bool rootSeen_ = false;  // desktop windows: where the last X pointer event was on the screen
     int rootX_ = 0;
     int rootY_ = 0;
-    const Surface* last_ = nullptr;
+    // Saver mode: the pixels last composed into. The window's own surface
+    // when it is the screen's size and kind; otherwise the staging surface,
+    // converted or scaled as it is shown.
+    const void* composed_ = nullptr;
+    std::unique_ptr<Surface> staging_;
     std::unique_ptr<SdlAudio> audio_ = std::make_unique<SdlAudio>();
 };
 

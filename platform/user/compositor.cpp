@@ -9,10 +9,12 @@
 namespace layer::user {
 
 Compositor::Compositor(Parts& parts, int width, int height)
-    : parts_(parts), screen_(width, height), dirty_(screen_.bounds()), desktopWindows_(parts.host.desktopWindows()) {}
+    : parts_(parts), bounds_{0, 0, width, height}, desktopWindows_(parts.host.desktopWindows()) {
+    dirty_.add(bounds_);
+}
 
 void Compositor::structureChanged(const Rect& screenRect) {
-    dirty_ = dirty_.unite(screenRect.intersect(screen_.bounds()));
+    dirty_.add(screenRect.intersect(bounds_));
     parts_.cursor.recheck();
 }
 
@@ -70,36 +72,59 @@ void Compositor::compose() {
         composeDesktopWindows();
         return;
     }
-    std::vector<HWND> all = parts_.tree.topLevels();
-    all.push_back(parts_.tree.desktop());
-    for (HWND h : all) {
+    ScreenPixels screen = parts_.host.screenPixels();
+    if (!screen.data) return;
+    if (screen.lost) dirty_.add(bounds_);
+    // The windows that show, top first; the desktop lies under them all.
+    std::vector<Window*> shown;
+    for (HWND h : parts_.tree.topLevels()) {
         Window* w = parts_.tree.find(h);
-        if (!w || !w->surface || !(w->style & WS_VISIBLE)) continue;
-        Rect d = w->surface->takeDirty();
-        if (!d.empty()) dirty_ = dirty_.unite(d.offset(w->rect.left, w->rect.top));
+        if (w && w->surface && (w->style & WS_VISIBLE)) shown.push_back(w);
     }
-    Rect dirty = dirty_.intersect(screen_.bounds());
-    dirty_ = {};
-    if (dirty.empty()) return;
-    // The desktop first, then the windows from the bottom up.
-    std::vector<HWND> order(parts_.tree.topLevels().rbegin(), parts_.tree.topLevels().rend());
-    order.insert(order.begin(), parts_.tree.desktop());
-    for (HWND h : order) {
-        Window* w = parts_.tree.find(h);
-        if (!w || !w->surface || !(w->style & WS_VISIBLE)) continue;
-        Rect r = w->rect.intersect(dirty);
-        if (r.empty()) continue;
-        for (int y = r.top; y < r.bottom; ++y) {
-            const uint32_t* src = w->surface->row(y - w->rect.top) + (r.left - w->rect.left);
-            std::copy(src, src + r.width(), screen_.row(y) + r.left);
+    if (Window* desk = parts_.tree.find(parts_.tree.desktop()); desk && desk->surface) shown.push_back(desk);
+    // What a window wrote counts where no window above it covers it.
+    std::vector<Rect> seen;
+    std::vector<Rect> left;
+    for (size_t i = 0; i < shown.size(); ++i) {
+        const Window& w = *shown[i];
+        for (const Rect& written : w.surface->takeDirtyRects()) {
+            seen.assign(1, written.offset(w.rect.left, w.rect.top).intersect(bounds_));
+            for (size_t above = 0; above < i && !seen.empty(); ++above) {
+                left.clear();
+                for (const Rect& r : seen) SubtractRect(r, shown[above]->rect, left);
+                seen.swap(left);
+            }
+            for (const Rect& r : seen) dirty_.add(r);
         }
     }
-    parts_.host.present(screen_, dirty);
+    std::vector<Rect> changed = dirty_.take();
+    if (changed.empty()) return;
+    // Each part comes from the topmost window there; what it leaves, from
+    // the windows below.
+    std::vector<Rect> open = changed;
+    for (const Window* w : shown) {
+        left.clear();
+        for (const Rect& r : open) {
+            const Rect piece = r.intersect(w->rect);
+            if (piece.empty()) {
+                left.push_back(r);
+                continue;
+            }
+            for (int y = piece.top; y < piece.bottom; ++y) {
+                const uint32_t* src = w->surface->row(y - w->rect.top) + (piece.left - w->rect.left);
+                std::copy(src, src + piece.width(), screen.row(y) + piece.left);
+            }
+            SubtractRect(r, w->rect, left);
+        }
+        open.swap(left);
+        if (open.empty()) break;
+    }
+    parts_.host.present(changed);
 }
 
 void Compositor::composeDesktopWindows() {
     // Each window shows its own pixels on the desktop; there is no screen.
-    dirty_ = {};
+    dirty_.take();
     for (HWND h : parts_.tree.topLevels()) {
         Window* w = parts_.tree.find(h);
         if (!w || !w->surface || !(w->style & WS_VISIBLE)) continue;

@@ -19,7 +19,7 @@ public:
     Compositor(const Compositor&) = delete;
     Compositor& operator=(const Compositor&) = delete;
 
-    Rect bounds() const { return screen_.bounds(); }
+    Rect bounds() const { return bounds_; }
 
     HDC getDC(Window& w, bool clientOnly);
     void releaseDC(HDC hdc);
@@ -31,6 +31,8 @@ public:
     // A window appeared, went or moved over this part of the screen.
     void structureChanged(const Rect& screenRect);
     // Puts what changed on the host's screen, or in the desktop windows.
+    // Each pixel that changed is copied once, from the window that shows
+    // there; what lies under other windows costs nothing.
     void compose();
 
     // On a host with desktop windows each top-level window is one of them;
@@ -47,8 +49,8 @@ private:
     void composeDesktopWindows();
 
     Parts& parts_;
-    Surface screen_;
-    Rect dirty_;
+    Rect bounds_;
+    DirtyRects dirty_;  // on the screen: to compose again
     std::map<HDC, HWND> dcs_;
     bool desktopWindows_;
     std::vector<HWND> unshown_;  // desktop windows to show once their pixels are there

@@ -1,0 +1,170 @@
+// The screen made of the windows that show: what changed reaches the host's
+// pixels once, from the window on top there, and only that is presented.
+#include <algorithm>
+#include <vector>
+
+#include "tests/user_edit/user_fixture.h"
+
+namespace user_test {
+namespace {
+
+using layer::Rect;
+
+constexpr int kWidth = 64;
+constexpr int kHeight = 48;
+constexpr uint32_t kRed = 0xFF0000;
+constexpr uint32_t kGreen = 0x00FF00;
+constexpr uint32_t kBlue = 0x0000FF;
+
+// The headless host, recording what it is asked to present.
+class RecordingHost : public layer::HeadlessHost {
+public:
+    RecordingHost() : HeadlessHost(kWidth, kHeight, layer::Script{}, 10000) {}
+
+    layer::ScreenPixels screenPixels() override {
+        layer::ScreenPixels pixels = HeadlessHost::screenPixels();
+        pixels.lost = std::exchange(lose, false);
+        return pixels;
+    }
+    void present(const std::vector<Rect>& changed) override { presented.insert(presented.end(), changed.begin(), changed.end()); }
+
+    // How many times the presented rectangles hold each pixel.
+    std::vector<int> coverage() const {
+        std::vector<int> times(kWidth * kHeight, 0);
+        for (const Rect& r : presented)
+            for (int y = r.top; y < r.bottom; ++y)
+                for (int x = r.left; x < r.right; ++x) ++times[y * kWidth + x];
+        return times;
+    }
+
+    bool lose = false;
+    std::vector<Rect> presented;
+};
+
+LRESULT PlainProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+class CompositorTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        wm_ = std::make_unique<layer::user::WindowManager>(host_);
+        WNDCLASS wc{};
+        wc.lpfnWndProc = PlainProc;
+        wc.lpszClassName = "CompositorTestWindow";
+        wc.hbrBackground = GetStockObject(BLACK_BRUSH);
+        RegisterClass(&wc);
+    }
+
+    HWND Make(int x, int y, int w, int h, DWORD exStyle = 0) {
+        return CreateWindowEx(exStyle, "CompositorTestWindow", "", WS_POPUP | WS_VISIBLE, x, y, w, h, 0, 0, 0, nullptr);
+    }
+
+    // Everything drawn so far on the screen, and the record started afresh.
+    void Settle() {
+        MSG msg;
+        while (PeekMessage(&msg, 0, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
+        wm_->compose();
+        host_.presented.clear();
+    }
+
+    static void Fill(HWND hwnd, RECT r, uint32_t colour) {
+        HDC dc = GetDC(hwnd);
+        HBRUSH brush = CreateSolidBrush(RGB(colour >> 16, (colour >> 8) & 0xFF, colour & 0xFF));
+        FillRect(dc, &r, brush);
+        DeleteObject(brush);
+        ReleaseDC(hwnd, dc);
+    }
+
+    uint32_t At(int x, int y) const { return host_.screen().pixel(x, y); }
+
+    RecordingHost host_;
+    std::unique_ptr<layer::user::WindowManager> wm_;
+};
+
+TEST_F(CompositorTest, EachChangedPixelIsPresentedOnceAndNothingElse) {
+    // A full-screen window with a small one on top of it, as the saver's
+    // window with a prompt over it.
+    struct Case {
+        const char* name;
+        bool onSmall;  // drawn in the small window, else in the full-screen one
+        std::vector<RECT> drawn;  // in the window's own coordinates
+        int presentedPixels;
+        int presentedRects;  // at most
+    };
+    const Case cases[] = {
+        // Strips far apart stay apart, as the slats of a blind wipe.
+        {"two strips", false, {{0, 2, kWidth, 4}, {0, 40, kWidth, 42}}, 2 * kWidth * 2, 2},
+        // What lies under the small window costs nothing.
+        {"under the small window", false, {{22, 22, 28, 28}}, 0, 0},
+        {"partly under it", false, {{0, 0, kWidth, kHeight}}, kWidth * kHeight - 20 * 20, 4},
+        {"in the small window", true, {{5, 5, 10, 10}}, 25, 1},
+        {"overlapping fills", true, {{0, 0, 10, 10}, {5, 5, 15, 15}}, 175, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HWND full = Make(0, 0, kWidth, kHeight);
+        HWND small = Make(20, 20, 20, 20, WS_EX_TOPMOST);
+        Settle();
+        for (const RECT& r : c.drawn) Fill(c.onSmall ? small : full, r, kRed);
+        wm_->compose();
+
+        std::vector<int> times = host_.coverage();
+        EXPECT_EQ(std::count(times.begin(), times.end(), 1), c.presentedPixels);
+        EXPECT_EQ(std::count_if(times.begin(), times.end(), [](int t) { return t > 1; }), 0) << "presented twice";
+        EXPECT_LE(host_.presented.size(), static_cast<size_t>(c.presentedRects));
+        // The screen shows each window where it is on top, drawn or not.
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                const bool inSmall = x >= 20 && x < 40 && y >= 20 && y < 40;
+                const int wx = inSmall ? x - 20 : x, wy = inSmall ? y - 20 : y;
+                const bool drawn = inSmall == c.onSmall && std::any_of(c.drawn.begin(), c.drawn.end(), [&](const RECT& r) {
+                                       return wx >= r.left && wx < r.right && wy >= r.top && wy < r.bottom;
+                                   });
+                ASSERT_EQ(At(x, y), drawn ? kRed : 0u) << x << "," << y;
+                if (times[y * kWidth + x] == 0) continue;
+                ASSERT_TRUE(drawn) << "presented unchanged at " << x << "," << y;
+            }
+        }
+        DestroyWindow(small);
+        DestroyWindow(full);
+        Settle();
+    }
+}
+
+TEST_F(CompositorTest, AWindowThatGoesShowsWhatWasUnderIt) {
+    HWND full = Make(0, 0, kWidth, kHeight);
+    HWND small = Make(8, 8, 10, 10, WS_EX_TOPMOST);
+    Settle();
+    Fill(full, {0, 0, kWidth, kHeight}, kBlue);
+    Fill(small, {0, 0, 10, 10}, kGreen);
+    Settle();
+    // Drawn while covered: it shows once the cover goes.
+    Fill(full, {0, 0, kWidth, kHeight}, kRed);
+    wm_->compose();
+    EXPECT_EQ(At(10, 10), kGreen);
+    DestroyWindow(small);
+    wm_->compose();
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) ASSERT_EQ(At(x, y), kRed) << x << "," << y;
+}
+
+TEST_F(CompositorTest, PixelsTheHostLostAreComposedAgainWhole) {
+    HWND full = Make(0, 0, kWidth, kHeight);
+    Settle();
+    Fill(full, {0, 0, kWidth, kHeight}, kBlue);
+    Settle();
+    // The host's pixels are new (a window of a new size): nothing was drawn,
+    // and still all of the screen comes again.
+    layer::ScreenPixels pixels = host_.HeadlessHost::screenPixels();
+    std::fill(pixels.data, pixels.data + kWidth * kHeight, 0x123456u);
+    host_.lose = true;
+    wm_->compose();
+    std::vector<int> times = host_.coverage();
+    EXPECT_EQ(std::count(times.begin(), times.end(), 1), kWidth * kHeight);
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) ASSERT_EQ(At(x, y), kBlue) << x << "," << y;
+}
+
+}  // namespace
+}  // namespace user_test
