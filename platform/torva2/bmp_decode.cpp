@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cstdlib>
+#include <cstring>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -343,53 +344,96 @@ void RleExact(uint32_t* out, unsigned count, bool run, unsigned code, const uint
     }
 }
 
+// Two pixels, the first in the lower address.
+uint64_t PixelPair(uint32_t first, uint32_t second) {
+    return std::endian::native == std::endian::little ? first | uint64_t{second} << 32
+                                                      : uint64_t{first} << 32 | second;
+}
+void StorePair(uint32_t* out, uint64_t pair) { std::memcpy(out, &pair, sizeof pair); }
+
+// The colours of an RLE stream: the index table, and for RLE4 each byte's two
+// pixels as one pair, since a run and a literal byte alike are two pixels.
+template <int Bits>
+struct RleColours {
+    explicit RleColours(const IndexTable& table) : single(table) {
+        if constexpr (Bits == 4) {
+            for (unsigned b = 0; b < 256; ++b) pairs[b] = PixelPair(table[b >> 4], table[b & 15]);
+        }
+    }
+    const IndexTable& single;
+    std::array<uint64_t, Bits == 4 ? 256 : 0> pairs{};
+};
+
+// The fast steps write whole blocks of pixels; a step may write up to a
+// block less one past its own end, but only while the row has room for it.
+constexpr unsigned kBlock = 8;
+// The most bytes a fast step reads: a code and a literal of 255 indices
+// taken as whole blocks.
+constexpr size_t kLongestFastStep = 2 + 256;
+
+// Blocks of a run: one colour (RLE8) or two by turns (RLE4), as pairs of pixels.
+template <int Bits>
+void RunBlocks(uint32_t* out, unsigned blocks, unsigned code, const RleColours<Bits>& colours) {
+    const uint64_t pair = Bits == 8 ? PixelPair(colours.single[code], colours.single[code]) : colours.pairs[code];
+    for (unsigned b = 0; b < blocks; ++b, out += kBlock)
+        for (unsigned i = 0; i < kBlock; i += 2) StorePair(out + i, pair);
+}
+
+// Blocks of a literal, from its indices at src.
+template <int Bits>
+void LiteralBlocks(uint32_t* out, unsigned blocks, const uint8_t* src, const RleColours<Bits>& colours) {
+    for (unsigned b = 0; b < blocks; ++b, out += kBlock, src += kBlock * Bits / 8) {
+        if constexpr (Bits == 8) {
+            for (unsigned i = 0; i < kBlock; ++i) out[i] = colours.single[src[i]];
+        } else {
+            for (unsigned i = 0; i < kBlock / 2; ++i) StorePair(out + 2 * i, colours.pairs[src[i]]);
+        }
+    }
+}
+
 // The runs and literals of an RLE stream from p on, into the row from
 // column x, up to the first escape code (or the end of the stream); returns
-// where it stopped. Runs and literals alike are written four pixels at a
-// time, without a branch for either or a check per pixel, while the row has
-// room: most runs and literals of a photo are a few pixels. What a step
-// writes past its own end lies within four pixels of the column; the next
-// step writes over it, and every way out of a row blackens the row from the
-// column on. A literal cut short by the end of the stream gives its whole
-// pixels.
+// where it stopped. A run or literal that lies wholly in the stream and fits
+// the row with its last block is written in whole blocks, with no check per
+// pixel and none of the index; the others, near the end of the row or of the
+// stream, exactly, cut at the row's edge. What a block writes past the step's
+// end lies within the row: the next step writes over it, and every way out of
+// a row blackens the row from the column on. A literal cut short by the end
+// of the stream gives its whole pixels.
 template <int Bits>
-const uint8_t* RleRunsAndLiterals(const uint8_t* p, const uint8_t* end, const IndexTable& colours, uint32_t* row,
-                                  unsigned width, unsigned& column) {
-    constexpr unsigned kAhead = 4;                     // pixels written at a time
-    constexpr size_t kAheadBytes = kAhead * Bits / 8;  // the indices they take
+const uint8_t* RleRunsAndLiterals(const uint8_t* p, const uint8_t* end, const RleColours<Bits>& colours,
+                                  uint32_t* row, unsigned width, unsigned& column) {
     unsigned x = column;
+    const uint8_t* const fastEnd = end - std::min(static_cast<size_t>(end - p), kLongestFastStep);
     while (end - p >= 2) {
         const unsigned count = p[0];
         const unsigned code = p[1];
         const bool run = count > 0;
         if (!run && code < 3) break;
         // A run of `count` pixels, or a literal of `code` indices padded to a 16-bit word.
+        const unsigned pixels = run ? count : code;
         const size_t bytes = run ? 0 : (code * Bits + 7) / 8;
-        const size_t held = static_cast<size_t>(end - p) - 2;
-        const unsigned wanted = run ? count : held >= bytes ? code : static_cast<unsigned>(held * 8 / Bits);
-        const unsigned room = width - x;
-        const unsigned n = std::min(wanted, room);
-        uint32_t* dst = row + x;
-        const uint8_t* literal = p + 2;
-        // The rest of a longer run is a block fill.
-        const uint32_t repeated = code * 0x01010101u;
-        const uint8_t* indices = literal;
-        unsigned k = 0;
-        while (k < n && room - k >= kAhead && end - indices >= 4 && (k == 0 || !run)) {
-            const uint32_t word = run ? repeated : Le32(indices);
-            for (unsigned i = 0; i < kAhead; ++i)
-                dst[k + i] = colours[Bits == 8 ? word >> (8 * i) & 0xFF : word >> (4 * (i ^ 1)) & 0xF];
-            k += kAhead;
-            indices += run ? 0 : kAheadBytes;
+        const size_t step = 2 + bytes + (bytes & 1);
+        const unsigned blocks = (pixels + kBlock - 1) / kBlock;
+        if (p < fastEnd && width - x >= blocks * kBlock) {
+            if (run)
+                RunBlocks<Bits>(row + x, blocks, code, colours);
+            else
+                LiteralBlocks<Bits>(row + x, blocks, p + 2, colours);
+            x += pixels;
+            p += step;
+            continue;
         }
-        if (k < n) RleExact<Bits>(dst + k, n - k, run, code, literal + k * Bits / 8, colours);
+        const size_t held = static_cast<size_t>(end - p) - 2;
+        const unsigned wanted = run || held >= bytes ? pixels : static_cast<unsigned>(held * 8 / Bits);
+        const unsigned n = std::min(wanted, width - x);
+        RleExact<Bits>(row + x, n, run, code, p + 2, colours.single);
         x += n;
-        const size_t step = bytes + (bytes & 1);
-        if (!run && held < step) {  // the literal was cut short: the stream ends
+        if (held + 2 < step) {  // the literal was cut short: the stream ends
             p = end;
             break;
         }
-        p += 2 + step;
+        p += step;
     }
     column = x;
     return p;
@@ -402,7 +446,8 @@ const uint8_t* RleRunsAndLiterals(const uint8_t* p, const uint8_t* end, const In
 // stream only ever moves forward: pixels that it passes over without setting
 // are blackened as it goes.
 template <int Bits>
-void DecodeRle(std::span<const uint8_t> stream, const IndexTable& colours, Surface& out) {
+void DecodeRle(std::span<const uint8_t> stream, const IndexTable& table, Surface& out) {
+    const RleColours<Bits> colours(table);
     const unsigned width = static_cast<unsigned>(out.width());
     const unsigned height = static_cast<unsigned>(out.height());
     const uint8_t* p = stream.data();

@@ -624,6 +624,100 @@ TEST(BmpRle, StreamsAreCutAtThePicturesEdgesAndShowWhatTheyHold) {
     EXPECT_STREQ(refusal, "top-down RLE");
 }
 
+// The stream read one code at a time, one pixel at a time: what a long
+// stream, which the decoder writes in blocks, must give.
+std::vector<uint32_t> PlainRle(int bits, int width, int height, const std::vector<uint32_t>& table,
+                               const std::vector<uint8_t>& stream) {
+    std::vector<uint32_t> out(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+    int x = 0;
+    int y = 0;  // from the bottom
+    auto put = [&](unsigned index) {
+        if (x < width) out[static_cast<size_t>(height - 1 - y) * static_cast<size_t>(width) + static_cast<size_t>(x++)] =
+                           index < table.size() ? table[index] : 0;
+    };
+    auto nibble = [&](const uint8_t* at, unsigned i) { return bits == 8 ? at[i] : (at[i / 2] >> (i % 2 ? 0 : 4)) & 15u; };
+    size_t p = 0;
+    while (stream.size() - p >= 2 && y < height) {
+        const unsigned count = stream[p], code = stream[p + 1];
+        p += 2;
+        if (count > 0) {
+            const uint8_t pair[2] = {static_cast<uint8_t>(code), static_cast<uint8_t>(code)};
+            for (unsigned i = 0; i < count; ++i) put(bits == 8 ? code : nibble(pair, i % 2));
+        } else if (code == 0) {
+            x = 0;
+            ++y;
+        } else if (code == 1) {
+            break;
+        } else if (code == 2) {
+            if (stream.size() - p < 2) break;
+            const int column = x + stream[p];
+            if (stream[p + 1] > 0) {
+                y += stream[p + 1];
+                x = 0;
+            }
+            x = std::min(column, width);
+            p += 2;
+        } else {
+            const size_t bytes = (code * static_cast<unsigned>(bits) + 7) / 8;
+            const size_t held = std::min(bytes, stream.size() - p);
+            for (unsigned i = 0; i < held * 8 / static_cast<unsigned>(bits) && i < code; ++i) put(nibble(&stream[p], i));
+            if (stream.size() - p < bytes + (bytes & 1)) break;
+            p += bytes + (bytes & 1);
+        }
+    }
+    return out;
+}
+
+TEST(BmpRle, LongStreamsGiveWhatTheyCodeOneByOne) {
+    // Random runs and literals, short and long, some past the row, with ends
+    // of line and moves, on rows narrower and wider than a block of pixels;
+    // the stream ends in every way a stream can.
+    uint32_t seed = 2024;
+    auto next = [&seed](unsigned below) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % below;
+    };
+    const int widths[] = {1, 3, 8, 13, 64, 71, 300};
+    const char* endings[] = {"end of bitmap", "no end of bitmap", "literal cut short", "move cut short"};
+    for (int bits : {8, 4}) {
+        std::vector<uint32_t> table;  // indices past it are black
+        for (unsigned i = 0; i < (bits == 8 ? 200u : 12u); ++i) table.push_back(0x010101 * (i + 1) ^ 0x00A000 * i);
+        for (int width : widths) {
+            for (int ending = 0; ending < 4; ++ending) {
+                const int height = 50;  // some streams pass the top
+                std::vector<uint8_t> stream;
+                while (stream.size() < 3000) {
+                    const unsigned kind = next(40);
+                    const bool longer = next(8) == 0;
+                    if (kind < 18) {  // a run
+                        stream.push_back(static_cast<uint8_t>(1 + next(longer ? 255 : 12)));
+                        stream.push_back(static_cast<uint8_t>(next(256)));
+                    } else if (kind < 36) {  // a literal, padded to a word
+                        const unsigned n = 3 + next(longer ? 253 : 30);
+                        stream.push_back(0);
+                        stream.push_back(static_cast<uint8_t>(n));
+                        const size_t bytes = (n * static_cast<unsigned>(bits) + 7) / 8;
+                        for (size_t i = 0; i < bytes + (bytes & 1); ++i) stream.push_back(static_cast<uint8_t>(next(256)));
+                    } else if (kind < 38) {  // end of line
+                        stream.insert(stream.end(), {0, 0});
+                    } else {  // a move
+                        stream.insert(stream.end(), {0, 2, static_cast<uint8_t>(next(40)), static_cast<uint8_t>(next(2))});
+                    }
+                }
+                if (ending == 0) stream.insert(stream.end(), {0, 1});
+                if (ending == 2) stream.insert(stream.end(), {0, 200, 1, 2, 3});
+                if (ending == 3) stream.insert(stream.end(), {0, 2, 1});
+                const std::string what = "RLE" + std::to_string(bits) + ", " + std::to_string(width) + " wide, " + endings[ending];
+                const auto decoded = DecodeBmp(Encode({.width = width, .height = height, .bitCount = bits,
+                                                       .compression = bits == 8 ? kRle8 : kRle4, .colours = table,
+                                                       .pixels = stream}));
+                ASSERT_TRUE(decoded) << what;
+                EXPECT_EQ(Pixels(decoded->pixels), PlainRle(bits, width, height, table, stream)) << what;
+            }
+        }
+    }
+}
+
 // --- Direct colour --------------------------------------------------------------
 
 TEST(BmpDirectColour, ChannelsAreWidenedWithRounding) {
