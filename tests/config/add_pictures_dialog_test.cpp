@@ -24,6 +24,7 @@
 #include "resources/resources.h"
 #include "settings/settings.h"
 #include "shell/shell.h"
+#include "tests/support/live_objects.h"
 #include "tests/support/sim.h"
 
 namespace {
@@ -107,10 +108,12 @@ struct Look {
     bool all = false;
     std::vector<Row> pictures;  // the picture list's rows
     bool addEnabled = false;
+    int focusId = 0;  // the picture list's control with the focus
     bool fileOpenShown = false;
     std::string fileOpenCaption;
     std::vector<std::string> fileOpenFiles;
     std::string box;
+    std::vector<std::string> windows;  // the captions of the visible top-level windows
 };
 
 Look LookNow() {
@@ -122,6 +125,7 @@ Look LookNow() {
             l.pictures.push_back({e->path, e->effect});
         }
         l.addEnabled = IsWindowEnabled(GetDlgItem(list, kPicturesAdd)) != 0;
+        if (GetFocus() && GetParent(GetFocus()) == list) l.focusId = GetDlgCtrlID(GetFocus());
     }
     if (HWND d = AddDialog()) {
         l.shown = true;
@@ -144,6 +148,8 @@ Look LookNow() {
         l.fileOpenFiles = ListRows(f, kOpenFiles);
     }
     l.box = BoxText();
+    for (HWND h : layer::user::WindowManager::current().topLevels())
+        if (IsWindowVisible(h)) l.windows.push_back(TextOf(h));
     return l;
 }
 
@@ -238,6 +244,11 @@ protected:
         dos::SetCurrentDirectory("D:\\PICS");
     }
     void TearDown() override {
+        // Every run puts away what it made: the drive table, the delivered
+        // entries, the dialogs' windows and procedure instances.
+        for (auto kind : {layer::Resource::GlobalBlock, layer::Resource::GdiObject, layer::Resource::Window,
+                          layer::Resource::Timer, layer::Resource::ProcInstance})
+            objects_.expectBack(kind, layer::Accounting::name(kind));
         dos::SetCurrentDirectory("C:\\");
         dos::SetHostFactSources(previous_);
         dos::SetWindowsDirectory("");
@@ -318,6 +329,7 @@ protected:
     ScratchDir dir_;
     Session session_;
     dos::HostFactSources previous_;
+    petal_test::LiveObjects objects_;
 };
 
 TEST_F(AddPicturesDialog, OpensOnTheCurrentDirectoryWithItsBitmapFiles) {
@@ -386,6 +398,15 @@ TEST_F(AddPicturesDialog, DirectoriesDrivesAndTypesListWhereTheUserGoes) {
     EXPECT_EQ(At(2500).type, 1);
     EXPECT_EQ(At(2500).files, std::vector<std::string>{});
     EXPECT_EQ(At(2500).directory, "d:\\pics\\sub");
+}
+
+// The help hook takes F1 in the dialog: no help shows, the dialog stays.
+TEST_F(AddPicturesDialog, F1DoesNothing) {
+    givenIni("");
+    Run(OpenAdd() + At(500, "key F1") + CancelAll(800), {450, 700});
+    ASSERT_TRUE(At(450).shown);
+    EXPECT_EQ(At(700).windows, At(450).windows);
+    EXPECT_TRUE(At(700).shown);
 }
 
 TEST_F(AddPicturesDialog, SelectAllSelectsEveryFileAndFollowsTheSelection) {
@@ -514,6 +535,8 @@ TEST_F(AddPicturesDialog, AtMost500FilesAreDelivered) {
     ASSERT_EQ(rows.size(), 500u);
     EXPECT_EQ(rows.back().path, "D:\\MANY\\M1499.BMP");
     EXPECT_FALSE(At(1200).addEnabled);
+    // The list has the focus the disabled button lost: Escape then closes the dialogs.
+    EXPECT_EQ(At(1200).focusId, kPicturesList);
 }
 
 TEST_F(AddPicturesDialog, AFileWhosePathWouldNotFitIsLeftOutAndSaid) {
