@@ -117,6 +117,8 @@ void Focus::forget(HWND hwnd) {
 
 void Focus::hostFocusLost() {
     hostHasFocus_ = false;
+    // What holds the mouse (a menu, a move, a dropped list) lets go.
+    if (capture_) parts_.queue.post(capture_, WM_CANCELMODE, 0, 0);
     HWND a = active_;
     if (!a) return;
     // Another program took over: the active window is told, whether it
