@@ -334,6 +334,7 @@ constexpr WORD SC_MAXIMIZE = 0xF030;
 constexpr WORD SC_NEXTWINDOW = 0xF040;
 constexpr WORD SC_PREVWINDOW = 0xF050;
 constexpr WORD SC_CLOSE = 0xF060;
+constexpr WORD SC_MOUSEMENU = 0xF090;
 constexpr WORD SC_KEYMENU = 0xF100;
 constexpr WORD SC_RESTORE = 0xF120;
 constexpr WORD SC_TASKLIST = 0xF130;
@@ -509,6 +510,7 @@ constexpr UINT MF_ENABLED = 0x0000;
 constexpr UINT MF_GRAYED = 0x0001;
 constexpr UINT MF_DISABLED = 0x0002;
 constexpr UINT MF_BYPOSITION = 0x0400;
+constexpr UINT MF_SEPARATOR = 0x0800;
 
 // Help.
 constexpr UINT HELP_CONTEXT = 0x0001;

@@ -581,6 +581,21 @@ void SdlHost::destroyWindow(HWND hwnd) {
 void SdlHost::showWindow(HWND hwnd, bool visible) {
     SDL_Window* w = desk(hwnd);
     if (!w) return;
+    // A popup shown leaves the keyboard where it is. Without a window
+    // manager SDL gives every window it shows the keyboard, and the keyboard
+    // would go nowhere when the popup goes: X maps a popup of ours itself.
+    if (display_ && popups_.count(hwnd)) {
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (SDL_GetWindowWMInfo(w, &info) && info.subsystem == SDL_SYSWM_X11) {
+            if (visible)
+                XMapRaised(display_, info.info.x11.window);
+            else
+                XUnmapWindow(display_, info.info.x11.window);
+            XFlush(display_);
+            return;
+        }
+    }
     if (visible)
         SDL_ShowWindow(w);
     else

@@ -2,6 +2,7 @@
 // the system menu box.
 #include "platform/gdi/gdi.h"
 #include "platform/user/dialog_internal.h"
+#include "platform/user/system_menu.h"
 #include "platform/user/window_manager.h"
 
 using layer::user::Window;
@@ -50,7 +51,7 @@ void PaintNonClient(Window& w, bool active) {
             FillSolid(hdc, RECT{static_cast<int16_t>(box.right), box.top, static_cast<int16_t>(box.right + 1), box.bottom},
                       RGB(0, 0, 0));
             int16_t mid = static_cast<int16_t>(box.top + size / 2);
-            COLORREF bar_colour = w.systemCloseEnabled ? RGB(0, 0, 0) : RGB(128, 128, 128);
+            COLORREF bar_colour = layer::user::SystemCommandEnabled(w, SC_CLOSE) ? RGB(0, 0, 0) : RGB(128, 128, 128);
             FillSolid(hdc, RECT{static_cast<int16_t>(box.left + 4), static_cast<int16_t>(mid - 1),
                                 static_cast<int16_t>(box.right - 4), static_cast<int16_t>(mid + 2)},
                       RGB(255, 255, 255));
@@ -69,40 +70,93 @@ void PaintNonClient(Window& w, bool active) {
     wm.releaseDC(hdc);
 }
 
-// The caption drag: the window follows the pointer until the button comes
-// up; Escape puts it back where it was. Other input waits meanwhile; painting
-// and timers go on.
-void MoveLoop(HWND hwnd, POINT from) {
-    WindowManager& wm = WindowManager::current();
-    Window* w = wm.find(hwnd);
-    if (!w || GetKeyState(VK_LBUTTON) >= 0) return;
-    const layer::Rect start = w->rect;
-    HWND previousCapture = SetCapture(hwnd);
-    auto moveTo = [&](const layer::Rect& r) {
-        if (Window* mw = wm.find(hwnd); mw && mw->rect != r) wm.move(*mw, r, false);
-    };
-    MSG msg;
-    for (;;) {
-        if (!GetMessage(&msg, 0, 0, 0)) {
-            PostQuitMessage(static_cast<int>(msg.wParam));
-            break;
-        }
-        if (msg.message == WM_MOUSEMOVE) {
-            moveTo(start.offset(msg.pt.x - from.x, msg.pt.y - from.y));
-            continue;
-        }
-        if (msg.message == WM_LBUTTONUP) break;
-        if (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE) {
-            moveTo(start);
-            break;
-        }
-        bool input = (msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST) ||
-                     (msg.message >= WM_MOUSEFIRST && msg.message <= WM_MOUSELAST);
-        if (!input) DispatchMessage(&msg);
-        if (!wm.find(hwnd)) return;
+// Moving a window: it follows the pointer, or the arrow keys, until the
+// move is over; Escape puts it back where it was. Other input waits
+// meanwhile; painting and timers go on.
+class MoveLoop {
+public:
+    explicit MoveLoop(HWND hwnd) : wm_(WindowManager::current()), hwnd_(hwnd) {
+        if (Window* w = wm_.find(hwnd)) start_ = w->rect;
+        previousCapture_ = SetCapture(hwnd);
     }
-    SetCapture(wm.find(previousCapture) ? previousCapture : 0);
-}
+    ~MoveLoop() {
+        if (wm_.find(hwnd_)) SetCapture(wm_.find(previousCapture_) ? previousCapture_ : 0);
+    }
+    MoveLoop(const MoveLoop&) = delete;
+    MoveLoop& operator=(const MoveLoop&) = delete;
+
+    // The caption drag: the window follows the pointer from where it was
+    // pressed until the button comes up.
+    void drag(POINT from) {
+        run([&](const MSG& msg) {
+            if (msg.message == WM_MOUSEMOVE) moveTo(start_.offset(msg.pt.x - from.x, msg.pt.y - from.y));
+            return msg.message == WM_LBUTTONUP;
+        });
+    }
+
+    // The move chosen from the system menu: each arrow key moves the window a
+    // step, and so does the mouse as it goes; Enter or a click keeps it there.
+    void byKeyboard() {
+        POINT last = wm_.cursorPos();
+        run([&](const MSG& msg) {
+            Window* w = wm_.find(hwnd_);
+            if (!w) return true;
+            if (msg.message == WM_MOUSEMOVE) {
+                moveTo(w->rect.offset(msg.pt.x - last.x, msg.pt.y - last.y));
+                last = msg.pt;
+                return false;
+            }
+            if (msg.message == WM_LBUTTONDOWN || msg.message == WM_RBUTTONDOWN) return true;
+            if (msg.message != WM_KEYDOWN && msg.message != WM_SYSKEYDOWN) return false;
+            switch (msg.wParam) {
+                case VK_LEFT: moveTo(w->rect.offset(-kKeyStep, 0)); return false;
+                case VK_RIGHT: moveTo(w->rect.offset(kKeyStep, 0)); return false;
+                case VK_UP: moveTo(w->rect.offset(0, -kKeyStep)); return false;
+                case VK_DOWN: moveTo(w->rect.offset(0, kKeyStep)); return false;
+                case VK_RETURN: return true;
+                default: return false;
+            }
+        });
+    }
+
+private:
+    static constexpr int kKeyStep = 8;
+
+    void moveTo(const layer::Rect& r) {
+        if (Window* w = wm_.find(hwnd_); w && w->rect != r) wm_.move(*w, r, false);
+    }
+
+    // Takes the messages until done() says the move is over, or Escape puts
+    // the window back.
+    template <typename Done>
+    void run(Done done) {
+        MSG msg;
+        for (;;) {
+            if (!GetMessage(&msg, 0, 0, 0)) {
+                PostQuitMessage(static_cast<int>(msg.wParam));
+                return;
+            }
+            if (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE) {
+                moveTo(start_);
+                return;
+            }
+            if (msg.message == WM_CANCELMODE) return;
+            bool input = (msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST) ||
+                         (msg.message >= WM_MOUSEFIRST && msg.message <= WM_MOUSELAST);
+            if (input) {
+                if (done(msg)) return;
+                continue;
+            }
+            DispatchMessage(&msg);
+            if (!wm_.find(hwnd_)) return;
+        }
+    }
+
+    WindowManager& wm_;
+    HWND hwnd_;
+    layer::Rect start_;
+    HWND previousCapture_ = 0;
+};
 
 HWND NextTopLevel(HWND from, bool previous) {
     WindowManager& wm = WindowManager::current();
@@ -184,6 +238,12 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
                 SendMessage(target, WM_SYSCOMMAND, GetKeyState(VK_SHIFT) < 0 ? SC_PREVWINDOW : SC_NEXTWINDOW, 0);
             return 0;
         }
+        case WM_SYSCHAR:
+            if (wParam == ' ') {
+                Window* top = wm.topLevelOf(w);
+                SendMessage(top ? top->handle : hwnd, WM_SYSCOMMAND, SC_KEYMENU, ' ');
+            }
+            return 0;
         case WM_KEYDOWN:
             if (wParam == VK_ESCAPE && GetKeyState(VK_CONTROL) < 0) {
                 Window* top = wm.topLevelOf(w);
@@ -193,10 +253,24 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_SYSCOMMAND:
             switch (wParam & 0xFFF0) {
                 case SC_CLOSE:
-                    if (w->systemCloseEnabled) SendMessage(hwnd, WM_CLOSE, 0, 0);
+                    if (layer::user::SystemCommandEnabled(*w, SC_CLOSE)) SendMessage(hwnd, WM_CLOSE, 0, 0);
                     return 0;
                 case SC_MOVE:
-                    MoveLoop(hwnd, POINT{static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam))});
+                    // From the caption with the button down, a drag; otherwise by keyboard.
+                    if ((wParam & 0x000F) == HTCAPTION) {
+                        if (GetKeyState(VK_LBUTTON) < 0)
+                            MoveLoop(hwnd).drag(
+                                POINT{static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam))});
+                    } else {
+                        MoveLoop(hwnd).byKeyboard();
+                    }
+                    return 0;
+                case SC_MOUSEMENU:
+                    layer::user::TrackSystemMenu(hwnd, true);
+                    return 0;
+                case SC_KEYMENU:
+                    // Alt+Space: the system menu. There is no menu bar for other letters.
+                    if (LOWORD(lParam) == ' ') layer::user::TrackSystemMenu(hwnd, false);
                     return 0;
                 case SC_NEXTWINDOW:
                 case SC_PREVWINDOW: {

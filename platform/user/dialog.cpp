@@ -8,6 +8,7 @@
 #include "platform/kernel/profile.h"
 #include "platform/kernel/text.h"
 #include "platform/user/dialog_internal.h"
+#include "platform/user/system_menu.h"
 #include "platform/user/window_manager.h"
 
 using layer::Rect;
@@ -241,7 +242,7 @@ LRESULT DefDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_SYSCOMMAND:
             if ((wParam & 0xFFF0) == SC_CLOSE) {
                 Window* w = Wm().find(dialog);
-                if (w && !w->systemCloseEnabled) return 0;
+                if (w && !layer::user::SystemCommandEnabled(*w, SC_CLOSE)) return 0;
                 SendMessage(dialog, WM_CLOSE, 0, 0);
                 return 0;
             }

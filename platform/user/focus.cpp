@@ -117,6 +117,8 @@ void Focus::forget(HWND hwnd) {
 
 void Focus::hostFocusLost() {
     hostHasFocus_ = false;
+    // What holds the mouse (a menu, a move, a dropped list) lets go.
+    if (capture_) parts_.queue.post(capture_, WM_CANCELMODE, 0, 0);
     HWND a = active_;
     if (!a) return;
     // Another program took over: the active window is told, whether it
@@ -140,6 +142,10 @@ void Focus::hostFocusGained(HWND window) {
     // The desktop may give the keyboard to any of our windows: one kept
     // disabled by a modal dialog hands it on to the dialog.
     Window* w = parts_.tree.find(window);
+    // A popup (a menu, a dropped list) never takes the activation: its owner keeps it.
+    while (w && !(w->style & WS_CHILD) && (w->style & WS_CAPTION) != WS_CAPTION && w->owner)
+        w = parts_.tree.find(w->owner);
+    window = w ? w->handle : 0;
     if (w && !(w->style & WS_CHILD) && window != parts_.tree.desktop()) {
         HWND target = (w->style & WS_DISABLED) ? parts_.tree.enabledPopupOf(window) : window;
         if (target && target != active_) {

@@ -20,7 +20,6 @@ constexpr WORD MK_RBUTTON = 0x0002;
 constexpr WORD MK_SHIFT = 0x0004;
 constexpr WORD MK_CONTROL = 0x0008;
 constexpr WORD MK_MBUTTON = 0x0010;
-constexpr uint64_t kDoubleClickTime = 500;  // ms
 
 LPARAM PointParam(int x, int y) { return MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y)); }
 
@@ -170,6 +169,11 @@ bool MessageQueue::translate(const MSG& msg) {
         case VK_TAB: c = 9; break;
         case VK_RETURN: c = 13; break;
         case VK_ESCAPE: c = 27; break;
+        case VK_SPACE:
+            // Alt+Space opens the system menu; a plain space is typed text.
+            if (!sys) return false;
+            c = ' ';
+            break;
         default:
             if (sys && msg.wParam >= '0' && msg.wParam <= '9') {
                 c = static_cast<BYTE>(msg.wParam);
@@ -303,7 +307,7 @@ void MessageQueue::mouseEvent(UINT message, int x, int y, HWND hostWindow) {
             if (message == WM_LBUTTONDOWN) {
                 Window* top = parts_.tree.topLevelOf(w);
                 if (top && top->handle != parts_.focus.active()) parts_.focus.activate(top->handle);
-                if (hit == HTSYSMENU) post(top->handle, WM_SYSCOMMAND, SC_CLOSE, 0);
+                if (hit == HTSYSMENU) post(top->handle, WM_SYSCOMMAND, SC_MOUSEMENU | HTSYSMENU, PointParam(x, y));
                 // The caption drags the window.
                 if (hit == HTCAPTION && (top->style & WS_CAPTION) == WS_CAPTION)
                     post(top->handle, WM_SYSCOMMAND, SC_MOVE | HTCAPTION, PointParam(x, y));

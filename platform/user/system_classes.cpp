@@ -1,6 +1,7 @@
 // The system's window classes, registered when the window manager starts.
 #include "platform/gdi/gdi.h"
 #include "platform/user/dialog_internal.h"
+#include "platform/user/system_menu.h"
 
 namespace layer::user {
 
@@ -28,6 +29,11 @@ void RegisterSystemClasses() {
     Register(kComboListClass, ListBoxProc, false);
     Register("scrollbar", ScrollBarProc, false);
     Register("edit", EditProc, true);
+    WNDCLASS menu{};
+    menu.lpfnWndProc = MenuPopupProc;
+    menu.lpszClassName = kMenuClass;
+    menu.hCursor = LoadCursor(0, MAKEINTRESOURCE(IDC_ARROW));
+    RegisterClass(&menu);
     WNDCLASS viewer{};
     viewer.lpfnWndProc = HelpViewerProc;
     viewer.lpszClassName = kHelpViewerClass;

@@ -232,12 +232,15 @@ int SetScrollPos(HWND hwnd, int bar, int position, BOOL redraw);
 void GetScrollRange(HWND hwnd, int bar, int* minimum, int* maximum);
 void SetScrollRange(HWND hwnd, int bar, int minimum, int maximum, BOOL redraw);
 
-// The system menu: its close command, disabled and enabled by command
-// (MF_BYCOMMAND, SC_CLOSE). GetSystemMenu with revert TRUE restores the
-// menu and gives 0. EnableMenuItem gives the previous state, -1 for an item
-// the menu does not have.
+// The system menu: a window's Move and Close, greyed and enabled by command
+// (MF_BYCOMMAND, SC_MOVE, SC_CLOSE) or by position (MF_BYPOSITION).
+// GetSystemMenu with revert TRUE puts the menu back as it was made and gives
+// 0. EnableMenuItem gives the previous state, GetMenuState the state
+// (MF_GRAYED, MF_DISABLED, MF_SEPARATOR); both -1 for an item the menu does
+// not have.
 HMENU GetSystemMenu(HWND hwnd, BOOL revert);
 BOOL EnableMenuItem(HMENU menu, UINT id, UINT flags);
+UINT GetMenuState(HMENU menu, UINT id, UINT flags);
 
 // A modal message box owned by owner: MB_OK, MB_OKCANCEL or MB_YESNO with
 // one of the MB_ICON... icons. Gives the button chosen (IDOK ...), 0 when

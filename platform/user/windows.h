@@ -17,6 +17,8 @@ namespace layer::user {
 struct Parts;
 
 constexpr int kCaptionHeight = 20;
+// Two presses at most this far apart (ms) make a double click.
+constexpr uint64_t kDoubleClickTime = 500;
 
 struct WindowClass {
     std::string name;
@@ -35,6 +37,14 @@ struct ControlData {
 };
 
 struct DialogData;
+
+// One command of a window's system menu; id 0 is a separator. The text has
+// its mnemonic after '&' and its shortcut after a tab.
+struct MenuItem {
+    UINT id = 0;
+    const char* text = "";
+    UINT state = MF_ENABLED;  // MF_GRAYED and MF_DISABLED
+};
 
 struct Window {
     HWND handle = 0;
@@ -58,7 +68,7 @@ struct Window {
     std::vector<uint8_t> extra;
     std::unique_ptr<DialogData> dialog;
     std::unique_ptr<ControlData> control;
-    bool systemCloseEnabled = true;  // the close command of the system menu
+    std::vector<MenuItem> systemMenu;  // the window's own, made when first asked for
     struct Scroll {
         int minimum = 0;
         int maximum = 100;

@@ -3,6 +3,7 @@
 // by the window manager as by the system menu, and keeping the keyboard.
 #include <gtest/gtest.h>
 
+#include "shell/password.h"
 #include "tests/desktop/desktop.h"
 
 using desktop_test::Box;
@@ -29,16 +30,40 @@ std::vector<uint32_t> Area(const Screenshot& s, const Box& b) {
     return out;
 }
 
+// The system menu of the main dialog: 170 x 50 below the system box, Move's
+// row from 1 pixel down, Close's from 29.
+constexpr int kMenuWidth = 170;
+constexpr int kMenuHeight = 50;
+constexpr int kCloseRow = 29;
+
 class ConfigDesktop : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override { start(true); }
+
+    void start(bool windowManager) {
         ASSERT_TRUE(x.ok()) << "Xvfb did not start:\n" << x.log();
         x.setRootColour(kRoot);
-        ASSERT_TRUE(x.startWindowManager()) << x.log();
+        if (windowManager) {
+            ASSERT_TRUE(x.startWindowManager()) << x.log();
+        }
         // Without the interval and the other keys of the main dialog, an OK
         // would show in the file: Cancel leaves it as it is.
         dir.write("windows/CONTROL.INI", ini);
     }
+
+    // Waits for the main dialog's system menu, open below its system box.
+    void waitForMenu() {
+        Box expected{mainBox.x + 4, mainBox.y + 24, kMenuWidth, kMenuHeight};
+        ASSERT_TRUE(WaitUntil([&] {
+            std::vector<unsigned long> p = x.popups();
+            if (p.empty()) return false;
+            menu = x.box(p[0]).value_or(Box{});
+            return menu == expected;
+        })) << petal->log() << "menu at " << menu.x << ", " << menu.y << ", " << menu.width << " x " << menu.height
+            << ", keyboard on " << x.focused() << ", the dialog " << main;
+    }
+
+    void waitForMenuGone() { ASSERT_TRUE(WaitUntil([&] { return x.popups().empty(); })) << petal->log(); }
 
     // Starts petal /c and waits for its one window, of the main dialog's size.
     void openMain() {
@@ -73,6 +98,13 @@ protected:
     std::optional<Petal> petal;
     unsigned long main = 0;
     Box mainBox;
+    Box menu;
+};
+
+// Without a window manager, which would take Alt+Space for its own menu.
+class ConfigDesktopAlone : public ConfigDesktop {
+protected:
+    void SetUp() override { start(false); }
 };
 
 TEST_F(ConfigDesktop, TheMainDialogIsOneWindowOfItsOwnSizeLikeTheHeadlessOne) {
@@ -173,6 +205,82 @@ TEST_F(ConfigDesktop, AModalDialogKeepsTheKeyboardFromItsOwnerAndClosesAlone) {
     EXPECT_FALSE(petal->process().waitExit(0));
     ASSERT_EQ(x.key({"alt+F4"}), 0);
     expectCancelled();
+}
+
+TEST_F(ConfigDesktop, TheSystemBoxOpensTheSystemMenuWhoseCloseIsCancel) {
+    openMain();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(x.xdotool("mousemove", {std::to_string(mainBox.x + 12), std::to_string(mainBox.y + 12)}), 0);
+    ASSERT_EQ(x.xdotool("click", {"1"}), 0);
+    waitForMenu();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(x.focused(), main) << "the menu took the keyboard";
+    ASSERT_EQ(x.xdotool("mousemove", {std::to_string(menu.x + 40), std::to_string(menu.y + kCloseRow + 10)}), 0);
+    ASSERT_EQ(x.xdotool("click", {"1"}), 0);
+    expectCancelled();
+}
+
+TEST_F(ConfigDesktopAlone, AltSpaceOpensTheSystemMenuAndMoveByKeysMovesTheWindow) {
+    openMain();
+    ASSERT_FALSE(HasFatalFailure());
+    // Open and left with Escape: the dialog keeps the keyboard.
+    ASSERT_EQ(x.key({"alt+space"}), 0);
+    waitForMenu();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(x.key({"Escape"}), 0);
+    waitForMenuGone();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(x.focused(), main);
+    // Move by its letter, two steps right and one down, kept with Enter.
+    ASSERT_EQ(x.key({"alt+space"}), 0);
+    waitForMenu();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(x.key({"m"}), 0);
+    waitForMenuGone();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(x.key({"Right", "Right", "Down", "Return"}), 0);
+    Box moved{mainBox.x + 16, mainBox.y + 8, mainBox.width, mainBox.height};
+    EXPECT_TRUE(WaitUntil([&] { return x.box(main) == moved; })) << "the window did not move by its keys";
+    // Close, one down from Move, is Cancel.
+    mainBox = moved;
+    ASSERT_EQ(x.key({"alt+space"}), 0);
+    waitForMenu();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(x.key({"Down", "Return"}), 0);
+    expectCancelled();
+}
+
+TEST_F(ConfigDesktop, MnemonicsMoveTheFocusInTheChangePasswordDialogAndTypeNothing) {
+    std::string stored = "petal";
+    EncodePassword(stored.data());
+    ini += "[ScreenSaver]\r\nPassword=" + stored + "\r\n";
+    dir.write("windows/CONTROL.INI", ini);
+    openMain();
+    ASSERT_FALSE(HasFatalFailure());
+    clickClient(mainBox, 426, 202);
+    unsigned long dialog = 0;
+    ASSERT_TRUE(WaitUntil([&] {
+        for (unsigned long w : x.windowsNamed(kTitle))
+            if (w != main) dialog = w;
+        return dialog && x.focused() == dialog;
+    })) << petal->log();
+    // The old password has the focus; Alt+N and Alt+R move it on. A letter of
+    // theirs typed anywhere would make the old password wrong or the two
+    // new ones differ.
+    ASSERT_EQ(x.xdotool("type", {"petal"}), 0);
+    ASSERT_EQ(x.key({"alt+n"}), 0);
+    ASSERT_EQ(x.xdotool("type", {"new"}), 0);
+    ASSERT_EQ(x.key({"alt+r"}), 0);
+    ASSERT_EQ(x.xdotool("type", {"new"}), 0);
+    ASSERT_EQ(x.key({"Return"}), 0);
+    EXPECT_TRUE(WaitUntil([&] { return x.windowsNamed(kTitle).size() == 1 && x.focused() == main; }))
+        << "the change-password dialog stayed (a message box?)\n" << petal->log();
+    std::string saved = "new";
+    EncodePassword(saved.data());
+    EXPECT_NE(dir.read("windows/CONTROL.INI").find("Password=" + saved + "\r\n"), std::string::npos)
+        << dir.read("windows/CONTROL.INI");
+    ASSERT_EQ(x.key({"Escape"}), 0);
+    EXPECT_EQ(petal->process().waitExit(), 1) << petal->log();
 }
 
 }  // namespace

@@ -291,6 +291,23 @@ std::vector<unsigned long> XServer::windowsNamed(const std::string& title) const
     return found;
 }
 
+std::vector<unsigned long> XServer::popups() const {
+    std::vector<unsigned long> found;
+    if (!display_) return found;
+    Window root, parent;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count)) return found;
+    for (unsigned i = count; i-- > 0;) {
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes(display_, children[i], &attributes) && attributes.map_state == IsViewable &&
+            attributes.override_redirect)
+            found.push_back(children[i]);
+    }
+    if (children) XFree(children);
+    return found;
+}
+
 void XServer::closeWindow(unsigned long window) const {
     if (!display_) return;
     XEvent e{};

@@ -106,6 +106,9 @@ public:
     // The viewable top-level windows whose title is title (the window
     // manager's frames looked through).
     std::vector<unsigned long> windowsNamed(const std::string& title) const;
+    // The viewable windows the window manager leaves alone (menus, dropped
+    // lists), topmost first.
+    std::vector<unsigned long> popups() const;
     // The window's place on the screen; nothing once it is gone.
     std::optional<Box> box(unsigned long window) const;
     // The window that has the keyboard.

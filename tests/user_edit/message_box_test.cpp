@@ -38,7 +38,7 @@ void LookAtBox(HWND, UINT, UINT, DWORD) {
     GetWindowRect(FindChild(box, "static", SS_LEFT), &r);
     g_look.textHeight = r.bottom - r.top;
     g_look.textWidth = r.right - r.left;
-    g_look.closeEnabled = layer::user::FindWindow(box)->systemCloseEnabled;
+    g_look.closeEnabled = GetMenuState(GetSystemMenu(box, FALSE), SC_CLOSE, MF_BYCOMMAND) == MF_ENABLED;
 }
 
 LRESULT RecordFilter(int code, WPARAM, LPARAM) {

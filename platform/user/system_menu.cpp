@@ -1,0 +1,327 @@
+// The system menu's pop-up: a top-level window of its own below the system
+// box, white with a black border, one row for each command and a thin one
+// for each separator, the row under the mouse or the keyboard in the
+// selection colours, greyed commands in grey. While it is open it has the
+// mouse and the keyboard: arrows move the selection, Enter chooses, Escape
+// or Alt leaves, a command's underlined letter chooses it, and a release
+// over a command chooses it. A greyed command is never chosen.
+#include "platform/user/system_menu.h"
+
+#include <algorithm>
+#include <string>
+
+#include "platform/gdi/gdi.h"
+#include "platform/kernel/text.h"
+#include "platform/user/dialog_internal.h"
+
+namespace layer::user {
+
+namespace {
+
+constexpr int kRowHeight = 20;
+constexpr int kSeparatorHeight = 8;
+constexpr int kMargin = 16;  // left and right of the text, and between it and its shortcut
+constexpr COLORREF kFace = RGB(255, 255, 255);
+constexpr COLORREF kText = RGB(0, 0, 0);
+constexpr COLORREF kGrey = RGB(128, 128, 128);
+constexpr COLORREF kSelection = RGB(0, 0, 128);
+constexpr COLORREF kSelectedText = RGB(255, 255, 255);
+constexpr UINT kRowFormat = DT_SINGLELINE | DT_VCENTER;
+
+struct MenuData : ControlData {
+    HWND owner = 0;
+    int selected = -1;
+};
+
+MenuData& DataOf(Window& w) {
+    if (!w.control) w.control = std::make_unique<MenuData>();
+    return static_cast<MenuData&>(*w.control);
+}
+
+int RowHeight(const MenuItem& item) { return item.id == 0 ? kSeparatorHeight : kRowHeight; }
+
+// The text before the tab, and the shortcut after it.
+std::string Label(const MenuItem& item) {
+    std::string text = item.text;
+    return text.substr(0, text.find('\t'));
+}
+
+std::string Shortcut(const MenuItem& item) {
+    std::string text = item.text;
+    size_t tab = text.find('\t');
+    return tab == std::string::npos ? std::string() : text.substr(tab + 1);
+}
+
+bool Greyed(const MenuItem& item) { return (item.state & (MF_GRAYED | MF_DISABLED)) != 0; }
+
+// The letter after the '&', upper-cased; 0 for none.
+char Mnemonic(const MenuItem& item) {
+    for (const char* p = item.text; *p && p[1]; ++p) {
+        if (*p != '&') continue;
+        if (p[1] != '&') return text::UpperAscii(p[1]);
+        ++p;
+    }
+    return 0;
+}
+
+std::vector<MenuItem>* ItemsOf(MenuData& d) {
+    Window* owner = FindWindow(d.owner);
+    return owner ? &SystemMenuOf(*owner) : nullptr;
+}
+
+int TextWidth(HDC hdc, const std::string& text, UINT format) {
+    RECT r{0, 0, 0, 0};
+    DrawText(hdc, text.c_str(), -1, &r, format | DT_SINGLELINE | DT_CALCRECT);
+    return r.right - r.left;
+}
+
+// The client size the rows need.
+SIZE MeasureMenu(const std::vector<MenuItem>& items) {
+    int label = 0;
+    int shortcut = 0;
+    int height = 0;
+    HDC hdc = GetDC(0);
+    for (const MenuItem& item : items) {
+        height += RowHeight(item);
+        if (item.id == 0 || !hdc) continue;
+        label = std::max(label, TextWidth(hdc, Label(item), 0));
+        shortcut = std::max(shortcut, TextWidth(hdc, Shortcut(item), DT_NOPREFIX));
+    }
+    if (hdc) ReleaseDC(0, hdc);
+    int width = kMargin + label + (shortcut ? kMargin + shortcut : 0) + kMargin;
+    return SIZE{static_cast<int16_t>(width), static_cast<int16_t>(height)};
+}
+
+// The row at a point of the popup's client area; -1 for none.
+int RowAt(const std::vector<MenuItem>& items, int x, int y, int width) {
+    if (x < 0 || x >= width || y < 0) return -1;
+    int top = 0;
+    for (size_t i = 0; i < items.size(); ++i) {
+        top += RowHeight(items[i]);
+        if (y < top) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+RECT R(int left, int top, int right, int bottom) {
+    return {static_cast<int16_t>(left), static_cast<int16_t>(top), static_cast<int16_t>(right),
+            static_cast<int16_t>(bottom)};
+}
+
+void Paint(Window& w) {
+    PaintScope paint(w.handle);
+    if (!paint) return;
+    HDC hdc = paint.dc();
+    const RECT& client = paint.client();
+    FillSolid(hdc, client, kFace);
+    MenuData& d = DataOf(w);
+    std::vector<MenuItem>* items = ItemsOf(d);
+    if (!items) return;
+    SetBkMode(hdc, TRANSPARENT);
+    int top = 0;
+    for (size_t i = 0; i < items->size(); ++i) {
+        const MenuItem& item = (*items)[i];
+        int bottom = top + RowHeight(item);
+        if (item.id == 0) {
+            int mid = (top + bottom) / 2;
+            FillSolid(hdc, R(client.left, mid, client.right, mid + 1), kText);
+        } else {
+            bool selected = static_cast<int>(i) == d.selected;
+            if (selected) FillSolid(hdc, R(client.left, top, client.right, bottom), kSelection);
+            SetTextColor(hdc, Greyed(item) ? kGrey : selected ? kSelectedText : kText);
+            RECT text = R(client.left + kMargin, top, client.right - kMargin, bottom);
+            DrawText(hdc, Label(item).c_str(), -1, &text, DT_LEFT | kRowFormat);
+            DrawText(hdc, Shortcut(item).c_str(), -1, &text, DT_RIGHT | DT_NOPREFIX | kRowFormat);
+        }
+        top = bottom;
+    }
+}
+
+void Select(HWND popup, int row) {
+    Window* w = FindWindow(popup);
+    if (!w || DataOf(*w).selected == row) return;
+    DataOf(*w).selected = row;
+    InvalidateRect(popup, nullptr, FALSE);
+}
+
+// The next command up or down from the selection, round the end.
+int Step(const std::vector<MenuItem>& items, int from, int direction) {
+    int n = static_cast<int>(items.size());
+    int at = from < 0 ? (direction > 0 ? -1 : n) : from;
+    for (int i = 0; i < n; ++i) {
+        at = (at + direction + n) % n;
+        if (items[at].id != 0) return at;
+    }
+    return -1;
+}
+
+// The system box of a framed window, on the screen.
+Rect SystemBox(Window& w) {
+    WindowManager& wm = WindowManager::current();
+    Rect ws = wm.windowInScreen(w);
+    Rect in = wm.insets(w);
+    return Rect{ws.left + in.left, ws.top + in.left, ws.left + in.left + kCaptionHeight, ws.top + in.top};
+}
+
+bool IsInput(UINT message) {
+    return (message >= WM_KEYFIRST && message <= WM_KEYLAST) || (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST);
+}
+
+}  // namespace
+
+LRESULT MenuPopupProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    Window* w = FindWindow(hwnd);
+    if (!w) return 0;
+    switch (message) {
+        case WM_CREATE: {
+            const CREATESTRUCT* cs = reinterpret_cast<const CREATESTRUCT*>(lParam);
+            DataOf(*w).owner = cs ? static_cast<HWND>(reinterpret_cast<uintptr_t>(cs->lpCreateParams)) : 0;
+            return 0;
+        }
+        case WM_PAINT:
+            Paint(*w);
+            return 0;
+        case WM_ERASEBKGND:
+            return 1;
+        default:
+            return DefWindowProc(hwnd, message, wParam, lParam);
+    }
+}
+
+void TrackSystemMenu(HWND hwnd, bool byMouse) {
+    WindowManager& wm = WindowManager::current();
+    Window* w = wm.find(hwnd);
+    if (!w || (w->style & (WS_CHILD | WS_DISABLED)) || !(w->style & WS_SYSMENU) || !wm.visible(*w)) return;
+    // The menu is the active window's.
+    if (wm.active() != hwnd) SetActiveWindow(hwnd);
+    if (wm.active() != hwnd || !(w = wm.find(hwnd))) return;
+    std::vector<MenuItem> items = SystemMenuOf(*w);
+    SIZE size = MeasureMenu(items);
+    // Below the box, or above the window's top when the screen ends first.
+    Rect box = SystemBox(*w);
+    int width = size.cx + 2;
+    int height = size.cy + 2;
+    int top = box.bottom;
+    if (top + height > GetSystemMetrics(SM_CYSCREEN) && box.top - height >= 0) top = box.top - height;
+    HWND popup = CreateWindowEx(WS_EX_TOPMOST, kMenuClass, "", WS_POPUP | WS_BORDER, box.left, top, width, height,
+                                hwnd, 0, w->instance, reinterpret_cast<void*>(static_cast<uintptr_t>(hwnd)));
+    if (!popup) return;
+    // From the keyboard the first command is selected; the mouse selects what it is over.
+    if (!byMouse) Select(popup, Step(items, -1, 1));
+    SetWindowPos(popup, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    HWND previousCapture = SetCapture(popup);
+    const DWORD opened = GetTickCount();
+    UINT command = 0;
+    POINT chosenAt{0, 0};
+    bool done = false;
+    auto choose = [&](int row, POINT at) {
+        if (row < 0 || items[row].id == 0 || Greyed(items[row])) return;
+        command = items[row].id;
+        chosenAt = at;
+        done = true;
+    };
+    MSG msg;
+    while (!done) {
+        if (!GetMessage(&msg, 0, 0, 0)) {
+            PostQuitMessage(static_cast<int>(msg.wParam));
+            break;
+        }
+        Window* owner = wm.find(hwnd);
+        Window* menu = wm.find(popup);
+        if (!owner || !menu) break;
+        // The menu may have been changed meanwhile.
+        items = SystemMenuOf(*owner);
+        Rect area = wm.clientInScreen(*menu);
+        int row = RowAt(items, msg.pt.x - area.left, msg.pt.y - area.top, area.width());
+        switch (msg.message) {
+            case WM_MOUSEMOVE:
+                if (row >= 0 || byMouse) Select(popup, row >= 0 && items[row].id != 0 ? row : -1);
+                break;
+            case WM_LBUTTONDOWN:
+            case WM_LBUTTONDBLCLK:
+            case WM_RBUTTONDOWN:
+            case WM_MBUTTONDOWN:
+                if (row >= 0) {
+                    Select(popup, items[row].id != 0 ? row : -1);
+                    break;
+                }
+                // A second press on the box soon after the one that opened
+                // the menu is a double click: the close command. Any other
+                // press outside leaves the menu.
+                if (byMouse && msg.message != WM_RBUTTONDOWN && msg.message != WM_MBUTTONDOWN &&
+                    SystemBox(*owner).contains(msg.pt.x, msg.pt.y) && msg.time - opened <= kDoubleClickTime) {
+                    for (size_t i = 0; i < items.size(); ++i)
+                        if (items[i].id == SC_CLOSE) choose(static_cast<int>(i), msg.pt);
+                }
+                done = true;
+                break;
+            case WM_LBUTTONUP:
+            case WM_RBUTTONUP:
+                choose(row, msg.pt);
+                break;
+            case WM_KEYDOWN:
+            case WM_SYSKEYDOWN: {
+                int selected = DataOf(*menu).selected;
+                switch (msg.wParam) {
+                    case VK_UP:
+                    case VK_DOWN:
+                        Select(popup, Step(items, selected, msg.wParam == VK_DOWN ? 1 : -1));
+                        break;
+                    case VK_HOME:
+                        Select(popup, Step(items, -1, 1));
+                        break;
+                    case VK_END:
+                        Select(popup, Step(items, -1, -1));
+                        break;
+                    case VK_RETURN:
+                        choose(selected, POINT{0, 0});
+                        if (!done) MessageBeep(0);
+                        break;
+                    case VK_ESCAPE:
+                        done = true;
+                        break;
+                    case VK_MENU:
+                        // Alt pressed anew leaves the menu; the Alt of Alt+Space held on does not.
+                        if (!(msg.lParam & 0x40000000)) done = true;
+                        break;
+                    default:
+                        // Letters come back as characters, for the mnemonics.
+                        TranslateMessage(&msg);
+                        break;
+                }
+                break;
+            }
+            case WM_CHAR:
+            case WM_SYSCHAR: {
+                char key = text::UpperAscii(static_cast<char>(msg.wParam));
+                if (static_cast<BYTE>(key) <= ' ') break;
+                auto it = std::find_if(items.begin(), items.end(),
+                                       [&](const MenuItem& i) { return i.id != 0 && Mnemonic(i) == key; });
+                if (it == items.end()) {
+                    MessageBeep(0);
+                    break;
+                }
+                int at = static_cast<int>(it - items.begin());
+                Select(popup, at);
+                choose(at, POINT{0, 0});
+                if (!done) MessageBeep(0);
+                break;
+            }
+            case WM_CANCELMODE:
+                done = true;
+                break;
+            default:
+                if (!IsInput(msg.message)) DispatchMessage(&msg);
+                break;
+        }
+        // Another window, or another program, took the activation.
+        if (wm.active() != hwnd) done = true;
+    }
+    if (GetCapture() == popup) SetCapture(wm.find(previousCapture) ? previousCapture : 0);
+    if (IsWindow(popup)) DestroyWindow(popup);
+    if (!command || !IsWindow(hwnd)) return;
+    LPARAM at = byMouse ? MAKELPARAM(static_cast<WORD>(chosenAt.x), static_cast<WORD>(chosenAt.y)) : 0;
+    PostMessage(hwnd, WM_SYSCOMMAND, command, at);
+}
+
+}  // namespace layer::user
