@@ -166,7 +166,13 @@ void Add(HWND dialog) {
             SendMessage(list, LB_SETCURSEL, static_cast<WPARAM>(s.count - 1), 0);
             EnableRowButtons(dialog, TRUE);
         }
-        if (s.count == kMaxPictures) EnableWindow(GetDlgItem(dialog, kPicturesAdd), FALSE);
+        if (s.count == kMaxPictures) {
+            // The add button that was pressed holds the focus, which a
+            // disabled button loses: the list takes it, so that keys still work.
+            HWND add = GetDlgItem(dialog, kPicturesAdd);
+            if (GetFocus() == add) SetFocus(list);
+            EnableWindow(add, FALSE);
+        }
     }
     if (added.entries) ReleaseBlock(added.entries);
 }

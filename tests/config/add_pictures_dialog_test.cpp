@@ -24,6 +24,7 @@
 #include "resources/resources.h"
 #include "settings/settings.h"
 #include "shell/shell.h"
+#include "tests/support/live_objects.h"
 #include "tests/support/sim.h"
 
 namespace {
@@ -107,6 +108,7 @@ struct Look {
     bool all = false;
     std::vector<Row> pictures;  // the picture list's rows
     bool addEnabled = false;
+    int focusId = 0;  // the picture list's control with the focus
     bool fileOpenShown = false;
     std::string fileOpenCaption;
     std::vector<std::string> fileOpenFiles;
@@ -122,6 +124,7 @@ Look LookNow() {
             l.pictures.push_back({e->path, e->effect});
         }
         l.addEnabled = IsWindowEnabled(GetDlgItem(list, kPicturesAdd)) != 0;
+        if (GetFocus() && GetParent(GetFocus()) == list) l.focusId = GetDlgCtrlID(GetFocus());
     }
     if (HWND d = AddDialog()) {
         l.shown = true;
@@ -238,6 +241,11 @@ protected:
         dos::SetCurrentDirectory("D:\\PICS");
     }
     void TearDown() override {
+        // Every run puts away what it made: the drive table, the delivered
+        // entries, the dialogs' windows and procedure instances.
+        for (auto kind : {layer::Resource::GlobalBlock, layer::Resource::GdiObject, layer::Resource::Window,
+                          layer::Resource::Timer, layer::Resource::ProcInstance})
+            objects_.expectBack(kind, layer::Accounting::name(kind));
         dos::SetCurrentDirectory("C:\\");
         dos::SetHostFactSources(previous_);
         dos::SetWindowsDirectory("");
@@ -318,6 +326,7 @@ protected:
     ScratchDir dir_;
     Session session_;
     dos::HostFactSources previous_;
+    petal_test::LiveObjects objects_;
 };
 
 TEST_F(AddPicturesDialog, OpensOnTheCurrentDirectoryWithItsBitmapFiles) {
@@ -514,6 +523,8 @@ TEST_F(AddPicturesDialog, AtMost500FilesAreDelivered) {
     ASSERT_EQ(rows.size(), 500u);
     EXPECT_EQ(rows.back().path, "D:\\MANY\\M1499.BMP");
     EXPECT_FALSE(At(1200).addEnabled);
+    // The list has the focus the disabled button lost: Escape then closes the dialogs.
+    EXPECT_EQ(At(1200).focusId, kPicturesList);
 }
 
 TEST_F(AddPicturesDialog, AFileWhosePathWouldNotFitIsLeftOutAndSaid) {
