@@ -268,14 +268,7 @@ WORD OpenAddPicturesDialog(HWND owner, AddPicturesResult* result) {
     int ended = DialogBoxParam(instance, MAKEINTRESOURCE(kDlgAddPictures), owner, ProcAs<DLGPROC>(proc),
                                reinterpret_cast<LPARAM>(&added));
     FreeProcInstance(proc);
-    if (ended == 1) {
-        *result = added;
-        return 1;
-    }
-    if (added.entries) {
-        HGLOBAL block = GlobalHandle(added.entries);
-        GlobalUnlock(block);
-        GlobalFree(block);
-    }
-    return 2;
+    if (ended != 1) return 2;
+    *result = added;
+    return 1;
 }

@@ -113,6 +113,7 @@ struct Look {
     std::string fileOpenCaption;
     std::vector<std::string> fileOpenFiles;
     std::string box;
+    std::vector<std::string> windows;  // the captions of the visible top-level windows
 };
 
 Look LookNow() {
@@ -147,6 +148,8 @@ Look LookNow() {
         l.fileOpenFiles = ListRows(f, kOpenFiles);
     }
     l.box = BoxText();
+    for (HWND h : layer::user::WindowManager::current().topLevels())
+        if (IsWindowVisible(h)) l.windows.push_back(TextOf(h));
     return l;
 }
 
@@ -395,6 +398,15 @@ TEST_F(AddPicturesDialog, DirectoriesDrivesAndTypesListWhereTheUserGoes) {
     EXPECT_EQ(At(2500).type, 1);
     EXPECT_EQ(At(2500).files, std::vector<std::string>{});
     EXPECT_EQ(At(2500).directory, "d:\\pics\\sub");
+}
+
+// The help hook takes F1 in the dialog: no help shows, the dialog stays.
+TEST_F(AddPicturesDialog, F1DoesNothing) {
+    givenIni("");
+    Run(OpenAdd() + At(500, "key F1") + CancelAll(800), {450, 700});
+    ASSERT_TRUE(At(450).shown);
+    EXPECT_EQ(At(700).windows, At(450).windows);
+    EXPECT_TRUE(At(700).shown);
 }
 
 TEST_F(AddPicturesDialog, SelectAllSelectsEveryFileAndFollowsTheSelection) {
