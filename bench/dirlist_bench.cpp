@@ -71,6 +71,15 @@ private:
     HWND list_ = 0;
 };
 
+// Empties the list and adds the names one by one, with the drawing held or
+// drawn at each row.
+void FillOneByOne(HWND list, const std::vector<std::string>& names, bool held) {
+    if (held) SendMessage(list, WM_SETREDRAW, FALSE, 0);
+    SendMessage(list, LB_RESETCONTENT, 0, 0);
+    for (const std::string& name : names) SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
+    if (held) SendMessage(list, WM_SETREDRAW, TRUE, 0);
+}
+
 void BM_DlgDirListTenThousandPictures(benchmark::State& state) {
     layer::dos::SetDrive('P', PictureDirectory().string());
     layer::dos::SetCurrentDirectory("P:\\");
@@ -90,13 +99,7 @@ void BM_SortedInsertionInReverseOrder(benchmark::State& state) {
     std::sort(names.begin(), names.end(), std::greater<>());
     ListFixture fixture;
     bool held = state.range(0) != 0;
-    for (auto _ : state) {
-        if (held) SendMessage(fixture.list(), WM_SETREDRAW, FALSE, 0);
-        SendMessage(fixture.list(), LB_RESETCONTENT, 0, 0);
-        for (const std::string& name : names)
-            SendMessage(fixture.list(), LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
-        if (held) SendMessage(fixture.list(), WM_SETREDRAW, TRUE, 0);
-    }
+    for (auto _ : state) FillOneByOne(fixture.list(), names, held);
 }
 BENCHMARK(BM_SortedInsertionInReverseOrder)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
@@ -113,13 +116,7 @@ void BM_SortedInsertionByListSize(benchmark::State& state) {
         names.push_back(name);
     }
     ListFixture fixture;
-    for (auto _ : state) {
-        SendMessage(fixture.list(), WM_SETREDRAW, FALSE, 0);
-        SendMessage(fixture.list(), LB_RESETCONTENT, 0, 0);
-        for (const std::string& name : names)
-            SendMessage(fixture.list(), LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
-        SendMessage(fixture.list(), WM_SETREDRAW, TRUE, 0);
-    }
+    for (auto _ : state) FillOneByOne(fixture.list(), names, true);
     state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_SortedInsertionByListSize)
@@ -133,13 +130,7 @@ BENCHMARK(BM_SortedInsertionByListSize)
 void BM_SortedInsertionInDirectoryOrder(benchmark::State& state) {
     std::vector<std::string> names = PictureNames();
     ListFixture fixture;
-    for (auto _ : state) {
-        SendMessage(fixture.list(), WM_SETREDRAW, FALSE, 0);
-        SendMessage(fixture.list(), LB_RESETCONTENT, 0, 0);
-        for (const std::string& name : names)
-            SendMessage(fixture.list(), LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
-        SendMessage(fixture.list(), WM_SETREDRAW, TRUE, 0);
-    }
+    for (auto _ : state) FillOneByOne(fixture.list(), names, true);
 }
 BENCHMARK(BM_SortedInsertionInDirectoryOrder)->Unit(benchmark::kMillisecond);
 
