@@ -275,6 +275,24 @@ TEST_F(FileOpenDialog, DirectoriesPatternsTypesAndDrivesChangeWhatIsListed) {
     EXPECT_STREQ(file_, "Q:\\E.BMP");
 }
 
+// A drive whose directory went away after the box was filled: the dialog
+// says so and stays where it was, the drive box back on its drive.
+TEST_F(FileOpenDialog, ADriveThatCannotBeReadIsSaidAndChangesNothing) {
+    std::filesystem::create_directories(dir_ / "GONE");
+    dos::SetDrive('R', (dir_ / "GONE").string());
+    OPENFILENAME ofn = Ofn(OFN_HIDEREADONLY | OFN_FILEMUSTEXIST);
+    Look said, after;
+    EXPECT_FALSE(Run(ofn, {[this](HWND) { std::filesystem::remove_all(dir_ / "GONE"); }, ChooseRow(kOpenDrives, "r:"),
+                           [&](HWND d) { said = LookAt(d); }, CloseBox(), [&](HWND d) { after = LookAt(d); }}));
+    dos::SetDrive('R', "");
+    EXPECT_EQ(said.box, "ドライブの準備ができていません。");
+    EXPECT_EQ(after.box, "");
+    EXPECT_EQ(after.directory, "p:\\pics");
+    EXPECT_EQ(after.files, (std::vector<std::string>{"A.BMP", "B.DIB"}));
+    ASSERT_GE(after.drive, 0);
+    EXPECT_EQ(after.drives[static_cast<size_t>(after.drive)], "p:");
+}
+
 TEST_F(FileOpenDialog, TheCallersBuffersAreFilledAndNeverWrittenPast) {
     struct Case {
         const char* name;

@@ -400,6 +400,19 @@ TEST_F(AddPicturesDialog, DirectoriesDrivesAndTypesListWhereTheUserGoes) {
     EXPECT_EQ(At(2500).directory, "d:\\pics\\sub");
 }
 
+// A drive that cannot be read when it is chosen leaves the directory and its
+// files listed as they were.
+TEST_F(AddPicturesDialog, ADriveThatCannotBeReadLeavesTheListsAsTheyWere) {
+    givenIni("");
+    std::map<uint64_t, std::function<void()>> actions;
+    actions[450] = [this] { std::filesystem::remove_all(dir_ / "e"); };
+    Run(OpenAdd() + At(500, "key ALT+V") + At(550, "key DOWN") + CancelAll(800), {700}, actions);
+    EXPECT_EQ(At(700).drive, 2);
+    EXPECT_EQ(At(700).directory, "d:\\pics");
+    EXPECT_EQ(At(700).files, (std::vector<std::string>{"A.BMP", "B.BMP", "C.BMP"}));
+    EXPECT_EQ(At(700).box, "");
+}
+
 // The help hook takes F1 in the dialog: no help shows, the dialog stays.
 TEST_F(AddPicturesDialog, F1DoesNothing) {
     givenIni("");
