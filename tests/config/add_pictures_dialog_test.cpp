@@ -111,7 +111,9 @@ struct Look {
     int focusId = 0;  // the picture list's control with the focus
     bool fileOpenShown = false;
     std::string fileOpenCaption;
-    std::vector<std::string> fileOpenFiles;
+    std::vector<std::string> fileOpenFiles, fileOpenTypes;
+    std::string fileOpenName;
+    bool fileOpenReadOnlyShown = false;
     std::string box;
     std::vector<std::string> windows;  // the captions of the visible top-level windows
 };
@@ -146,6 +148,9 @@ Look LookNow() {
         l.fileOpenShown = true;
         l.fileOpenCaption = TextOf(f);
         l.fileOpenFiles = ListRows(f, kOpenFiles);
+        l.fileOpenTypes = BoxRows(f, kOpenTypes);
+        l.fileOpenName = TextOf(GetDlgItem(f, kOpenFileName));
+        l.fileOpenReadOnlyShown = IsWindowVisible(GetDlgItem(f, kOpenReadOnly)) != 0;
     }
     l.box = BoxText();
     for (HWND h : layer::user::WindowManager::current().topLevels())
@@ -621,6 +626,11 @@ TEST_F(AddPicturesDialog, ChangingAFileReplacesThePathAndKeepsTheEffect) {
         EXPECT_TRUE(At(550).fileOpenShown);
         EXPECT_EQ(At(550).fileOpenCaption, "ビットマップ変更");
         EXPECT_EQ(At(550).fileOpenFiles, (std::vector<std::string>{"A.BMP", "B.BMP", "C.BMP"}));
+        // The filter of string 201, its pairs parted at its last character.
+        EXPECT_EQ(At(550).fileOpenTypes, (std::vector<std::string>{"Bitmap Files(*.BMP)", "DIB Files(*.DIB)",
+                                                                   "RLE Files(*.RLE)", "All Files(*.*)"}));
+        EXPECT_EQ(At(550).fileOpenName, "*.bmp");
+        EXPECT_FALSE(At(550).fileOpenReadOnlyShown);
         EXPECT_EQ(At(650).box, c.box);
         EXPECT_EQ(At(900).pictures, c.rows);
     }
