@@ -673,4 +673,29 @@ TEST_F(AddPicturesDialog, FromPetalSimTheSaverShowsTheAddedPictures) {
     EXPECT_EQ(snapshot.at(320, 240), 0xFF0000u);
 }
 
+// A host name that is no short name shows as it is, in Shift-JIS, and the
+// saver opens the picture by the path made from it.
+TEST_F(AddPicturesDialog, FromPetalSimANameThatIsNoShortNameIsAddedAndShown) {
+    dir_.write("d/JP/\xE5\xA4\x95\xE7\x84\xBC\xE3\x81\x91 1.bmp",  // 夕焼け 1.bmp
+               petal_test::Bmp24(64, 48, [](int, int) { return 0xFFFF00u; }));
+    givenIni("");
+    const std::vector<std::string> options{"--windir", (dir_ / "windows").string(), "--drive",
+                                           "C=" + (dir_ / "c").string(), "--drive", "D=" + (dir_ / "d").string()};
+    // D:\ lists [JP] before [PICS].
+    std::string script = OpenAdd() + At(500, "key ALT+V") + At(550, "key DOWN") +
+                         DoubleClick(700, Where().directoryRows[0]) + Click(1000, Where().fileRows[0]) +
+                         At(1100, "key ALT+E") + At(1150, "key DOWN") + Click(1400, Add(IDOK)) +
+                         Click(1700, Where().pictures.at(IDOK)) + Click(2000, Where().main.at(IDOK));
+    auto configure = petal_test::RunSim(dir_, options, script, "/c");
+    ASSERT_EQ(configure.exitCode, 1) << configure.err;
+    std::string ini = dir_.read("windows/CONTROL.INI");
+    EXPECT_NE(ini.find("組み合わせ1=D:\\JP\\夕焼け 1.bmp,ブラインドワイプ"), std::string::npos) << ini;
+    std::vector<std::string> saver = options;
+    saver.insert(saver.end(), {"--until", "1500"});
+    auto shown = petal_test::RunSim(dir_, saver, At(1000, "snapshot " + (dir_ / "shown.bmp").string()), "/s");
+    petal_test::Snapshot snapshot = petal_test::ReadSnapshot(dir_ / "shown.bmp");
+    ASSERT_EQ(snapshot.width, 640) << shown.err;
+    EXPECT_EQ(snapshot.at(320, 240), 0xFFFF00u);
+}
+
 }  // namespace
