@@ -503,6 +503,7 @@ constexpr WORD IDI_EXCLAMATION = 32515;
 constexpr WORD IDI_ASTERISK = 32516;
 constexpr WORD IDC_ARROW = 32512;
 constexpr WORD IDC_IBEAM = 32513;
+constexpr WORD IDC_WAIT = 32514;
 
 // Menus.
 constexpr UINT MF_BYCOMMAND = 0x0000;

@@ -28,6 +28,7 @@ public:
     void present(const std::vector<Rect>& /*changed*/) override {}
     void initialCursor(int* x, int* y) const override;
     void setCursorVisible(bool visible) override { cursorVisible_ = visible; }
+    void setCursorLook(const CursorLook& shape) override { cursorLook_ = shape; }
     void warpCursor(int x, int y) override;
     void setTextInput(bool enabled) override { textInput_ = enabled; }
     bool soundAvailable() override { return sound_; }
@@ -51,6 +52,7 @@ public:
     // True once the run went past its end time with the program still running.
     bool timedOut() const { return timedOut_; }
     bool cursorVisible() const { return cursorVisible_; }
+    const CursorLook& cursorLook() const { return cursorLook_; }
     int cursorX() const { return pointerX_; }
     int cursorY() const { return pointerY_; }
     bool textInput() const { return textInput_; }
@@ -71,6 +73,7 @@ private:
     uint64_t until_;
     bool timedOut_ = false;
     bool cursorVisible_ = true;
+    CursorLook cursorLook_;
     bool textInput_ = true;
     int pointerX_;
     int pointerY_;

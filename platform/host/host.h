@@ -62,6 +62,21 @@ struct DesktopWindow {
     std::string title;  // UTF-8, for the desktop's task list
 };
 
+// The mouse cursor's look: one of the system's own, or a picture of the
+// program's with its hot spot. A picture's id names it: the same id is
+// always the same picture, so a host may keep what it made of it.
+struct CursorLook {
+    enum class Kind { Arrow, IBeam, Wait, Picture };
+    Kind kind = Kind::Arrow;
+    int id = 0;
+    int hotX = 0;
+    int hotY = 0;
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> pixels;  // 0xAARRGGBB, row by row from the top
+    bool operator==(const CursorLook&) const = default;
+};
+
 class Host {
 public:
     virtual ~Host() = default;
@@ -88,6 +103,7 @@ public:
     // Where the pointer is when the run starts.
     virtual void initialCursor(int* x, int* y) const = 0;
     virtual void setCursorVisible(bool visible) = 0;
+    virtual void setCursorLook(const CursorLook& /*shape*/) {}
     virtual void warpCursor(int x, int y) = 0;
 
     // Text input through the host's input method, on or off.

@@ -239,6 +239,7 @@ std::unique_ptr<SdlHost> SdlHost::Open(bool saverMode, int width, int height, st
 
 SdlHost::~SdlHost() {
     audio_.reset();  // before SDL goes
+    for (auto& [key, cursor] : cursors_) SDL_FreeCursor(cursor);
     for (auto& [hwnd, window] : desks_) SDL_DestroyWindow(window);
     // Taken off the screen first: SDL leaves full screen before it destroys
     // a window, and a mapped window waits a tenth of a second for a window
@@ -264,6 +265,10 @@ std::optional<HostEvent> SdlHost::translate(const SDL_Event& e) {
             presentAll();
         return std::nullopt;
     }
+    // The root position of an X pointer event is for SDL's event that follows it.
+    if (e.type != SDL_SYSWMEVENT && e.type != SDL_MOUSEMOTION && e.type != SDL_MOUSEBUTTONDOWN &&
+        e.type != SDL_MOUSEBUTTONUP)
+        rootFresh_ = false;
     HostEvent out;
     switch (e.type) {
         case SDL_QUIT:
@@ -280,7 +285,7 @@ std::optional<HostEvent> SdlHost::translate(const SDL_Event& e) {
             out.y = e.motion.y;
             if (desktopWindows_) {
                 out.window = windowOf(e.motion.windowID);
-                pointerOnScreen(e.motion.windowID, &out.x, &out.y);
+                pointerOnScreen(&out.x, &out.y);
             }
             return out;
         case SDL_MOUSEBUTTONDOWN:
@@ -291,7 +296,7 @@ std::optional<HostEvent> SdlHost::translate(const SDL_Event& e) {
             out.y = e.button.y;
             if (desktopWindows_) {
                 out.window = windowOf(e.button.windowID);
-                pointerOnScreen(e.button.windowID, &out.x, &out.y);
+                pointerOnScreen(&out.x, &out.y);
             }
             return out;
         case SDL_KEYDOWN:
@@ -499,20 +504,23 @@ SDL_Window* SdlHost::desk(HWND hwnd) const {
     return it == desks_.end() ? nullptr : it->second;
 }
 
-void SdlHost::pointerOnScreen(uint32_t sdlWindowId, int* x, int* y) const {
+void SdlHost::pointerOnScreen(int* x, int* y) {
     // SDL gives a position in the window as the window was at the last
     // motion: wrong once the window has moved under the pointer, as a caption
-    // drag moves it. The X event itself says where on the screen it was.
-    if (rootSeen_) {
+    // drag moves it. The X event itself says where on the screen it was; a
+    // motion that came through XInput2 does not, and the pointer's place now
+    // is asked for instead (SDL's own answer to that may be an old one).
+    if (std::exchange(rootFresh_, false)) {
         *x = rootX_;
         *y = rootY_;
         return;
     }
-    int wx = 0;
-    int wy = 0;
-    if (SDL_Window* w = SDL_GetWindowFromID(sdlWindowId)) SDL_GetWindowPosition(w, &wx, &wy);
-    *x += wx;
-    *y += wy;
+    ::Window root = 0;
+    ::Window child = 0;
+    int windowX = 0;
+    int windowY = 0;
+    unsigned int buttons = 0;
+    if (display_) XQueryPointer(display_, DefaultRootWindow(display_), &root, &child, x, y, &windowX, &windowY, &buttons);
 }
 
 void SdlHost::notePointer(const SDL_SysWMmsg& msg) {
@@ -528,9 +536,10 @@ void SdlHost::notePointer(const SDL_SysWMmsg& msg) {
         rootX_ = x.xcrossing.x_root;
         rootY_ = x.xcrossing.y_root;
     } else {
+        rootFresh_ = false;
         return;
     }
-    rootSeen_ = true;
+    rootFresh_ = true;
 }
 
 bool SdlHost::focusStaysWithUs() {
@@ -644,6 +653,33 @@ void SdlHost::initialCursor(int* x, int* y) const {
 }
 
 void SdlHost::setCursorVisible(bool visible) { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
+
+void SdlHost::setCursorLook(const CursorLook& shape) {
+    auto key = std::make_pair(shape.kind, shape.kind == CursorLook::Kind::Picture ? shape.id : 0);
+    SDL_Cursor*& cursor = cursors_[key];
+    if (!cursor) {
+        switch (shape.kind) {
+            case CursorLook::Kind::Arrow: cursor = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW); break;
+            case CursorLook::Kind::IBeam: cursor = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_IBEAM); break;
+            case CursorLook::Kind::Wait: cursor = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_WAIT); break;
+            case CursorLook::Kind::Picture: {
+                if (shape.pixels.size() != static_cast<size_t>(shape.width) * shape.height) break;
+                SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormatFrom(
+                    const_cast<uint32_t*>(shape.pixels.data()), shape.width, shape.height, 32, shape.width * 4,
+                    SDL_PIXELFORMAT_ARGB8888);
+                if (!picture) break;
+                cursor = SDL_CreateColorCursor(picture, shape.hotX, shape.hotY);
+                SDL_FreeSurface(picture);
+                break;
+            }
+        }
+    }
+    if (cursor) {
+        SDL_SetCursor(cursor);
+    } else {
+        cursors_.erase(key);  // the desktop's own cursor stays
+    }
+}
 
 void SdlHost::warpCursor(int x, int y) {
     if (desktopWindows_)

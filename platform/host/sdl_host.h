@@ -17,6 +17,7 @@
 #include "platform/host/sdl_audio.h"
 
 struct SDL_Window;
+struct SDL_Cursor;
 union SDL_Event;
 struct SDL_SysWMmsg;
 struct _XDisplay;
@@ -37,6 +38,7 @@ public:
     void present(const std::vector<Rect>& changed) override;
     void initialCursor(int* x, int* y) const override;
     void setCursorVisible(bool visible) override;
+    void setCursorLook(const CursorLook& shape) override;
     void warpCursor(int x, int y) override;
     void setTextInput(bool enabled) override;
     bool soundAvailable() override { return audio_->available(); }
@@ -65,7 +67,7 @@ private:
     HWND windowOf(uint32_t sdlWindowId) const;
     SDL_Window* desk(HWND hwnd) const;
     bool focusStaysWithUs();
-    void pointerOnScreen(uint32_t sdlWindowId, int* x, int* y) const;
+    void pointerOnScreen(int* x, int* y);
     void notePointer(const SDL_SysWMmsg& msg);
 
     SDL_Window* window_ = nullptr;  // saver mode: the one window
@@ -85,7 +87,7 @@ private:
     int pointerY_ = 0;
     bool textInput_ = true;
     bool module_ = false;  // drawing into an XScreenSaver daemon's window
-    bool rootSeen_ = false;  // desktop windows: where the last X pointer event was on the screen
+    bool rootFresh_ = false;  // desktop windows: where the X pointer event just seen was on the screen
     int rootX_ = 0;
     int rootY_ = 0;
     // Saver mode: the pixels last composed into. The window's own surface
@@ -94,6 +96,8 @@ private:
     const void* composed_ = nullptr;
     std::unique_ptr<Surface> staging_;
     std::unique_ptr<SdlAudio> audio_ = std::make_unique<SdlAudio>();
+    // The cursors made so far: the system's by kind, the program's by id.
+    std::map<std::pair<CursorLook::Kind, int>, SDL_Cursor*> cursors_;
 };
 
 }  // namespace layer

@@ -16,8 +16,42 @@ Cursor::Cursor(Parts& parts) : parts_(parts) {
 HCURSOR Cursor::setCursor(HCURSOR cursor) {
     HCURSOR old = cursor_;
     cursor_ = cursor;
+    updateLook();
     updateVisibility();
     return old;
+}
+
+void Cursor::updateLook() {
+    if (cursor_ == 0 || cursor_ == shownLook_) return;
+    shownLook_ = cursor_;
+    parts_.host.setCursorLook(lookOf(cursor_));
+}
+
+// The system's cursors by their number; a cursor of the program by its
+// picture, black, white and clear; anything else is the arrow.
+CursorLook Cursor::lookOf(HCURSOR cursor) const {
+    CursorLook shape;
+    if (cursor == IDC_IBEAM) shape.kind = CursorLook::Kind::IBeam;
+    if (cursor == IDC_WAIT) shape.kind = CursorLook::Kind::Wait;
+    auto it = loaded_.find(cursor);
+    if (it == loaded_.end()) return shape;
+    const CursorResource& r = *it->second.resource;
+    shape.kind = CursorLook::Kind::Picture;
+    shape.id = r.id;
+    shape.hotX = r.hotX;
+    shape.hotY = r.hotY;
+    shape.width = kCursorSize;
+    shape.height = kCursorSize;
+    shape.pixels.reserve(kCursorSize * kCursorSize);
+    for (int y = 0; y < kCursorSize; ++y) {
+        const char* row = r.rows[y];
+        for (int x = 0; x < kCursorSize; ++x) {
+            char c = row ? row[x] : '.';
+            if (c == '\0') row = nullptr;
+            shape.pixels.push_back(c == '#' ? 0xFF000000 : c == 'o' ? 0xFFFFFFFF : 0);
+        }
+    }
+    return shape;
 }
 
 int Cursor::showCursor(bool show) {
@@ -41,7 +75,8 @@ HCURSOR Cursor::loadCursor(HINSTANCE instance, WORD id) {
     if (!resources) return 0;
     for (const CursorResource& c : resources->cursors) {
         if (c.id != id) continue;
-        ++loaded_[id];
+        auto [it, added] = loaded_.try_emplace(id, Loaded{&c, 0});
+        ++it->second.loads;
         return id;
     }
     return 0;
@@ -50,7 +85,11 @@ HCURSOR Cursor::loadCursor(HINSTANCE instance, WORD id) {
 bool Cursor::destroyCursor(HCURSOR cursor) {
     auto it = loaded_.find(cursor);
     if (it == loaded_.end()) return false;
-    if (--it->second == 0) loaded_.erase(it);
+    if (--it->second.loads == 0) {
+        loaded_.erase(it);
+        // The handle names no picture any more.
+        if (shownLook_ == cursor) shownLook_ = 0;
+    }
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "platform/host/host.h"
+#include "platform/user/resource.h"
 #include "platform/user/user.h"
 
 namespace layer::user {
@@ -39,6 +40,8 @@ public:
 
 private:
     void updateVisibility();
+    void updateLook();
+    CursorLook lookOf(HCURSOR cursor) const;
 
     Parts& parts_;
     HCURSOR cursor_ = 0;
@@ -47,7 +50,12 @@ private:
     POINT pos_{0, 0};
     HWND lastUnder_ = 0;
     bool checkUnder_ = false;
-    std::map<HCURSOR, int> loaded_;  // the program's cursors, with their loads not yet destroyed
+    HCURSOR shownLook_ = 0;  // the cursor whose look the host shows
+    struct Loaded {
+        const CursorResource* resource;
+        int loads;  // not yet destroyed
+    };
+    std::map<HCURSOR, Loaded> loaded_;  // the program's cursors
 };
 
 }  // namespace layer::user

@@ -210,8 +210,12 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
                 if (SendMessage(w->parent, WM_SETCURSOR, wParam, lParam)) return TRUE;
             }
             if (LOWORD(lParam) == HTCLIENT) {
-                if (w->cls && w->cls->cursor) {
-                    SetCursor(w->cls->cursor);
+                // The cursor of the window under the pointer, whichever of
+                // its parents was asked.
+                Window* under = wm.find(static_cast<HWND>(wParam));
+                const layer::user::WindowClass* cls = under ? under->cls : w->cls;
+                if (cls && cls->cursor) {
+                    SetCursor(cls->cursor);
                     return TRUE;
                 }
                 return FALSE;

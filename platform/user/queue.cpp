@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 #include "platform/accounting.h"
 #include "platform/kernel/text.h"
@@ -206,10 +207,13 @@ WORD MessageQueue::mouseKeyFlags() const {
 
 void MessageQueue::handleHostEvent(const HostEvent& e) {
     switch (e.type) {
-        case HostEvent::Type::MouseMove:
-            if (parts_.cursor.moveTo(e.x, e.y))
+        case HostEvent::Type::MouseMove: {
+            // The pointer coming into another desktop window where it was is news too.
+            bool otherWindow = e.window != std::exchange(pointerWindow_, e.window);
+            if (parts_.cursor.moveTo(e.x, e.y) || otherWindow)
                 mouseEvent(WM_MOUSEMOVE, parts_.cursor.pos().x, parts_.cursor.pos().y, e.window);
             return;
+        }
         case HostEvent::Type::ButtonDown:
         case HostEvent::Type::ButtonUp: {
             bool down = e.type == HostEvent::Type::ButtonDown;

@@ -85,6 +85,7 @@ private:
     UINT nextRegistered_ = 0xC000;
     bool textInput_ = true;
     HWND lastClick_ = 0;  // the window of the last left press, for double clicks
+    HWND pointerWindow_ = 0;  // the desktop window the host last saw the pointer in
     uint64_t lastClickTime_ = 0;
     POINT lastClickPos_{0, 0};
 };

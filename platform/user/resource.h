@@ -30,6 +30,7 @@ struct DialogTemplate {
 };
 
 // A cursor: 32 x 32, rows of '.' (transparent), '#' (black), 'o' (white), with its hot spot.
+constexpr int kCursorSize = 32;
 struct CursorResource {
     WORD id;
     int16_t hotX, hotY;

@@ -3,6 +3,8 @@
 // by the window manager as by the system menu, and keeping the keyboard.
 #include <gtest/gtest.h>
 
+#include "resources/resource_ids.h"
+#include "resources/resources.h"
 #include "shell/password.h"
 #include "tests/desktop/desktop.h"
 
@@ -281,6 +283,75 @@ TEST_F(ConfigDesktop, MnemonicsMoveTheFocusInTheChangePasswordDialogAndTypeNothi
         << dir.read("windows/CONTROL.INI");
     ASSERT_EQ(x.key({"Escape"}), 0);
     EXPECT_EQ(petal->process().waitExit(), 1) << petal->log();
+}
+
+// Cursor 238 as the server should show it: black, white and clear, its hot spot at 0, 0.
+desktop_test::CursorImage DragCursor() {
+    desktop_test::CursorImage c;
+    for (const layer::CursorResource& r : PetalResources().cursors) {
+        if (r.id != kCursorDrag) continue;
+        c.width = layer::kCursorSize;
+        c.height = layer::kCursorSize;
+        c.hotX = r.hotX;
+        c.hotY = r.hotY;
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x)
+                c.pixels.push_back(r.rows[y][x] == '#' ? 0xFF000000 : r.rows[y][x] == 'o' ? 0xFFFFFFFF : 0);
+    }
+    return c;
+}
+
+TEST_F(ConfigDesktop, ThePointerShowsTheCursorOfWhatItIsOver) {
+    ini = desktop_test::SaverIni({"RED.BMP", "BLUE.BMP", "GREEN.BMP"});
+    dir.write("windows/CONTROL.INI", ini);
+    openMain();
+    ASSERT_FALSE(HasFatalFailure());
+    auto pointAt = [&](int x0, int y0) {
+        ASSERT_EQ(x.xdotool("mousemove", {std::to_string(x0), std::to_string(y0)}), 0);
+    };
+    // The arrow over the dialog's face.
+    desktop_test::CursorImage arrow;
+    pointAt(mainBox.x + 4 + 250, mainBox.y + 24 + 60);
+    ASSERT_TRUE(WaitUntil([&] {
+        arrow = x.cursor();
+        return arrow.width > 0 && arrow != DragCursor();
+    }));
+    // The I-beam over the change-password dialog's new password (the old one is disabled without one stored).
+    clickClient(mainBox, 426, 202);
+    unsigned long dialog = 0;
+    ASSERT_TRUE(WaitUntil([&] {
+        for (unsigned long w : x.windowsNamed(kTitle))
+            if (w != main) dialog = w;
+        return dialog && x.focused() == dialog;
+    })) << petal->log();
+    Box d = x.box(dialog).value_or(Box{});
+    pointAt(d.x + 4 + 280, d.y + 24 + 56);
+    EXPECT_TRUE(WaitUntil([&] {
+        desktop_test::CursorImage now = x.cursor();
+        return now.width > 0 && now != arrow;
+    })) << "no I-beam over the edit";
+    pointAt(d.x + 4 + 100, d.y + 24 + 140);
+    EXPECT_TRUE(WaitUntil([&] { return x.cursor() == arrow; })) << "no arrow over the dialog's face";
+    ASSERT_EQ(x.key({"Escape"}), 0);
+    ASSERT_TRUE(WaitUntil([&] { return x.windowsNamed(kTitle).size() == 1 && x.focused() == main; }));
+    // Cursor 238 while a row of the picture list is dragged, the arrow again when it drops.
+    clickClient(mainBox, 114, 180);
+    ASSERT_TRUE(WaitUntil([&] {
+        for (unsigned long w : x.windowsNamed(kTitle))
+            if (w != main) dialog = w;
+        return dialog && x.focused() == dialog;
+    })) << petal->log();
+    d = x.box(dialog).value_or(Box{});
+    pointAt(d.x + 4 + 60, d.y + 24 + 108);
+    ASSERT_EQ(x.xdotool("mousedown", {"1"}), 0);
+    pointAt(d.x + 4 + 60, d.y + 24 + 140);
+    EXPECT_TRUE(WaitUntil([&] { return x.cursor() == DragCursor(); })) << "no drag cursor\n" << petal->log();
+    ASSERT_EQ(x.xdotool("mouseup", {"1"}), 0);
+    EXPECT_TRUE(WaitUntil([&] { return x.cursor() == arrow; })) << "the drag cursor stayed";
+    ASSERT_EQ(x.key({"Escape"}), 0);
+    ASSERT_TRUE(WaitUntil([&] { return x.windowsNamed(kTitle).size() == 1 && x.focused() == main; }));
+    ASSERT_EQ(x.key({"Escape"}), 0);
+    expectCancelled();
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xfixes.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -289,6 +290,25 @@ std::vector<unsigned long> XServer::windowsNamed(const std::string& title) const
     };
     walk(DefaultRootWindow(display_));
     return found;
+}
+
+CursorImage XServer::cursor() const {
+    CursorImage c;
+    int event = 0;
+    int error = 0;
+    int major = 2;
+    int minor = 0;
+    if (!display_ || !XFixesQueryExtension(display_, &event, &error) || !XFixesQueryVersion(display_, &major, &minor))
+        return c;
+    XFixesCursorImage* image = XFixesGetCursorImage(display_);
+    if (!image) return c;
+    c.width = image->width;
+    c.height = image->height;
+    c.hotX = image->xhot;
+    c.hotY = image->yhot;
+    for (int i = 0; i < c.width * c.height; ++i) c.pixels.push_back(static_cast<uint32_t>(image->pixels[i]));
+    XFree(image);
+    return c;
 }
 
 std::vector<unsigned long> XServer::popups() const {

@@ -81,6 +81,16 @@ struct Box {
     bool operator==(const Box&) const = default;
 };
 
+// The pointer's cursor as the server shows it: premultiplied 0xAARRGGBB.
+struct CursorImage {
+    int width = 0;
+    int height = 0;
+    int hotX = 0;
+    int hotY = 0;
+    std::vector<uint32_t> pixels;
+    bool operator==(const CursorImage&) const = default;
+};
+
 // Xvfb on a display of its own choosing, with a connection of ours to read it.
 class XServer {
 public:
@@ -113,6 +123,8 @@ public:
     std::optional<Box> box(unsigned long window) const;
     // The window that has the keyboard.
     unsigned long focused() const;
+    // The cursor shown now (through XFixes).
+    CursorImage cursor() const;
 
     // What a window manager sends for its close button or Alt+F4: the
     // WM_DELETE_WINDOW message, through to the server before this returns.

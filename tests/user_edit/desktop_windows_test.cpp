@@ -203,5 +203,20 @@ TEST_F(DesktopWindowsTest, AWindowTheDesktopMovedIsWhereTheDesktopSays) {
     DestroyWindow(main);
 }
 
+TEST_F(DesktopWindowsTest, ThePointerComingIntoAnotherWindowWhereItWasIsOverThatWindow) {
+    // The desktop first tells of the pointer in the window it left, then in
+    // the one it came into, at the same place: over the edit of the one in front.
+    HWND back = CreateWindow(kParentClass, "Back", kFramed, 0, 0, 400, 300, 0, 0, 0, nullptr);
+    HWND front = CreateWindow(kParentClass, "Front", kFramed, 100, 100, 200, 100, 0, 0, 0, nullptr);
+    MakeChild(front, "edit", "", WS_BORDER, 1, 10, 10, 100, 24);
+    Pump();
+    host_.give(HostEvent::Type::MouseMove, back, 150, 140);
+    host_.give(HostEvent::Type::MouseMove, front, 150, 140);
+    Pump();
+    EXPECT_EQ(host_.cursorLook().kind, layer::CursorLook::Kind::IBeam);
+    DestroyWindow(front);
+    DestroyWindow(back);
+}
+
 }  // namespace
 }  // namespace user_test
