@@ -11,6 +11,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/host/host.h"
@@ -20,6 +21,7 @@ struct SDL_Window;
 union SDL_Event;
 struct SDL_SysWMmsg;
 struct _XDisplay;
+struct _XGC;
 
 namespace layer {
 
@@ -33,8 +35,8 @@ public:
     uint64_t now() override;
     int64_t calendarTime() override;
     std::optional<HostEvent> wait(std::optional<uint64_t> deadline) override;
-    ScreenPixels screenPixels() override;
-    void present(const std::vector<Rect>& changed) override;
+    void present(const Surface& pixels, const std::vector<Rect>& changed) override;
+    bool screenLost() override { return std::exchange(lost_, false); }
     void initialCursor(int* x, int* y) const override;
     void setCursorVisible(bool visible) override;
     void warpCursor(int x, int y) override;
@@ -57,8 +59,6 @@ public:
 
 private:
     SdlHost() = default;
-    void presentAll();
-    void showStaging(const std::vector<Rect>* changed);
     std::optional<HostEvent> translate(const SDL_Event& e);
     std::optional<HostEvent> rawKey(const SDL_SysWMmsg& msg);
     void typed(const std::string& text);
@@ -88,11 +88,8 @@ private:
     bool rootSeen_ = false;  // desktop windows: where the last X pointer event was on the screen
     int rootX_ = 0;
     int rootY_ = 0;
-    // Saver mode: the pixels last composed into. The window's own surface
-    // when it is the screen's size and kind; otherwise the staging surface,
-    // converted or scaled as it is shown.
-    const void* composed_ = nullptr;
-    std::unique_ptr<Surface> staging_;
+    _XGC* gc_ = nullptr;  // saver mode: pixels go to the X window straight, drawn with this
+    bool lost_ = false;   // the window lost what it showed
     std::unique_ptr<SdlAudio> audio_ = std::make_unique<SdlAudio>();
 };
 
