@@ -6,14 +6,19 @@
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <bit>
 #include <cerrno>
+#include <climits>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -125,23 +130,120 @@ void Blit(SDL_Window* window, const Surface& pixels, const std::vector<Rect>& ch
     if (!areas.empty()) SDL_UpdateWindowSurfaceRects(window, areas.data(), static_cast<int>(areas.size()));
 }
 
-// Whether a window takes the program's pixels as they are: 24 bits of
-// colour, each pixel held in 32. SDL gives a window of direct colour the
-// identity ramp, as its own surface needs.
-bool TakesOurPixels(Display* display, Window window) {
+// The visual of a window that takes the program's pixels as they are: 24
+// bits of colour, each pixel held in 32; null for any other. SDL gives a
+// window of direct colour the identity ramp, as its own surface needs.
+Visual* OurPixelsVisual(Display* display, Window window) {
     XWindowAttributes a;
     if (!XGetWindowAttributes(display, window, &a) || a.depth != 24 || !a.visual ||
         (a.visual->c_class != TrueColor && a.visual->c_class != DirectColor) || a.visual->red_mask != 0xFF0000 ||
         a.visual->green_mask != 0x00FF00 || a.visual->blue_mask != 0x0000FF)
-        return false;
+        return nullptr;
     int count = 0;
     XPixmapFormatValues* formats = XListPixmapFormats(display, &count);
     bool fits = false;
     for (int i = 0; i < count; ++i)
         if (formats[i].depth == 24) fits = formats[i].bits_per_pixel == 32;
     if (formats) XFree(formats);
-    return fits;
+    return fits ? a.visual : nullptr;
 }
+
+bool g_xFailed = false;
+int NoteXError(Display*, XErrorEvent*) {
+    g_xFailed = true;
+    return 0;
+}
+
+}  // namespace
+
+// Pixels bound for the saver's window pass through a strip of memory shared
+// with the X server, a band of rows at a time: one copy of what changed, no
+// image of the whole screen, and nothing through the connection itself.
+class SdlHost::SharedStrip {
+public:
+    static constexpr size_t kBytes = 4 << 20;
+
+    // Null where the X server shares no memory with us (a remote display).
+    static std::unique_ptr<SharedStrip> Open(Display* display, Visual* visual, int width) {
+        if (!XShmQueryExtension(display)) return nullptr;
+        const int rows = std::max(1, static_cast<int>(kBytes / (static_cast<size_t>(width) * 4)));
+        std::unique_ptr<SharedStrip> strip(new SharedStrip(display));
+        strip->image_ = XShmCreateImage(display, visual, 24, ZPixmap, nullptr, &strip->segment_, width, rows);
+        if (!strip->image_ || strip->image_->bits_per_pixel != 32) return nullptr;
+        strip->segment_.shmid =
+            shmget(IPC_PRIVATE, static_cast<size_t>(strip->image_->bytes_per_line) * rows, IPC_CREAT | 0600);
+        if (strip->segment_.shmid < 0) return nullptr;
+        void* memory = shmat(strip->segment_.shmid, nullptr, 0);
+        if (memory == reinterpret_cast<void*>(-1)) {
+            shmctl(strip->segment_.shmid, IPC_RMID, nullptr);
+            return nullptr;
+        }
+        strip->segment_.shmaddr = strip->image_->data = static_cast<char*>(memory);
+        strip->segment_.readOnly = False;
+        // A server that cannot reach our memory refuses it with an error.
+        XSync(display, False);
+        g_xFailed = false;
+        int (*previous)(Display*, XErrorEvent*) = XSetErrorHandler(NoteXError);
+        strip->attached_ = XShmAttach(display, &strip->segment_) && (XSync(display, False), !g_xFailed);
+        XSetErrorHandler(previous);
+        // Gone with the last of us to let go of it, however the run ends.
+        shmctl(strip->segment_.shmid, IPC_RMID, nullptr);
+        if (!strip->attached_) return nullptr;
+        strip->rows_ = rows;
+        return strip;
+    }
+
+    ~SharedStrip() {
+        if (attached_) {
+            XShmDetach(display_, &segment_);
+            XSync(display_, False);
+        }
+        if (segment_.shmaddr) shmdt(segment_.shmaddr);
+        if (image_) {
+            image_->data = nullptr;
+            XDestroyImage(image_);
+        }
+    }
+
+    // Sends the parts of the pixels to the window.
+    void put(Window window, GC gc, const Surface& pixels, const std::vector<Rect>& parts) {
+        const size_t line = static_cast<size_t>(image_->bytes_per_line);
+        for (const Rect& part : parts) {
+            const Rect r = part.intersect(pixels.bounds()).intersect({0, 0, image_->width, INT_MAX});
+            for (int top = r.top; top < r.bottom;) {
+                // The server reads the strip when it gets to the request:
+                // rows it may not have read yet are not written over.
+                if (used_ == rows_) {
+                    XSync(display_, False);
+                    used_ = 0;
+                }
+                const int rows = std::min(rows_ - used_, r.bottom - top);
+                for (int i = 0; i < rows; ++i)
+                    std::memcpy(image_->data + line * static_cast<size_t>(used_ + i), pixels.row(top + i) + r.left,
+                                static_cast<size_t>(r.width()) * 4);
+                XShmPutImage(display_, window, gc, image_, 0, used_, r.left, top, r.width(), rows, False);
+                used_ += rows;
+                top += rows;
+            }
+        }
+        XFlush(display_);
+        // The next present starts at the top of the strip, once the server
+        // has read what this one sent.
+        if (used_ > 0) used_ = rows_;
+    }
+
+private:
+    explicit SharedStrip(Display* display) : display_(display) {}
+
+    Display* display_;
+    XShmSegmentInfo segment_{};
+    XImage* image_ = nullptr;
+    bool attached_ = false;
+    int rows_ = 0;
+    int used_ = 0;  // rows of the strip the server may still read
+};
+
+namespace {
 
 }  // namespace
 
@@ -243,9 +345,11 @@ std::unique_ptr<SdlHost> SdlHost::Open(bool saverMode, int width, int height, st
     // The X server takes the pixels straight from the layer's surfaces;
     // otherwise they go through the window's own surface. No renderer is
     // needed for a picture that changes a few times a minute.
-    if (host->display_ && !host->module_ && TakesOurPixels(host->display_, host->xwindow_))
+    Visual* visual = host->display_ && !host->module_ ? OurPixelsVisual(host->display_, host->xwindow_) : nullptr;
+    if (visual) {
         host->gc_ = XCreateGC(host->display_, host->xwindow_, 0, nullptr);
-    else if (!SDL_GetWindowSurface(host->window_)) {
+        host->strip_ = SharedStrip::Open(host->display_, visual, width);
+    } else if (!SDL_GetWindowSurface(host->window_)) {
         *error = SDL_GetError();
         return nullptr;
     }
@@ -273,6 +377,7 @@ SdlHost::~SdlHost() {
         XUnmapWindow(display_, xwindow_);
         XSync(display_, False);
     }
+    strip_.reset();
     if (gc_) XFreeGC(display_, gc_);
     if (window_) SDL_DestroyWindow(window_);
     SDL_Quit();
@@ -459,8 +564,12 @@ std::optional<HostEvent> SdlHost::wait(std::optional<uint64_t> deadline) {
 
 void SdlHost::present(const Surface& pixels, const std::vector<Rect>& changed) {
     if (!window_ || changed.empty()) return;
+    if (strip_) {
+        strip_->put(xwindow_, gc_, pixels, changed);
+        return;
+    }
     if (gc_) {
-        // The X server takes the pixels as they are, from where they are.
+        // The X server takes the pixels as they are, through the connection.
         XImage image{};
         image.width = pixels.width();
         image.height = pixels.height();

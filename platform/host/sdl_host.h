@@ -88,7 +88,11 @@ private:
     bool rootSeen_ = false;  // desktop windows: where the last X pointer event was on the screen
     int rootX_ = 0;
     int rootY_ = 0;
-    _XGC* gc_ = nullptr;  // saver mode: pixels go to the X window straight, drawn with this
+    // Saver mode on X: the pixels go to the window through a shared strip,
+    // or through the connection where the server shares no memory.
+    class SharedStrip;
+    std::unique_ptr<SharedStrip> strip_;
+    _XGC* gc_ = nullptr;
     bool lost_ = false;   // the window lost what it showed
     std::unique_ptr<SdlAudio> audio_ = std::make_unique<SdlAudio>();
 };
