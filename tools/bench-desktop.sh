@@ -209,7 +209,10 @@ for size in "${sizes[@]}"; do
     for round in $(seq "$rounds"); do
         # A fresh CONTROL.INI each run, so nothing the saver writes carries over.
         write_control_ini "$dir/windows"
-        PETAL_WINDIR="$dir/windows" PETAL_DRIVES="D=$dir/pictures" \
+        # A lock of its own: a saver that others run on this machine (their
+        # tests) would otherwise make this one end at once.
+        mkdir -p "$work/runtime" && chmod 700 "$work/runtime"
+        XDG_RUNTIME_DIR="$work/runtime" PETAL_WINDIR="$dir/windows" PETAL_DRIVES="D=$dir/pictures" \
             measure "$display" 10 "$changes" "$petal" /s >> "$dir/petal.txt"
         measure "$display" 10 "$changes" feh -F --hide-pointer --slideshow-delay 10 \
             "$dir/pictures/PIC0.BMP" "$dir/pictures/PIC1.BMP" "$dir/pictures/PIC2.BMP" >> "$dir/feh.txt"

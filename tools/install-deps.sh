@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  libsdl2-dev libsdl2-mixer-dev libx11-dev libasound2-dev unifont groff-base
+  libsdl2-dev libsdl2-mixer-dev libx11-dev libxext-dev libasound2-dev unifont groff-base
   googletest libgtest-dev libgmock-dev
   xvfb xdotool openbox xscreensaver libxfixes-dev
 )

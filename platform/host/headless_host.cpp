@@ -113,6 +113,16 @@ std::optional<HostEvent> HeadlessHost::wait(std::optional<uint64_t> deadline) {
     }
 }
 
+void HeadlessHost::present(const Surface& pixels, const std::vector<Rect>& changed) {
+    for (const Rect& c : changed) {
+        const Rect r = c.intersect(screen_.bounds()).intersect(pixels.bounds());
+        for (int y = r.top; y < r.bottom; ++y) {
+            const uint32_t* src = pixels.row(y) + r.left;
+            std::copy(src, src + r.width(), screen_.row(y) + r.left);
+        }
+    }
+}
+
 void HeadlessHost::takeSnapshot(const std::string& file) {
     if (!WriteBmp24(screen_, file)) errors_ += "cannot write snapshot " + file + "\n";
 }

@@ -23,9 +23,7 @@ public:
     // A fixed date, so that a run seeds its random numbers the same way each time.
     int64_t calendarTime() override { return kEpoch + static_cast<int64_t>(now_ / 1000); }
     std::optional<HostEvent> wait(std::optional<uint64_t> deadline) override;
-    ScreenPixels screenPixels() override { return {screen_.data(), static_cast<size_t>(screen_.width())}; }
-    // The screen is what the snapshots show: there is nothing more to do.
-    void present(const std::vector<Rect>& /*changed*/) override {}
+    void present(const Surface& pixels, const std::vector<Rect>& changed) override;
     void initialCursor(int* x, int* y) const override;
     void setCursorVisible(bool visible) override { cursorVisible_ = visible; }
     void setCursorLook(const CursorLook& shape) override { cursorLook_ = shape; }

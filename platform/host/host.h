@@ -40,15 +40,6 @@ struct HostEvent {
     HWND window = 0;
 };
 
-// The pixels of the screen, 0x00RRGGBB, rows top-down, screenWidth() by
-// screenHeight(). None on hosts with desktop windows.
-struct ScreenPixels {
-    uint32_t* data = nullptr;
-    size_t pitch = 0;   // pixels from one row to the next
-    bool lost = false;  // they are not what the layer composed last: all of it is composed again
-    uint32_t* row(int y) const { return data + static_cast<size_t>(y) * pitch; }
-};
-
 // A top-level window of the program shown as a desktop window of its own.
 struct DesktopWindow {
     enum class Kind {
@@ -94,11 +85,13 @@ public:
     // since start; none: no deadline). Nothing when the deadline came first.
     virtual std::optional<HostEvent> wait(std::optional<uint64_t> deadline) = 0;
 
-    // Where the layer composes its screen: the host's own pixels, those it
-    // shows, so that nothing is copied between composing and showing.
-    virtual ScreenPixels screenPixels() = 0;
-    // Shows the parts of the screen pixels that changed.
-    virtual void present(const std::vector<Rect>& changed) = 0;
+    // Shows the parts of the screen that changed. The pixels are the whole
+    // screen: the layer's composed one, or the surface of the one window
+    // that covers the screen, shown as it is.
+    virtual void present(const Surface& pixels, const std::vector<Rect>& changed) = 0;
+    // True once after the host lost what it showed (an exposure, a window
+    // of a new size): the whole screen is presented again.
+    virtual bool screenLost() { return false; }
 
     // Where the pointer is when the run starts.
     virtual void initialCursor(int* x, int* y) const = 0;

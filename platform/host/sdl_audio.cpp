@@ -3,11 +3,13 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <alsa/asoundlib.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <optional>
+#include <type_traits>
 
 #include "platform/host/host.h"
 #include "platform/kernel/host_file.h"
@@ -26,8 +28,54 @@ void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
 
 }  // namespace
 
+// SDL_mixer, with its codecs and all that they bring (a synthesizer, JACK,
+// PulseAudio, GLib), is loaded when the first music plays: linked with the
+// program it would cost a good part of every start-up, and a saver without
+// music never needs it.
+struct SdlAudio::Mixer {
+    decltype(&Mix_OpenAudio) openAudio = nullptr;
+    decltype(&Mix_CloseAudio) closeAudio = nullptr;
+    decltype(&Mix_Quit) quit = nullptr;
+    decltype(&Mix_VolumeMusic) volumeMusic = nullptr;
+    decltype(&Mix_LoadMUS_RW) loadMusic = nullptr;
+    decltype(&Mix_FreeMusic) freeMusic = nullptr;
+    decltype(&Mix_PlayMusic) playMusic = nullptr;
+    decltype(&Mix_HaltMusic) haltMusic = nullptr;
+    decltype(&Mix_PlayingMusic) playingMusic = nullptr;
+
+    // Null when the library or one of its calls is missing. Once loaded it
+    // stays, as a linked library would.
+    static const Mixer* Load() {
+        static const std::optional<Mixer> loaded = []() -> std::optional<Mixer> {
+            void* library = dlopen("libSDL2_mixer-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+            if (!library) return std::nullopt;
+            Mixer m;
+            bool all = true;
+            auto bind = [&](auto& call, const char* name) {
+                call = reinterpret_cast<std::remove_reference_t<decltype(call)>>(dlsym(library, name));
+                all = all && call;
+            };
+            bind(m.openAudio, "Mix_OpenAudio");
+            bind(m.closeAudio, "Mix_CloseAudio");
+            bind(m.quit, "Mix_Quit");
+            bind(m.volumeMusic, "Mix_VolumeMusic");
+            bind(m.loadMusic, "Mix_LoadMUS_RW");
+            bind(m.freeMusic, "Mix_FreeMusic");
+            bind(m.playMusic, "Mix_PlayMusic");
+            bind(m.haltMusic, "Mix_HaltMusic");
+            bind(m.playingMusic, "Mix_PlayingMusic");
+            if (!all) {
+                dlclose(library);
+                return std::nullopt;
+            }
+            return m;
+        }();
+        return loaded ? &*loaded : nullptr;
+    }
+};
+
 SdlAudio::~SdlAudio() {
-    for (auto& [id, music] : musics_) Mix_FreeMusic(music);
+    for (auto& [id, music] : musics_) mixer_->freeMusic(music);
     musics_.clear();
     closeDeviceWhenSilent();
     if (subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -35,11 +83,17 @@ SdlAudio::~SdlAudio() {
 
 bool SdlAudio::openDevice() {
     if (deviceOpen_) return true;
+    if (!mixer_) mixer_ = Mixer::Load();
+    if (!mixer_) {
+        if (!told_) std::fprintf(stderr, "petal: no sound: SDL_mixer cannot be loaded: %s\n", dlerror());
+        told_ = true;
+        return false;
+    }
     snd_lib_error_set_handler(QuietAlsa);
     if (!subsystem_) subsystem_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
-    deviceOpen_ = subsystem_ && Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, kChannels, kChunkBytes) == 0;
+    deviceOpen_ = subsystem_ && mixer_->openAudio(kFrequency, MIX_DEFAULT_FORMAT, kChannels, kChunkBytes) == 0;
     if (deviceOpen_) {
-        Mix_VolumeMusic(MIX_MAX_VOLUME * volume_ / Host::kFullVolume);
+        mixer_->volumeMusic(MIX_MAX_VOLUME * volume_ / Host::kFullVolume);
         return true;
     }
     if (!told_) std::fprintf(stderr, "petal: no sound: %s\n", SDL_GetError());
@@ -53,8 +107,8 @@ bool SdlAudio::openDevice() {
 
 void SdlAudio::closeDeviceWhenSilent() {
     if (!deviceOpen_ || !musics_.empty()) return;
-    Mix_CloseAudio();
-    Mix_Quit();
+    mixer_->closeAudio();
+    mixer_->quit();
     deviceOpen_ = false;
 }
 
@@ -83,7 +137,7 @@ int SdlAudio::open(const std::string& hostPath) {
         SDL_RWclose(source);
         return 0;
     }
-    Mix_Music* music = Mix_LoadMUS_RW(source, 1);
+    Mix_Music* music = mixer_->loadMusic(source, 1);
     if (!music) {
         closeDeviceWhenSilent();
         return 0;
@@ -99,30 +153,30 @@ int SdlAudio::open(const std::string& hostPath) {
 
 void SdlAudio::setVolume(int volume) {
     volume_ = std::clamp(volume, 0, Host::kFullVolume);
-    if (deviceOpen_) Mix_VolumeMusic(MIX_MAX_VOLUME * volume_ / Host::kFullVolume);
+    if (deviceOpen_) mixer_->volumeMusic(MIX_MAX_VOLUME * volume_ / Host::kFullVolume);
 }
 
 bool SdlAudio::play(int music) {
     auto it = musics_.find(music);
     if (it == musics_.end()) return false;
-    Mix_HaltMusic();
-    return Mix_PlayMusic(it->second, -1) == 0;
+    mixer_->haltMusic();
+    return mixer_->playMusic(it->second, -1) == 0;
 }
 
 void SdlAudio::stop() {
-    if (deviceOpen_) Mix_HaltMusic();
+    if (deviceOpen_) mixer_->haltMusic();
 }
 
 void SdlAudio::close(int music) {
     auto it = musics_.find(music);
     if (it == musics_.end()) return;
-    Mix_FreeMusic(it->second);
+    mixer_->freeMusic(it->second);
     musics_.erase(it);
     closeDeviceWhenSilent();
 }
 
-bool SdlAudio::playing() const { return deviceOpen_ && Mix_PlayingMusic(); }
+bool SdlAudio::playing() const { return deviceOpen_ && mixer_->playingMusic(); }
 
-int SdlAudio::mixerVolume() const { return deviceOpen_ ? Mix_VolumeMusic(-1) : 0; }
+int SdlAudio::mixerVolume() const { return deviceOpen_ ? mixer_->volumeMusic(-1) : 0; }
 
 }  // namespace layer

@@ -31,8 +31,12 @@ public:
     int mixerVolume() const;
 
 private:
+    struct Mixer;
+
     bool openDevice();
     void closeDeviceWhenSilent();
+
+    const Mixer* mixer_ = nullptr;  // loaded with the first music
 
     bool subsystem_ = false;   // SDL's audio subsystem is started
     bool deviceOpen_ = false;

@@ -6,13 +6,19 @@
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
+#include <climits>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -103,22 +109,141 @@ bool WindowManagerRuns(Display* display) {
     return runs;
 }
 
-// Copies the dirty part of the pixels into the window and shows it.
-void Blit(SDL_Window* window, const Surface& pixels, const Rect& dirty) {
+// Copies the changed parts of the pixels into the window and shows them.
+void Blit(SDL_Window* window, const Surface& pixels, const std::vector<Rect>& changed) {
     SDL_Surface* target = SDL_GetWindowSurface(window);
     if (!target) return;
-    Rect r = dirty.intersect(Rect{0, 0, target->w, target->h}).intersect(pixels.bounds());
-    if (r.empty()) return;
     SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(pixels.data()), pixels.width(),
                                                              pixels.height(), 32, pixels.width() * 4,
                                                              SDL_PIXELFORMAT_RGB888);
     if (!source) return;
-    SDL_Rect area{r.left, r.top, r.width(), r.height()};
-    SDL_Rect to = area;
-    SDL_BlitSurface(source, &area, target, &to);
+    std::vector<SDL_Rect> areas;
+    for (const Rect& c : changed) {
+        Rect r = c.intersect(Rect{0, 0, target->w, target->h}).intersect(pixels.bounds());
+        if (r.empty()) continue;
+        SDL_Rect area{r.left, r.top, r.width(), r.height()};
+        SDL_Rect to = area;
+        SDL_BlitSurface(source, &area, target, &to);
+        areas.push_back(area);
+    }
     SDL_FreeSurface(source);
-    SDL_UpdateWindowSurfaceRects(window, &area, 1);
+    if (!areas.empty()) SDL_UpdateWindowSurfaceRects(window, areas.data(), static_cast<int>(areas.size()));
 }
+
+// The visual of a window that takes the program's pixels as they are: 24
+// bits of colour, each pixel held in 32; null for any other. SDL gives a
+// window of direct colour the identity ramp, as its own surface needs.
+Visual* OurPixelsVisual(Display* display, Window window) {
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(display, window, &a) || a.depth != 24 || !a.visual ||
+        (a.visual->c_class != TrueColor && a.visual->c_class != DirectColor) || a.visual->red_mask != 0xFF0000 ||
+        a.visual->green_mask != 0x00FF00 || a.visual->blue_mask != 0x0000FF)
+        return nullptr;
+    int count = 0;
+    XPixmapFormatValues* formats = XListPixmapFormats(display, &count);
+    bool fits = false;
+    for (int i = 0; i < count; ++i)
+        if (formats[i].depth == 24) fits = formats[i].bits_per_pixel == 32;
+    if (formats) XFree(formats);
+    return fits ? a.visual : nullptr;
+}
+
+bool g_xFailed = false;
+int NoteXError(Display*, XErrorEvent*) {
+    g_xFailed = true;
+    return 0;
+}
+
+}  // namespace
+
+// Pixels bound for the saver's window pass through a strip of memory shared
+// with the X server, a band of rows at a time: one copy of what changed, no
+// image of the whole screen, and nothing through the connection itself.
+class SdlHost::SharedStrip {
+public:
+    static constexpr size_t kBytes = 4 << 20;
+
+    // Null where the X server shares no memory with us (a remote display).
+    static std::unique_ptr<SharedStrip> Open(Display* display, Visual* visual, int width) {
+        if (!XShmQueryExtension(display)) return nullptr;
+        const int rows = std::max(1, static_cast<int>(kBytes / (static_cast<size_t>(width) * 4)));
+        std::unique_ptr<SharedStrip> strip(new SharedStrip(display));
+        strip->image_ = XShmCreateImage(display, visual, 24, ZPixmap, nullptr, &strip->segment_, width, rows);
+        if (!strip->image_ || strip->image_->bits_per_pixel != 32) return nullptr;
+        strip->segment_.shmid =
+            shmget(IPC_PRIVATE, static_cast<size_t>(strip->image_->bytes_per_line) * rows, IPC_CREAT | 0600);
+        if (strip->segment_.shmid < 0) return nullptr;
+        void* memory = shmat(strip->segment_.shmid, nullptr, 0);
+        if (memory == reinterpret_cast<void*>(-1)) {
+            shmctl(strip->segment_.shmid, IPC_RMID, nullptr);
+            return nullptr;
+        }
+        strip->segment_.shmaddr = strip->image_->data = static_cast<char*>(memory);
+        strip->segment_.readOnly = False;
+        // A server that cannot reach our memory refuses it with an error.
+        XSync(display, False);
+        g_xFailed = false;
+        int (*previous)(Display*, XErrorEvent*) = XSetErrorHandler(NoteXError);
+        strip->attached_ = XShmAttach(display, &strip->segment_) && (XSync(display, False), !g_xFailed);
+        XSetErrorHandler(previous);
+        // Gone with the last of us to let go of it, however the run ends.
+        shmctl(strip->segment_.shmid, IPC_RMID, nullptr);
+        if (!strip->attached_) return nullptr;
+        strip->rows_ = rows;
+        return strip;
+    }
+
+    ~SharedStrip() {
+        if (attached_) {
+            XShmDetach(display_, &segment_);
+            XSync(display_, False);
+        }
+        if (segment_.shmaddr) shmdt(segment_.shmaddr);
+        if (image_) {
+            image_->data = nullptr;
+            XDestroyImage(image_);
+        }
+    }
+
+    // Sends the parts of the pixels to the window.
+    void put(Window window, GC gc, const Surface& pixels, const std::vector<Rect>& parts) {
+        const size_t line = static_cast<size_t>(image_->bytes_per_line);
+        for (const Rect& part : parts) {
+            const Rect r = part.intersect(pixels.bounds()).intersect({0, 0, image_->width, INT_MAX});
+            for (int top = r.top; top < r.bottom;) {
+                // The server reads the strip when it gets to the request:
+                // rows it may not have read yet are not written over.
+                if (used_ == rows_) {
+                    XSync(display_, False);
+                    used_ = 0;
+                }
+                const int rows = std::min(rows_ - used_, r.bottom - top);
+                for (int i = 0; i < rows; ++i)
+                    std::memcpy(image_->data + line * static_cast<size_t>(used_ + i), pixels.row(top + i) + r.left,
+                                static_cast<size_t>(r.width()) * 4);
+                XShmPutImage(display_, window, gc, image_, 0, used_, r.left, top, r.width(), rows, False);
+                used_ += rows;
+                top += rows;
+            }
+        }
+        XFlush(display_);
+        // The next present starts at the top of the strip, once the server
+        // has read what this one sent.
+        if (used_ > 0) used_ = rows_;
+    }
+
+private:
+    explicit SharedStrip(Display* display) : display_(display) {}
+
+    Display* display_;
+    XShmSegmentInfo segment_{};
+    XImage* image_ = nullptr;
+    bool attached_ = false;
+    int rows_ = 0;
+    int used_ = 0;  // rows of the strip the server may still read
+};
+
+namespace {
 
 }  // namespace
 
@@ -217,9 +342,14 @@ std::unique_ptr<SdlHost> SdlHost::Open(bool saverMode, int width, int height, st
     SDL_GetWindowSize(host->window_, &width, &height);
     host->width_ = width;
     host->height_ = height;
-    // The window's own surface takes our pixels straight; no renderer is
+    // The X server takes the pixels straight from the layer's surfaces;
+    // otherwise they go through the window's own surface. No renderer is
     // needed for a picture that changes a few times a minute.
-    if (!SDL_GetWindowSurface(host->window_)) {
+    Visual* visual = host->display_ && !host->module_ ? OurPixelsVisual(host->display_, host->xwindow_) : nullptr;
+    if (visual) {
+        host->gc_ = XCreateGC(host->display_, host->xwindow_, 0, nullptr);
+        host->strip_ = SharedStrip::Open(host->display_, visual, width);
+    } else if (!SDL_GetWindowSurface(host->window_)) {
         *error = SDL_GetError();
         return nullptr;
     }
@@ -248,6 +378,8 @@ SdlHost::~SdlHost() {
         XUnmapWindow(display_, xwindow_);
         XSync(display_, False);
     }
+    strip_.reset();
+    if (gc_) XFreeGC(display_, gc_);
     if (window_) SDL_DestroyWindow(window_);
     SDL_Quit();
 }
@@ -262,7 +394,7 @@ std::optional<HostEvent> SdlHost::translate(const SDL_Event& e) {
     if (module_) {
         if (e.type == SDL_WINDOWEVENT &&
             (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED))
-            presentAll();
+            lost_ = true;
         return std::nullopt;
     }
     // The root position of an X pointer event is for SDL's event that follows it.
@@ -333,11 +465,12 @@ std::optional<HostEvent> SdlHost::translate(const SDL_Event& e) {
                     out.y = e.window.data2;
                     return out;
                 case SDL_WINDOWEVENT_EXPOSED:
-                    // A desktop window's surface still holds its pixels.
+                    // A desktop window's surface still holds its pixels;
+                    // the saver's window is given the screen again.
                     if (SDL_Window* w = desk(out.window))
                         SDL_UpdateWindowSurface(w);
                     else
-                        presentAll();
+                        lost_ = true;
                     return std::nullopt;
                 default: return std::nullopt;
             }
@@ -434,63 +567,52 @@ std::optional<HostEvent> SdlHost::wait(std::optional<uint64_t> deadline) {
     }
 }
 
-ScreenPixels SdlHost::screenPixels() {
-    if (!window_) return {};
-    // The layer composes straight into the window's surface. An XScreenSaver
-    // daemon's window may change its size at any moment: it is composed apart.
-    SDL_Surface* target = SDL_GetWindowSurface(window_);
-    if (target && !module_ && target->w == width_ && target->h == height_ &&
-        target->format->format == SDL_PIXELFORMAT_RGB888 && target->pitch % 4 == 0 && !SDL_MUSTLOCK(target)) {
-        staging_.reset();
-        // SDL makes new pixels when the window changes its size.
-        ScreenPixels pixels{static_cast<uint32_t*>(target->pixels), static_cast<size_t>(target->pitch / 4),
-                            target->pixels != composed_};
-        composed_ = target->pixels;
-        return pixels;
-    }
-    const bool fresh = !staging_;
-    if (fresh) staging_ = std::make_unique<Surface>(Surface::Unfilled(width_, height_));
-    composed_ = staging_->data();
-    return {staging_->data(), static_cast<size_t>(width_), fresh};
-}
-
-void SdlHost::present(const std::vector<Rect>& changed) {
+void SdlHost::present(const Surface& pixels, const std::vector<Rect>& changed) {
     if (!window_ || changed.empty()) return;
-    if (staging_) {
-        showStaging(&changed);
+    if (strip_) {
+        strip_->put(xwindow_, gc_, pixels, changed);
         return;
     }
-    std::vector<SDL_Rect> rects;
-    rects.reserve(changed.size());
-    for (const Rect& r : changed) rects.push_back({r.left, r.top, r.width(), r.height()});
-    SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));
-}
-
-void SdlHost::showStaging(const std::vector<Rect>* changed) {
+    if (gc_) {
+        // The X server takes the pixels as they are, through the connection.
+        XImage image{};
+        image.width = pixels.width();
+        image.height = pixels.height();
+        image.format = ZPixmap;
+        image.data = reinterpret_cast<char*>(const_cast<uint32_t*>(pixels.data()));
+        image.byte_order = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
+        image.bitmap_unit = 32;
+        image.bitmap_bit_order = image.byte_order;
+        image.bitmap_pad = 32;
+        image.depth = 24;
+        image.bytes_per_line = pixels.width() * 4;
+        image.bits_per_pixel = 32;
+        image.red_mask = 0xFF0000;
+        image.green_mask = 0x00FF00;
+        image.blue_mask = 0x0000FF;
+        if (!XInitImage(&image)) return;
+        for (const Rect& c : changed) {
+            const Rect r = c.intersect(pixels.bounds());
+            if (!r.empty()) XPutImage(display_, xwindow_, gc_, &image, r.left, r.top, r.left, r.top, r.width(), r.height());
+        }
+        XFlush(display_);
+        return;
+    }
     SDL_Surface* target = SDL_GetWindowSurface(window_);
     if (!target) return;
-    SDL_Surface* whole = SDL_CreateRGBSurfaceWithFormatFrom(staging_->data(), width_, height_, 32, width_ * 4,
-                                                            SDL_PIXELFORMAT_RGB888);
-    if (!whole) return;
-    if (target->w != width_ || target->h != height_) {
+    if (target->w != pixels.width() || target->h != pixels.height()) {
         // A window that changed its size after the start (an XScreenSaver
         // daemon's) shows the whole screen scaled to it.
+        SDL_Surface* whole = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(pixels.data()), pixels.width(),
+                                                                pixels.height(), 32, pixels.width() * 4,
+                                                                SDL_PIXELFORMAT_RGB888);
+        if (!whole) return;
         SDL_BlitScaled(whole, nullptr, target, nullptr);
+        SDL_FreeSurface(whole);
         SDL_UpdateWindowSurface(window_);
-    } else if (!changed) {
-        SDL_BlitSurface(whole, nullptr, target, nullptr);
-        SDL_UpdateWindowSurface(window_);
-    } else {
-        std::vector<SDL_Rect> rects;
-        for (const Rect& r : *changed) {
-            SDL_Rect area{r.left, r.top, r.width(), r.height()};
-            SDL_Rect to = area;
-            SDL_BlitSurface(whole, &area, target, &to);
-            rects.push_back(area);
-        }
-        SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));
+        return;
     }
-    SDL_FreeSurface(whole);
+    Blit(window_, pixels, changed);
 }
 
 HWND SdlHost::windowOf(uint32_t sdlWindowId) const {
@@ -636,15 +758,7 @@ void SdlHost::activateWindow(HWND hwnd) {
 }
 
 void SdlHost::presentWindow(HWND hwnd, const Surface& pixels, const Rect& dirty) {
-    if (SDL_Window* w = desk(hwnd)) Blit(w, pixels, dirty);
-}
-
-void SdlHost::presentAll() {
-    // The pixels are still there to show.
-    if (staging_)
-        showStaging(nullptr);
-    else if (window_ && composed_)
-        SDL_UpdateWindowSurface(window_);
+    if (SDL_Window* w = desk(hwnd)) Blit(w, pixels, {dirty});
 }
 
 void SdlHost::initialCursor(int* x, int* y) const {

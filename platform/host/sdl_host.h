@@ -11,6 +11,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/host/host.h"
@@ -21,6 +22,7 @@ struct SDL_Cursor;
 union SDL_Event;
 struct SDL_SysWMmsg;
 struct _XDisplay;
+struct _XGC;
 
 namespace layer {
 
@@ -34,8 +36,8 @@ public:
     uint64_t now() override;
     int64_t calendarTime() override;
     std::optional<HostEvent> wait(std::optional<uint64_t> deadline) override;
-    ScreenPixels screenPixels() override;
-    void present(const std::vector<Rect>& changed) override;
+    void present(const Surface& pixels, const std::vector<Rect>& changed) override;
+    bool screenLost() override { return std::exchange(lost_, false); }
     void initialCursor(int* x, int* y) const override;
     void setCursorVisible(bool visible) override;
     void setCursorLook(const CursorLook& shape) override;
@@ -59,8 +61,6 @@ public:
 
 private:
     SdlHost() = default;
-    void presentAll();
-    void showStaging(const std::vector<Rect>* changed);
     std::optional<HostEvent> translate(const SDL_Event& e);
     std::optional<HostEvent> rawKey(const SDL_SysWMmsg& msg);
     void typed(const std::string& text);
@@ -90,11 +90,12 @@ private:
     bool rootFresh_ = false;  // desktop windows: where the X pointer event just seen was on the screen
     int rootX_ = 0;
     int rootY_ = 0;
-    // Saver mode: the pixels last composed into. The window's own surface
-    // when it is the screen's size and kind; otherwise the staging surface,
-    // converted or scaled as it is shown.
-    const void* composed_ = nullptr;
-    std::unique_ptr<Surface> staging_;
+    // Saver mode on X: the pixels go to the window through a shared strip,
+    // or through the connection where the server shares no memory.
+    class SharedStrip;
+    std::unique_ptr<SharedStrip> strip_;
+    _XGC* gc_ = nullptr;
+    bool lost_ = false;   // the window lost what it showed
     std::unique_ptr<SdlAudio> audio_ = std::make_unique<SdlAudio>();
     // The cursors made so far: the system's by kind, the program's by id.
     std::map<std::pair<CursorLook::Kind, int>, SDL_Cursor*> cursors_;

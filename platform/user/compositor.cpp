@@ -72,9 +72,7 @@ void Compositor::compose() {
         composeDesktopWindows();
         return;
     }
-    ScreenPixels screen = parts_.host.screenPixels();
-    if (!screen.data) return;
-    if (screen.lost) dirty_.add(bounds_);
+    if (parts_.host.screenLost()) dirty_.add(bounds_);
     // The windows that show, top first; the desktop lies under them all.
     std::vector<Window*> shown;
     for (HWND h : parts_.tree.topLevels()) {
@@ -98,7 +96,19 @@ void Compositor::compose() {
         }
     }
     std::vector<Rect> changed = dirty_.take();
-    if (changed.empty()) return;
+    if (changed.empty() || shown.empty()) return;
+    // A window that covers the screen alone is the screen: its pixels are
+    // shown as they are, and nothing is composed.
+    const Window& top = *shown.front();
+    if (top.rect == bounds_) {
+        screen_.reset();
+        parts_.host.present(*top.surface, changed);
+        return;
+    }
+    if (!screen_) {
+        screen_ = std::make_unique<Surface>(Surface::Unfilled(bounds_.width(), bounds_.height()));
+        changed.assign(1, bounds_);
+    }
     // Each part comes from the topmost window there; what it leaves, from
     // the windows below.
     std::vector<Rect> open = changed;
@@ -112,14 +122,14 @@ void Compositor::compose() {
             }
             for (int y = piece.top; y < piece.bottom; ++y) {
                 const uint32_t* src = w->surface->row(y - w->rect.top) + (piece.left - w->rect.left);
-                std::copy(src, src + piece.width(), screen.row(y) + piece.left);
+                std::copy(src, src + piece.width(), screen_->row(y) + piece.left);
             }
             SubtractRect(r, w->rect, left);
         }
         open.swap(left);
         if (open.empty()) break;
     }
-    parts_.host.present(changed);
+    parts_.host.present(*screen_, changed);
 }
 
 void Compositor::composeDesktopWindows() {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "platform/gdi/surface.h"
@@ -31,8 +32,9 @@ public:
     // A window appeared, went or moved over this part of the screen.
     void structureChanged(const Rect& screenRect);
     // Puts what changed on the host's screen, or in the desktop windows.
-    // Each pixel that changed is copied once, from the window that shows
-    // there; what lies under other windows costs nothing.
+    // What lies under other windows costs nothing; a window that covers
+    // the screen is shown as it is, and otherwise each pixel that changed
+    // is copied once, from the window that shows there.
     void compose();
 
     // On a host with desktop windows each top-level window is one of them;
@@ -51,6 +53,8 @@ private:
     Parts& parts_;
     Rect bounds_;
     DirtyRects dirty_;  // on the screen: to compose again
+    // The windows composed, while more than one window shows.
+    std::unique_ptr<Surface> screen_;
     std::map<HDC, HWND> dcs_;
     bool desktopWindows_;
     std::vector<HWND> unshown_;  // desktop windows to show once their pixels are there

@@ -127,4 +127,29 @@ TEST_F(SaverDesktop, EndSignalsEndItAtAnyMoment) {
     }
 }
 
+TEST(SaverDesktopScreen, EveryRowOfAScreenTallerThanOneTransferShows) {
+    // The pixels reach the X server a band of rows at a time, through memory
+    // it shares with us: a picture of many rows arrives band after band,
+    // each row where it belongs.
+    petal_test::ScratchDir dir;
+    desktop_test::XServer x{dir, 1600, 1400};
+    ASSERT_TRUE(x.ok()) << "Xvfb did not start:\n" << x.log();
+    auto colour = [](int column, int row) {
+        return static_cast<uint32_t>(((row & 0xFF) << 16) | ((row >> 8) << 8) | (column & 0xFF));
+    };
+    dir.write("pics/ROWS.BMP", petal_test::Bmp24(x.width(), x.height(), colour));
+    dir.write("windows/CONTROL.INI", desktop_test::SaverIni({"ROWS.BMP"}));
+    Petal petal(x, dir, "/s");
+    auto shown = [&] {
+        desktop_test::Screenshot screen = x.grab();
+        for (int row = 0; row < screen.height; ++row)
+            for (int column = 0; column < screen.width; ++column)
+                if (screen.at(column, row) != colour(column, row)) return false;
+        return true;
+    };
+    ASSERT_TRUE(WaitUntil(shown)) << petal.log();
+    ASSERT_EQ(x.key({"x"}), 0);
+    EXPECT_EQ(petal.process().waitExit(), 0) << petal.log();
+}
+
 }  // namespace

@@ -21,12 +21,12 @@ class RecordingHost : public layer::HeadlessHost {
 public:
     RecordingHost() : HeadlessHost(kWidth, kHeight, layer::Script{}, 10000) {}
 
-    layer::ScreenPixels screenPixels() override {
-        layer::ScreenPixels pixels = HeadlessHost::screenPixels();
-        pixels.lost = std::exchange(lose, false);
-        return pixels;
+    bool screenLost() override { return std::exchange(lose, false); }
+    void present(const layer::Surface& pixels, const std::vector<Rect>& changed) override {
+        HeadlessHost::present(pixels, changed);
+        presented.insert(presented.end(), changed.begin(), changed.end());
+        shownFrom.push_back(&pixels);
     }
-    void present(const std::vector<Rect>& changed) override { presented.insert(presented.end(), changed.begin(), changed.end()); }
 
     // How many times the presented rectangles hold each pixel.
     std::vector<int> coverage() const {
@@ -39,6 +39,7 @@ public:
 
     bool lose = false;
     std::vector<Rect> presented;
+    std::vector<const layer::Surface*> shownFrom;  // the pixels of each present
 };
 
 LRESULT PlainProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -66,6 +67,7 @@ protected:
         while (PeekMessage(&msg, 0, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
         wm_->compose();
         host_.presented.clear();
+        host_.shownFrom.clear();
     }
 
     static void Fill(HWND hwnd, RECT r, uint32_t colour) {
@@ -132,6 +134,39 @@ TEST_F(CompositorTest, EachChangedPixelIsPresentedOnceAndNothingElse) {
     }
 }
 
+TEST_F(CompositorTest, AWindowThatCoversTheScreenAloneIsShownAsItIs) {
+    // As the saver's window: its own pixels go to the host, composed into
+    // nothing; with a prompt over it, the screen is composed once more.
+    HWND full = Make(0, 0, kWidth, kHeight);
+    Settle();
+    Fill(full, {0, 0, kWidth, 8}, kRed);
+    wm_->compose();
+    ASSERT_EQ(host_.shownFrom.size(), 1u);
+    const layer::Surface* own = host_.shownFrom[0];
+    EXPECT_EQ(own->width(), kWidth);
+    EXPECT_EQ(own->pixel(0, 0), kRed) << "the window's own pixels";
+
+    HWND prompt = Make(10, 10, 20, 10, WS_EX_TOPMOST);
+    Settle();
+    Fill(prompt, {0, 0, 20, 10}, kGreen);
+    Fill(full, {0, 40, kWidth, 48}, kBlue);
+    wm_->compose();
+    ASSERT_EQ(host_.shownFrom.size(), 1u);
+    EXPECT_NE(host_.shownFrom[0], own) << "composed while another window shows";
+    EXPECT_EQ(At(15, 15), kGreen);
+    EXPECT_EQ(At(0, 45), kBlue);
+    EXPECT_EQ(At(0, 0), kRed);
+
+    DestroyWindow(prompt);
+    Settle();
+    Fill(full, {0, 0, kWidth, 8}, kBlue);
+    wm_->compose();
+    ASSERT_EQ(host_.shownFrom.size(), 1u);
+    EXPECT_EQ(host_.shownFrom[0], own);
+    EXPECT_EQ(At(15, 15), 0u) << "what the prompt covered";
+    EXPECT_EQ(At(0, 0), kBlue);
+}
+
 TEST_F(CompositorTest, AWindowThatGoesShowsWhatWasUnderIt) {
     HWND full = Make(0, 0, kWidth, kHeight);
     HWND small = Make(8, 8, 10, 10, WS_EX_TOPMOST);
@@ -154,10 +189,10 @@ TEST_F(CompositorTest, PixelsTheHostLostAreComposedAgainWhole) {
     Settle();
     Fill(full, {0, 0, kWidth, kHeight}, kBlue);
     Settle();
-    // The host's pixels are new (a window of a new size): nothing was drawn,
-    // and still all of the screen comes again.
-    layer::ScreenPixels pixels = host_.HeadlessHost::screenPixels();
-    std::fill(pixels.data, pixels.data + kWidth * kHeight, 0x123456u);
+    // The host lost what it showed (an exposure): nothing was drawn, and
+    // still all of the screen comes again.
+    host_.present(layer::Surface(kWidth, kHeight, 0x123456), {{0, 0, kWidth, kHeight}});
+    host_.presented.clear();
     host_.lose = true;
     wm_->compose();
     std::vector<int> times = host_.coverage();

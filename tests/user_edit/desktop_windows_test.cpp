@@ -40,7 +40,7 @@ public:
     void presentWindow(HWND hwnd, const layer::Surface& pixels, const layer::Rect& dirty) override {
         if (dirty == pixels.bounds()) log.push_back("present whole " + std::to_string(hwnd));
     }
-    void present(const std::vector<layer::Rect>&) override { ++screenPresents; }
+    void present(const layer::Surface&, const std::vector<layer::Rect>&) override { ++screenPresents; }
     std::optional<HostEvent> wait(std::optional<uint64_t> deadline) override {
         if (events.empty()) return HeadlessHost::wait(deadline);
         HostEvent e = events.front();
