@@ -11,11 +11,11 @@
 namespace layer {
 
 void KeepPictureBlocksOnTheHeap() {
-    // A change makes and drops blocks of megabytes: the file, the decoded
-    // picture, a screen-sized copy. Mapped afresh each time, each would be
-    // faulted in page by page, which costs more than decoding the picture;
-    // on the heap the next change reuses them. 32 MB, the highest threshold
-    // the C library takes, holds a 3840 x 2160 image.
+    // A change makes and drops screen-sized copies of megabytes. Mapped
+    // afresh each time, each would be faulted in page by page, which costs
+    // more than decoding the picture into it; on the heap the next change
+    // reuses them. 32 MB, the highest threshold the C library takes, holds a
+    // 3840 x 2160 image.
     mallopt(M_MMAP_THRESHOLD, 32 << 20);
     mallopt(M_TRIM_THRESHOLD, 64 << 20);
 }

@@ -59,8 +59,14 @@ void Raster(Surface& dst, const Rect& rect, const Surface* src, int srcX, int sr
         return;
     }
     if (!RopUsesSource(code)) src = nullptr;
-    if (code == kSrcCopy && src != &dst) dst.writingOver(rect);
-    if (code == kSrcCopy && src && src != &dst && Streamed(dst, rect, *src, srcX, srcY)) return;
+    if (code == kSrcCopy && src && src != &dst) {
+        dst.writingOver(rect);
+        // Pixels of the source not made yet are made straight in their place.
+        if (src->drawPending({srcX, srcY, srcX + width, srcY + height}, dst.row(rect.top) + rect.left,
+                             static_cast<size_t>(dst.width())))
+            return;
+        if (Streamed(dst, rect, *src, srcX, srcY)) return;
+    }
     // Within one surface, rows go bottom-up when the source lies above, so
     // no source row is overwritten before it is read.
     const bool bottomUp = src == &dst && srcY < rect.top;

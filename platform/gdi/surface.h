@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <new>
 #include <utility>
 #include <vector>
@@ -127,6 +128,28 @@ struct CacheLineAllocator {
     bool operator==(const CacheLineAllocator&) const = default;
 };
 
+// Pixels that are made only when they are used: a colour, or a picture
+// still in its file. A source is never changed once made.
+class PixelSource {
+public:
+    virtual ~PixelSource() = default;
+    // Writes every pixel of `from` (inside the source's size) to `to`, where
+    // from's top-left pixel goes, with rows `stride` pixels apart.
+    virtual void draw(const Rect& from, uint32_t* to, size_t stride) const = 0;
+};
+
+// Every pixel one colour.
+class UniformSource : public PixelSource {
+public:
+    explicit UniformSource(uint32_t colour) : colour_(colour) {}
+    void draw(const Rect& from, uint32_t* to, size_t stride) const override {
+        for (int y = from.top; y < from.bottom; ++y, to += stride) std::fill_n(to, from.width(), colour_);
+    }
+
+private:
+    uint32_t colour_;
+};
+
 class Surface {
 public:
     Surface() = default;
@@ -139,6 +162,16 @@ public:
     static Surface Uniform(int width, int height, uint32_t colour) {
         Surface s(width, height, Unset{});
         s.fillLater(colour);
+        return s;
+    }
+    // A surface of the source's pixels, which take memory only once they
+    // are read or written: a copy of them to another surface draws them
+    // straight there.
+    static Surface Later(int width, int height, std::shared_ptr<const PixelSource> source) {
+        Surface s;
+        s.width_ = width;
+        s.height_ = height;
+        s.pending_ = std::move(source);
         return s;
     }
 
@@ -168,27 +201,29 @@ public:
     }
 
     // Every pixel the colour, written only when first read or written.
-    void fillLater(uint32_t colour) {
-        pending_ = true;
-        pendingColour_ = colour;
-    }
-    // The caller writes every pixel of r next, without reading any: of a
-    // colour still to be written, only the pixels outside r take it.
+    void fillLater(uint32_t colour) { pending_ = std::make_shared<UniformSource>(colour); }
+    // The caller writes every pixel of r next, without reading any: of
+    // pixels still to be made, only those outside r are.
     void writingOver(const Rect& r) {
         if (!pending_) return;
-        const uint32_t colour = pendingColour_;
-        pending_ = false;
+        const std::shared_ptr<const PixelSource> source = std::move(pending_);
+        allocate();
         const Rect in = r.intersect(bounds());
-        uint32_t* p = pixels_.data();
-        const size_t w = static_cast<size_t>(width_);
-        for (int y = 0; y < height_; ++y, p += w) {
-            if (y < in.top || y >= in.bottom || in.empty()) {
-                std::fill_n(p, w, colour);
-            } else {
-                std::fill(p, p + in.left, colour);
-                std::fill(p + in.right, p + w, colour);
-            }
+        if (in.empty()) {
+            drawFrom(*source, bounds());
+            return;
         }
+        drawFrom(*source, {0, 0, width_, in.top});
+        drawFrom(*source, {0, in.top, in.left, in.bottom});
+        drawFrom(*source, {in.right, in.top, width_, in.bottom});
+        drawFrom(*source, {0, in.bottom, width_, height_});
+    }
+    // When pixels of this surface are still to be made: makes those of
+    // `from` at `to` (rows `stride` apart) instead of here, and true.
+    bool drawPending(const Rect& from, uint32_t* to, size_t stride) const {
+        if (!pending_) return false;
+        pending_->draw(from, to, stride);
+        return true;
     }
 
     // What was written since it was last taken; the compositor uses it to
@@ -206,19 +241,27 @@ private:
     Surface(int width, int height, Unset)
         : width_(width), height_(height), pixels_(static_cast<size_t>(width) * static_cast<size_t>(height)) {}
 
-    // Writes a colour still to be written; reading pixels counts as using them.
+    // Memory for the pixels, left as it comes: what is read is made first.
+    void allocate() const { pixels_.resize(static_cast<size_t>(width_) * static_cast<size_t>(height_)); }
+    void drawFrom(const PixelSource& source, const Rect& r) const {
+        if (!r.empty())
+            source.draw(r, pixels_.data() + static_cast<size_t>(r.top) * static_cast<size_t>(width_) + r.left,
+                        static_cast<size_t>(width_));
+    }
+    // Makes the pixels still to be made; reading pixels counts as using them.
     void settle() const {
         if (!pending_) [[likely]]
             return;
-        std::fill(pixels_.begin(), pixels_.end(), pendingColour_);
-        pending_ = false;
+        const std::shared_ptr<const PixelSource> source = std::move(pending_);
+        allocate();
+        drawFrom(*source, bounds());
     }
 
     int width_ = 0;
     int height_ = 0;
     mutable std::vector<uint32_t, CacheLineAllocator<uint32_t>> pixels_;
-    mutable bool pending_ = false;  // every pixel is pendingColour_, not yet written
-    uint32_t pendingColour_ = 0;
+    // What makes the pixels that are not made yet; null once they are.
+    mutable std::shared_ptr<const PixelSource> pending_;
     DirtyRects dirty_;
 };
 

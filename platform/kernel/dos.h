@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/kernel/host_file.h"
 #include "platform/types.h"
 
 namespace layer::dos {
@@ -112,23 +113,9 @@ struct HostFactSources {
 // Returns the previous sources.
 HostFactSources SetHostFactSources(HostFactSources sources);
 
-// A file's bytes, read whole into memory that the next read into it reuses:
-// a picture file is read once, with nothing cleared or copied on the way.
-class FileBuffer {
-public:
-    std::span<const uint8_t> bytes() const { return {data_.get(), size_}; }
-
-private:
-    friend bool ReadWholeFile(LPCSTR dosPath, size_t maxBytes, FileBuffer& into);
-    std::unique_ptr<uint8_t[]> data_;
-    size_t size_ = 0;
-    size_t capacity_ = 0;
-};
-
-// Reads a regular file whole into the buffer; false, with the buffer empty,
-// when it is missing, unreadable, not a regular file, larger than maxBytes
-// or too large for the memory there is.
-bool ReadWholeFile(LPCSTR dosPath, size_t maxBytes, FileBuffer& into);
+// Opens a regular file of at most maxBytes for reading; nothing when it is
+// missing, unreadable, not a regular file or larger.
+std::optional<host::RegularFile> OpenFileToRead(LPCSTR dosPath, size_t maxBytes);
 
 // Replaces the host file with bytes atomically: a temporary file in the same
 // directory, written and synced, renamed over the file, the directory synced.

@@ -239,23 +239,12 @@ std::optional<std::string> HostPath(LPCSTR dosPath) {
     return host;
 }
 
-bool ReadWholeFile(LPCSTR dosPath, size_t maxBytes, FileBuffer& into) {
-    into.size_ = 0;
+std::optional<host::RegularFile> OpenFileToRead(LPCSTR dosPath, size_t maxBytes) {
     std::optional<std::string> host = HostPath(dosPath);
-    if (!host) return false;
+    if (!host) return std::nullopt;
     std::optional<host::RegularFile> file = host::OpenRegularFile(*host);
-    if (!file || static_cast<uint64_t>(file->st.st_size) > maxBytes) return false;
-    const size_t size = static_cast<size_t>(file->st.st_size);
-    if (size > into.capacity_) {
-        // Left as they come: the read writes every byte that counts.
-        into.data_.reset(new (std::nothrow) uint8_t[size]);
-        into.capacity_ = into.data_ ? size : 0;
-        if (!into.data_) return false;
-    }
-    std::optional<size_t> read = host::ReadInto(file->fd.get(), into.data_.get(), size);
-    if (!read) return false;
-    into.size_ = *read;
-    return true;
+    if (!file || static_cast<uint64_t>(file->st.st_size) > maxBytes) return std::nullopt;
+    return file;
 }
 
 }  // namespace layer::dos

@@ -43,12 +43,12 @@ private:
     int fd_;
 };
 
-// Reads up to size bytes from the start of fd into to; fewer when the file
+// Reads up to size bytes of fd from offset on into to; fewer when the file
 // is shorter by now. The count read, nothing on a read error.
-inline std::optional<size_t> ReadInto(int fd, void* to, size_t size) {
+inline std::optional<size_t> ReadInto(int fd, void* to, size_t size, size_t offset = 0) {
     size_t done = 0;
     while (done < size) {
-        ssize_t n = pread(fd, static_cast<char*>(to) + done, size - done, static_cast<off_t>(done));
+        ssize_t n = pread(fd, static_cast<char*>(to) + done, size - done, static_cast<off_t>(offset + done));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return std::nullopt;
         if (n == 0) break;

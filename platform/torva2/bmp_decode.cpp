@@ -35,12 +35,7 @@ uint32_t Le16(const uint8_t* p) { return uint32_t{p[0]} | uint32_t{p[1]} << 8; }
 uint32_t Le24(const uint8_t* p) { return Le16(p) | uint32_t{p[2]} << 16; }
 uint32_t Le32(const uint8_t* p) { return Le24(p) | uint32_t{p[3]} << 24; }
 
-struct Masks {
-    uint32_t red = 0;
-    uint32_t green = 0;
-    uint32_t blue = 0;
-    bool operator==(const Masks&) const = default;
-};
+using Masks = BmpLayout::Masks;
 constexpr Masks kDefault16{0x7C00, 0x03E0, 0x001F};
 constexpr Masks kDefault32{0xFF0000, 0x00FF00, 0x0000FF};
 
@@ -81,18 +76,11 @@ bool ValidMask(uint32_t mask, int bitCount) {
     return (run & (run + 1)) == 0;
 }
 
-// Where the parts of a file are, every field checked against the file.
-struct Layout {
-    int width = 0;
-    int height = 0;
-    bool topDown = false;
-    int bitCount = 0;
-    uint32_t compression = kCompressRgb;
-    Masks masks;
+// Where the parts of a file are, every field checked against the file; the
+// colour table as it lies in the file's first bytes.
+struct Layout : BmpLayout {
     std::span<const uint8_t> colourTable;
     size_t entrySize = 4;  // RGBTRIPLE (core header) or RGBQUAD
-    size_t pixelOffset = 0;  // the pixels are the rest of the file, which may be cut short
-    size_t stride = 0;       // bytes per row of uncompressed pixels
 };
 
 // Why a format is refused; nullptr when it is one the decoder reads.
@@ -122,15 +110,18 @@ const char* FormatRefusal(const Layout& l) {
     }
 }
 
-// Fills the layout; returns why the file is refused, nullptr when it is not.
-const char* ReadLayout(std::span<const uint8_t> file, Layout& l) {
-    if (file.size() < kFileHeaderSize + 4 || file[0] != 'B' || file[1] != 'M') return "not a bitmap file";
-    const uint8_t* f = file.data();
+// Fills the layout from the first bytes of a file of fileSize bytes (all of
+// them, or at least kBmpHeadBytes: no field or table lies further in);
+// returns why the file is refused, nullptr when it is not.
+const char* ReadLayout(std::span<const uint8_t> head, size_t fileSize, Layout& l) {
+    static_assert(kFileHeaderSize + 124 + 16 + 256 * 4 <= kBmpHeadBytes);
+    if (fileSize < kFileHeaderSize + 4 || head[0] != 'B' || head[1] != 'M') return "not a bitmap file";
+    const uint8_t* f = head.data();
     const size_t pixelOffset = Le32(f + 10);
     const size_t headerSize = Le32(f + 14);
     if (std::find(kHeaderSizes.begin(), kHeaderSizes.end(), headerSize) == kHeaderSizes.end())
         return "unknown header size";
-    if (file.size() < kFileHeaderSize + headerSize) return "header cut short";
+    if (fileSize < kFileHeaderSize + headerSize) return "header cut short";
     const uint8_t* h = f + kFileHeaderSize;
     const bool os2v2 = headerSize == 16 || headerSize == 64;
 
@@ -172,7 +163,7 @@ const char* ReadLayout(std::span<const uint8_t> file, Layout& l) {
         const uint8_t* m = h + 40;  // inside headers of 52 bytes and more, else right after the header
         if (headerSize == 40) {
             tableStart += l.compression == kCompressBitFields ? 12 : 16;
-            if (tableStart > file.size()) return "bit-field masks cut short";
+            if (tableStart > fileSize) return "bit-field masks cut short";
         }
         l.masks = {Le32(m), Le32(m + 4), Le32(m + 8)};
     } else {
@@ -180,7 +171,7 @@ const char* ReadLayout(std::span<const uint8_t> file, Layout& l) {
     }
     if (const char* refusal = FormatRefusal(l)) return refusal;
 
-    if (pixelOffset < tableStart || pixelOffset > file.size()) return "pixel data offset outside the file";
+    if (pixelOffset < tableStart || pixelOffset > fileSize) return "pixel data offset outside the file";
     l.pixelOffset = pixelOffset;
     if (l.bitCount <= 8) {
         // The table is what the header declares, cut at the pixels: OS/2 1.x
@@ -188,7 +179,7 @@ const char* ReadLayout(std::span<const uint8_t> file, Layout& l) {
         const size_t declared = coloursUsed == 0 ? size_t{1} << l.bitCount : coloursUsed;
         const size_t entries =
             std::min({declared, size_t{1} << l.bitCount, (pixelOffset - tableStart) / l.entrySize});
-        l.colourTable = file.subspan(tableStart, entries * l.entrySize);
+        l.colourTable = head.subspan(tableStart, entries * l.entrySize);
     }
 
     const size_t rowBits = static_cast<size_t>(l.width) * static_cast<size_t>(l.bitCount);
@@ -251,26 +242,58 @@ Rgb24RowFn FastestRgb24Row() {
     return Rgb24Row;
 }
 
-// Calls row(source, destination, pixels) for each stored row, bottom-up or
-// top-down. A pixel array cut short gives what it holds: a last row cut
-// inside has its whole pixels, and every pixel past them is black.
+// Where decoded rows go: the part `from` of the picture lands at `to`, rows
+// `stride` pixels apart. A row that lands whole is decoded in its place;
+// any other goes through a scratch row, and only what lands is kept.
+class RowTarget {
+public:
+    RowTarget(const Rect& from, uint32_t* to, size_t stride, int width, int height)
+        : from_(from), to_(to), stride_(stride), whole_(from.left == 0 && from.right == width) {
+        if (!whole_ || from.top > 0 || from.bottom < height) scratch_.resize(static_cast<size_t>(width));
+    }
+    bool wanted(int y) const { return y >= from_.top && y < from_.bottom; }
+    // The pixels of a row that are used, counted from its left.
+    unsigned used() const { return static_cast<unsigned>(from_.right); }
+    // Where row y of the picture is decoded.
+    uint32_t* begin(int y) { return wanted(y) && whole_ ? place(y) : scratch_.data(); }
+    // Row y, decoded at `row`, is done.
+    void end(int y, const uint32_t* row) {
+        if (wanted(y) && !whole_) std::copy(row + from_.left, row + from_.right, place(y));
+    }
+
+private:
+    // Where the first pixel of row y that lands goes.
+    uint32_t* place(int y) { return to_ + static_cast<size_t>(y - from_.top) * stride_; }
+
+    Rect from_;
+    uint32_t* to_;
+    size_t stride_;
+    bool whole_;
+    std::vector<uint32_t> scratch_;
+};
+
+// Calls row(source, destination, pixels) for each stored row that is
+// wanted, bottom-up or top-down, with the pixels of it that are used. A
+// pixel array cut short gives what it holds: a last row cut inside has its
+// whole pixels, and every pixel past them is black.
 template <typename RowFn>
-void ForEachRow(const Layout& l, std::span<const uint8_t> file, Surface& out, RowFn row) {
-    const uint8_t* pixels = file.data() + l.pixelOffset;
-    const size_t held = file.size() - l.pixelOffset;
-    const unsigned width = static_cast<unsigned>(l.width);
+void ForEachRow(const Layout& l, BmpBytes& file, RowTarget& target, RowFn row) {
     const size_t bits = static_cast<size_t>(l.bitCount);
+    const unsigned used = target.used();
+    const size_t rowBytes = (used * bits + 7) / 8;
     for (int i = 0; i < l.height; ++i) {
-        const size_t start = l.stride * static_cast<size_t>(i);
-        const size_t bytes = start < held ? held - start : 0;
-        const unsigned count = bytes * 8 >= width * bits ? width : static_cast<unsigned>(bytes * 8 / bits);
-        uint32_t* destination = out.row(l.topDown ? i : l.height - 1 - i);
-        if (count > 0) row(pixels + start, destination, count);
-        std::fill(destination + count, destination + width, 0u);
+        const int y = l.topDown ? i : l.height - 1 - i;
+        if (!target.wanted(y)) continue;
+        const std::span<const uint8_t> held = file.read(l.pixelOffset + l.stride * static_cast<size_t>(i), rowBytes);
+        const unsigned count = held.size() >= rowBytes ? used : static_cast<unsigned>(held.size() * 8 / bits);
+        uint32_t* destination = target.begin(y);
+        if (count > 0) row(held.data(), destination, count);
+        std::fill(destination + count, destination + used, 0u);
+        target.end(y, destination);
     }
 }
 
-void DecodeUncompressed(const Layout& l, std::span<const uint8_t> file, const IndexTable& colours, Surface& out) {
+void DecodeUncompressed(const Layout& l, BmpBytes& file, const IndexTable& colours, RowTarget& out) {
     switch (l.bitCount) {
     case 1:
         ForEachRow(l, file, out, [&](const uint8_t* s, uint32_t* d, unsigned n) { IndexedRow<1>(s, n, colours, d); });
@@ -392,8 +415,8 @@ void LiteralBlocks(uint32_t* out, unsigned blocks, const uint8_t* src, const Rle
 }
 
 // The runs and literals of an RLE stream from p on, into the row from
-// column x, up to the first escape code (or the end of the stream); returns
-// where it stopped. A run or literal that lies wholly in the stream and fits
+// column x, up to the first escape code, the end of the stream (at end) or
+// the first code at or past limit; returns where it stopped. A run or literal that lies wholly in the stream and fits
 // the row with its last block is written in whole blocks, with no check per
 // pixel and none of the index; the others, near the end of the row or of the
 // stream, exactly, cut at the row's edge. What a block writes past the step's
@@ -401,11 +424,11 @@ void LiteralBlocks(uint32_t* out, unsigned blocks, const uint8_t* src, const Rle
 // a row blackens the row from the column on. A literal cut short by the end
 // of the stream gives its whole pixels.
 template <int Bits>
-const uint8_t* RleRunsAndLiterals(const uint8_t* p, const uint8_t* end, const RleColours<Bits>& colours,
-                                  uint32_t* row, unsigned width, unsigned& column) {
+const uint8_t* RleRunsAndLiterals(const uint8_t* p, const uint8_t* limit, const uint8_t* end,
+                                  const RleColours<Bits>& colours, uint32_t* row, unsigned width, unsigned& column) {
     unsigned x = column;
     const uint8_t* const fastEnd = end - std::min(static_cast<size_t>(end - p), kLongestFastStep);
-    while (end - p >= 2) {
+    while (p < limit && end - p >= 2) {
         const unsigned count = p[0];
         const unsigned code = p[1];
         const bool run = count > 0;
@@ -439,36 +462,64 @@ const uint8_t* RleRunsAndLiterals(const uint8_t* p, const uint8_t* end, const Rl
     return p;
 }
 
-// Decodes an RLE8 or RLE4 stream into a surface of unset pixels, bottom row
-// first. Like the platform's own functions, it shows what the stream holds:
-// runs and moves are cut at the edges of the picture, and a stream that stops
-// early, with or without its end-of-bitmap code, leaves the rest black. The
-// stream only ever moves forward: pixels that it passes over without setting
-// are blackened as it goes.
+// The most bytes one code of an RLE stream takes: a literal of 255 indices.
+constexpr size_t kLongestCode = 2 + 256;
+// The bytes of the stream asked for at a time.
+constexpr size_t kRleWindow = 4096;
+
+// Decodes an RLE8 or RLE4 stream, bottom row first. Like the platform's own
+// functions, it shows what the stream holds: runs and moves are cut at the
+// edges of the picture, and a stream that stops early, with or without its
+// end-of-bitmap code, leaves the rest black. The stream only ever moves
+// forward: pixels that it passes over without setting are blackened as it
+// goes. It is read a window at a time, and a code is taken from a window
+// only when the whole of it lies there or the window ends with the stream.
 template <int Bits>
-void DecodeRle(std::span<const uint8_t> stream, const IndexTable& table, Surface& out) {
+void DecodeRle(const Layout& l, BmpBytes& file, const IndexTable& table, RowTarget& target) {
     const RleColours<Bits> colours(table);
-    const unsigned width = static_cast<unsigned>(out.width());
-    const unsigned height = static_cast<unsigned>(out.height());
-    const uint8_t* p = stream.data();
-    const uint8_t* const end = p + stream.size();
+    const unsigned width = static_cast<unsigned>(l.width);
+    const unsigned height = static_cast<unsigned>(l.height);
+    size_t offset = 0;  // of the window in the file
+    const uint8_t* window = nullptr;
+    const uint8_t* p = nullptr;
+    const uint8_t* end = nullptr;
+    const uint8_t* limit = nullptr;
+    bool last = false;  // the stream ends with the window
+    auto read = [&](size_t at) {
+        const std::span<const uint8_t> held = file.read(at, kRleWindow);
+        offset = at;
+        window = p = held.data();
+        end = p + held.size();
+        last = held.size() < kRleWindow;
+        limit = last ? end : end - kLongestCode;
+    };
+    read(l.pixelOffset);
     unsigned x = 0;
     unsigned y = 0;  // counted from the bottom row
-    uint32_t* row = out.row(static_cast<int>(height - 1));
+    auto top = [&] { return static_cast<int>(height - 1 - y); };
+    uint32_t* row = target.begin(top());
     // Blackens the rest of the row and the whole rows up to the given one;
     // false when that row is past the top.
     auto up = [&](unsigned rows) {
         std::fill(row + x, row + width, 0u);
+        target.end(top(), row);
         x = 0;
         for (unsigned k = 0; k < rows; ++k) {
             if (++y == height) return false;
-            row -= width;
-            if (k + 1 < rows) std::fill(row, row + width, 0u);
+            row = target.begin(top());
+            if (k + 1 < rows && target.wanted(top())) {
+                std::fill(row, row + width, 0u);
+                target.end(top(), row);
+            }
         }
         return true;
     };
     for (;;) {
-        p = RleRunsAndLiterals<Bits>(p, end, colours, row, width, x);
+        p = RleRunsAndLiterals<Bits>(p, limit, end, colours, row, width, x);
+        if (p >= limit && !last) {  // the window is used up, not the stream
+            read(offset + static_cast<size_t>(p - window));
+            continue;
+        }
         if (end - p < 2) break;
         const unsigned code = p[1];
         p += 2;
@@ -488,40 +539,60 @@ void DecodeRle(std::span<const uint8_t> stream, const IndexTable& table, Surface
     up(height - y);
 }
 
-std::optional<DecodedPicture> Decode(std::span<const uint8_t> file, const char*& refusal) {
-    Layout l;
-    refusal = ReadLayout(file, l);
-    if (refusal) return std::nullopt;
-
-    // Every decoder sets every pixel, black where the file has none.
-    DecodedPicture picture{Surface::Unfilled(l.width, l.height), {}};
-    IndexTable colours{};
-    for (size_t i = 0; i * l.entrySize < l.colourTable.size(); ++i) {
-        colours[i] = Le24(l.colourTable.data() + i * l.entrySize);
-        picture.palette.push_back(colours[i]);
+// A file that is all in memory.
+class BytesInMemory : public BmpBytes {
+public:
+    explicit BytesInMemory(std::span<const uint8_t> file) : file_(file) {}
+    std::span<const uint8_t> read(size_t offset, size_t) override {
+        return file_.subspan(std::min(offset, file_.size()));
     }
 
-    switch (l.compression) {
-    case kCompressRle8:
-        DecodeRle<8>(file.subspan(l.pixelOffset), colours, picture.pixels);
-        break;
-    case kCompressRle4:
-        DecodeRle<4>(file.subspan(l.pixelOffset), colours, picture.pixels);
-        break;
-    default:
-        DecodeUncompressed(l, file, colours, picture.pixels);
-        break;
+private:
+    std::span<const uint8_t> file_;
+};
+
+}  // namespace
+
+std::optional<BmpPicture> BmpPicture::Read(std::span<const uint8_t> head, size_t fileSize, const char** refusal) {
+    // A file that ended before the size it was said to have is as long as it is.
+    if (head.size() < std::min(fileSize, kBmpHeadBytes)) fileSize = head.size();
+    Layout l;
+    const char* why = ReadLayout(head, fileSize, l);
+    if (refusal) *refusal = why;
+    if (why) return std::nullopt;
+    BmpPicture picture;
+    picture.layout_ = l;
+    for (size_t i = 0; i * l.entrySize < l.colourTable.size(); ++i) {
+        picture.colours_[i] = Le24(l.colourTable.data() + i * l.entrySize);
+        picture.palette_.push_back(picture.colours_[i]);
     }
     return picture;
 }
 
-}  // namespace
+void BmpPicture::decode(BmpBytes& file, const Rect& from, uint32_t* to, size_t stride) const {
+    // Every decoder sets every pixel, black where the file has none.
+    const Layout l{layout_, {}, 4};
+    RowTarget target(from, to, stride, l.width, l.height);
+    switch (l.compression) {
+    case kCompressRle8:
+        DecodeRle<8>(l, file, colours_, target);
+        break;
+    case kCompressRle4:
+        DecodeRle<4>(l, file, colours_, target);
+        break;
+    default:
+        DecodeUncompressed(l, file, colours_, target);
+        break;
+    }
+}
 
 std::optional<DecodedPicture> DecodeBmp(std::span<const uint8_t> file, const char** refusal) {
-    const char* why = nullptr;
-    std::optional<DecodedPicture> picture = Decode(file, why);
-    if (refusal) *refusal = why;
-    return picture;
+    std::optional<BmpPicture> picture = BmpPicture::Read(file, file.size(), refusal);
+    if (!picture) return std::nullopt;
+    DecodedPicture decoded{Surface::Unfilled(picture->width(), picture->height()), picture->palette()};
+    BytesInMemory bytes(file);
+    picture->decode(bytes, decoded.pixels.bounds(), decoded.pixels.data(), static_cast<size_t>(picture->width()));
+    return decoded;
 }
 
 }  // namespace layer

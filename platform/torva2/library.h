@@ -1,13 +1,11 @@
 // The engine library's life in the process: attached when the program
 // starts, as a DLL would be, detached when it ends. Attaching registers the
 // library's window classes; the library's own data (the playbacks on the host's
-// audio, the notice on show, the group box titles, the picture file buffer) lives in the attached
+// audio, the notice on show, the group box titles) lives in the attached
 // Library and goes with it.
 #pragma once
 
 #include <memory>
-
-#include "platform/kernel/dos.h"
 
 namespace layer {
 class Host;
@@ -32,14 +30,11 @@ public:
     Sound& sound() { return *sound_; }
     Notice& notice() { return *notice_; }
     ItemTitles& titles() { return *titles_; }
-    // Each picture file is read into this, so that one change's read reuses the last one's memory.
-    dos::FileBuffer& pictureFile() { return pictureFile_; }
 
 private:
     std::unique_ptr<Sound> sound_;
     std::unique_ptr<Notice> notice_;
     std::unique_ptr<ItemTitles> titles_;
-    dos::FileBuffer pictureFile_;
 };
 
 }  // namespace layer::torva2

@@ -1,7 +1,9 @@
-// Pictures and palettes: a bitmap file becomes a bitmap object holding the
-// decoded pixels (handed over, not copied) and, for a file with a colour
-// table, a palette object of that table.
+// Pictures and palettes: a bitmap file becomes a bitmap object whose pixels
+// are decoded from the file when they are first drawn, straight to where they
+// are drawn, and, for a file with a colour table, a palette object of that
+// table.
 #include <cstddef>
+#include <memory>
 #include <string>
 
 #include "engine/engine.h"
@@ -9,7 +11,6 @@
 #include "platform/gdi/gdi_internal.h"
 #include "platform/kernel/dos.h"
 #include "platform/torva2/bmp_decode.h"
-#include "platform/torva2/library.h"
 #include "platform/torva2/trace.h"
 #include "platform/user/user.h"
 
@@ -18,6 +19,57 @@ namespace {
 // No picture the decoder accepts needs more: 32 bits a pixel at the pixel
 // limit, with room for the headers, masks and colour table before the bits.
 constexpr size_t kMaxPictureFileBytes = static_cast<size_t>(layer::kMaxPicturePixels) * 4 + 65536;
+
+// A picture file read a piece at a time into one piece of memory, so that
+// a picture's pixels never need the whole file in memory as well.
+class PictureFileBytes : public layer::BmpBytes {
+public:
+    // More than the decoder asks for at once; small enough to stay in the cache.
+    static constexpr size_t kPieceBytes = 256 * 1024;
+
+    explicit PictureFileBytes(layer::host::UniqueFd fd) : fd_(std::move(fd)) {}
+    // Whether the memory for a piece could be had.
+    bool ready() const { return piece_ != nullptr; }
+    // Whether a read failed: what the file holds from there on is not known.
+    bool failed() const { return failed_; }
+    // Every read from now on reads the file as it is then.
+    void forget() { held_ = 0; }
+
+    std::span<const uint8_t> read(size_t offset, size_t wanted) override {
+        if (offset < start_ || offset - start_ > held_ || held_ - (offset - start_) < wanted) {
+            // A read error ends the file where it happened.
+            const std::optional<size_t> read = layer::host::ReadInto(fd_.get(), piece_.get(), kPieceBytes, offset);
+            failed_ = failed_ || !read;
+            start_ = offset;
+            held_ = read.value_or(0);
+        }
+        return {piece_.get() + (offset - start_), held_ - (offset - start_)};
+    }
+
+private:
+    layer::host::UniqueFd fd_;
+    std::unique_ptr<uint8_t[]> piece_{new (std::nothrow) uint8_t[kPieceBytes]};
+    size_t start_ = 0;  // the piece's offset in the file
+    size_t held_ = 0;   // and its length
+    bool failed_ = false;
+};
+
+// The pixels of a bitmap, in their file until they are drawn.
+class PictureInFile : public layer::PixelSource {
+public:
+    PictureInFile(layer::BmpPicture picture, std::unique_ptr<PictureFileBytes> file)
+        : picture_(std::move(picture)), file_(std::move(file)) {}
+    // Each drawing reads the file as it is then: one cut short meanwhile
+    // shows as a file cut short does.
+    void draw(const layer::Rect& from, uint32_t* to, size_t stride) const override {
+        file_->forget();
+        picture_.decode(*file_, from, to, stride);
+    }
+
+private:
+    layer::BmpPicture picture_;
+    std::unique_ptr<PictureFileBytes> file_;
+};
 
 // LOGPALETTE with room for the largest colour table (8 bits a pixel).
 struct PictureLogPalette {
@@ -41,24 +93,37 @@ HPALETTE CreateTablePalette(const std::vector<uint32_t>& table) {
 // The bitmap, and the palette through the pointer; 0 and nothing made when
 // any step fails, with why in *refusal.
 HBITMAP LoadPicture(LPCSTR path, HPALETTE* palette, const char** refusal) {
-    layer::torva2::Library* library = layer::torva2::Library::Attached();
-    layer::dos::FileBuffer unattached;
-    layer::dos::FileBuffer& file = library ? library->pictureFile() : unattached;
-    if (!path || !layer::dos::ReadWholeFile(path, kMaxPictureFileBytes, file)) {
+    std::optional<layer::host::RegularFile> opened =
+        path ? layer::dos::OpenFileToRead(path, kMaxPictureFileBytes) : std::nullopt;
+    if (!opened) {
         *refusal = "cannot read the file";
         return 0;
     }
-    std::optional<layer::DecodedPicture> picture = layer::DecodeBmp(file.bytes(), refusal);
+    const size_t size = static_cast<size_t>(opened->st.st_size);
+    auto file = std::make_unique<PictureFileBytes>(std::move(opened->fd));
+    if (!file->ready()) {
+        *refusal = "no memory for the bitmap";
+        return 0;
+    }
+    const std::span<const uint8_t> head = file->read(0, layer::kBmpHeadBytes);
+    if (file->failed()) {
+        *refusal = "cannot read the file";
+        return 0;
+    }
+    std::optional<layer::BmpPicture> picture = layer::BmpPicture::Read(head, size, refusal);
     if (!picture) return 0;
     HPALETTE made = 0;
-    if (palette && !picture->palette.empty()) {
-        made = CreateTablePalette(picture->palette);
+    if (palette && !picture->palette().empty()) {
+        made = CreateTablePalette(picture->palette());
         if (!made) {
             *refusal = "no memory for the palette";
             return 0;
         }
     }
-    HBITMAP bitmap = layer::gdi::CreateBitmapFromSurface(std::move(picture->pixels));
+    const int width = picture->width();
+    const int height = picture->height();
+    HBITMAP bitmap = layer::gdi::CreateBitmapFromSurface(layer::Surface::Later(
+        width, height, std::make_shared<PictureInFile>(std::move(*picture), std::move(file))));
     if (!bitmap) {
         if (made) DeleteObject(made);
         *refusal = "no memory for the bitmap";

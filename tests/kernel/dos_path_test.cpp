@@ -16,6 +16,7 @@ using kernel_test::TempDir;
 using kernel_test::Utf8;
 using kernel_test::WriteBytes;
 namespace dos = layer::dos;
+namespace host = layer::host;
 
 class DosPaths : public ::testing::Test {
 protected:
@@ -145,21 +146,25 @@ TEST_F(DosPaths, OpenFileFindsNoFileWhereThereIsNone) {
     EXPECT_EQ(OpenFile("C:\\PICS\\PHOTO.BMP", nullptr, OF_EXIST), HFILE_ERROR);
 }
 
-TEST_F(DosPaths, ReadWholeFileReadsRegularFilesWithinALimit) {
-    // One buffer for every read, as pictures are read: each read gives just
-    // its own file, and a failed one leaves nothing of an earlier one.
+TEST_F(DosPaths, OpenFileToReadOpensRegularFilesWithinALimit) {
+    // As pictures are read: each opening gives just its own file, read from
+    // any offset.
     WriteBytes(root_ / "Pics/LONGER.BMP", "BM and more");
-    dos::FileBuffer file;
-    auto text = [&file] { return std::string(file.bytes().begin(), file.bytes().end()); };
-    ASSERT_TRUE(dos::ReadWholeFile("C:\\PICS\\LONGER.BMP", 100, file));
-    EXPECT_EQ(text(), "BM and more");
-    ASSERT_TRUE(dos::ReadWholeFile("C:\\PICS\\PHOTO.BMP", 100, file));
-    EXPECT_EQ(text(), "BM");
-    EXPECT_FALSE(dos::ReadWholeFile("C:\\PICS\\PHOTO.BMP", 1, file));
-    EXPECT_TRUE(file.bytes().empty());
-    EXPECT_FALSE(dos::ReadWholeFile("C:\\PICS", 100, file));
-    EXPECT_FALSE(dos::ReadWholeFile("C:\\NONE", 100, file));
-    EXPECT_TRUE(file.bytes().empty());
+    auto text = [](const std::optional<host::RegularFile>& file, size_t offset) {
+        char bytes[32];
+        const std::optional<size_t> n = host::ReadInto(file->fd.get(), bytes, sizeof bytes, offset);
+        return n ? std::string(bytes, *n) : std::string("(read failed)");
+    };
+    const std::optional<host::RegularFile> longer = dos::OpenFileToRead("C:\\PICS\\LONGER.BMP", 100);
+    ASSERT_TRUE(longer);
+    EXPECT_EQ(text(longer, 0), "BM and more");
+    EXPECT_EQ(text(longer, 3), "and more");
+    const std::optional<host::RegularFile> photo = dos::OpenFileToRead("C:\\PICS\\PHOTO.BMP", 100);
+    ASSERT_TRUE(photo);
+    EXPECT_EQ(text(photo, 0), "BM");
+    EXPECT_FALSE(dos::OpenFileToRead("C:\\PICS\\PHOTO.BMP", 1));
+    EXPECT_FALSE(dos::OpenFileToRead("C:\\PICS", 100));
+    EXPECT_FALSE(dos::OpenFileToRead("C:\\NONE", 100));
 }
 
 TEST_F(DosPaths, WindowsDirectoryIsDriveW) {
