@@ -233,14 +233,113 @@ __attribute__((target("ssse3"))) void Rgb24RowShuffled(const uint8_t* src, unsig
 }
 #endif
 
+#if defined(__x86_64__)
+#define PETAL_BYTE_PERMUTES __attribute__((target("avx512f,avx512bw,avx512vbmi")))
+
+// Whether the processor permutes the bytes of a whole 64-byte register.
+bool HasBytePermutes() {
+    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+           __builtin_cpu_supports("avx512vbmi");
+}
+
+// Sixteen pixels a permutation of 48 bytes; the loads take only the row's
+// own bytes.
+PETAL_BYTE_PERMUTES void Rgb24RowPermuted(const uint8_t* src, unsigned width, uint32_t* out) {
+    alignas(64) static constexpr auto kSpread = [] {
+        std::array<uint8_t, 64> spread{};
+        for (uint8_t i = 0; i < 16; ++i) spread[4 * i] = 3 * i, spread[4 * i + 1] = 3 * i + 1, spread[4 * i + 2] = 3 * i + 2;
+        return spread;
+    }();
+    const __m512i spread = _mm512_load_si512(kSpread.data());
+    constexpr __mmask64 kColourBytes = 0x7777777777777777u;
+    constexpr __mmask64 kSixteenPixels = (__mmask64{1} << 48) - 1;
+    unsigned x = 0;
+    for (; x + 16 <= width; x += 16, src += 48) {
+        const __m512i bytes = _mm512_maskz_loadu_epi8(kSixteenPixels, src);
+        _mm512_storeu_si512(out + x, _mm512_maskz_permutexvar_epi8(kColourBytes, spread, bytes));
+    }
+    Rgb24Row(src, width - x, out + x);
+}
+#endif
+
 // The fastest 24-bit row this processor has.
 using Rgb24RowFn = void (*)(const uint8_t*, unsigned, uint32_t*);
 Rgb24RowFn FastestRgb24Row() {
 #if defined(__x86_64__)
+    if (HasBytePermutes()) return Rgb24RowPermuted;
     if (__builtin_cpu_supports("ssse3")) return Rgb24RowShuffled;
 #endif
     return Rgb24Row;
 }
+
+// Pixels of 8-bit indices, each through the colour table.
+class IndexLookup {
+public:
+    explicit IndexLookup(const IndexTable& colours) : colours_(colours) {
+#if defined(__x86_64__)
+        static const bool permutes = HasBytePermutes();
+        if (permutes) {
+            planes_ = std::make_unique<Planes>();
+            for (size_t i = 0; i < colours.size(); ++i)
+                for (size_t c = 0; c < 3; ++c) (*planes_)[c][i] = static_cast<uint8_t>(colours[i] >> (8 * c));
+        }
+#endif
+    }
+    // The n pixels of the indices at src, exactly: nothing is read or
+    // written past them.
+    void operator()(const uint8_t* src, unsigned n, uint32_t* out) const {
+#if defined(__x86_64__)
+        if (planes_) return Permuted(src, n, out);
+#endif
+        for (unsigned x = 0; x < n; ++x) out[x] = colours_[src[x]];
+    }
+
+private:
+    const IndexTable& colours_;
+#if defined(__x86_64__)
+    // The blue, green and red bytes of the table, each looked up for 64
+    // indices at once by two permutations of 128 entries.
+    using Planes = std::array<std::array<uint8_t, 256>, 3>;
+    std::unique_ptr<Planes> planes_;
+
+    PETAL_BYTE_PERMUTES void Permuted(const uint8_t* src, unsigned n, uint32_t* out) const {
+        __m512i table[3][4];
+        for (size_t c = 0; c < 3; ++c)
+            for (size_t k = 0; k < 4; ++k) table[c][k] = _mm512_loadu_si512((*planes_)[c].data() + 64 * k);
+        const __m512i zero = _mm512_setzero_si512();
+        for (unsigned x = 0; x < n; x += 64) {
+            const __mmask64 some = n - x >= 64 ? ~__mmask64{0} : (__mmask64{1} << (n - x)) - 1;
+            const __m512i indices = _mm512_maskz_loadu_epi8(some, src + x);
+            const __mmask64 upper = _mm512_movepi8_mask(indices);
+            __m512i channel[3];
+            for (size_t c = 0; c < 3; ++c)
+                channel[c] = _mm512_mask_blend_epi8(upper, _mm512_permutex2var_epi8(table[c][0], indices, table[c][1]),
+                                                    _mm512_permutex2var_epi8(table[c][2], indices, table[c][3]));
+            // Blue, green, red and 0 bytes into pixels: the unpacks work
+            // within each 128-bit lane, so the lanes are put in order after.
+            const __m512i blueGreenLow = _mm512_unpacklo_epi8(channel[0], channel[1]);
+            const __m512i blueGreenHigh = _mm512_unpackhi_epi8(channel[0], channel[1]);
+            const __m512i redLow = _mm512_unpacklo_epi8(channel[2], zero);
+            const __m512i redHigh = _mm512_unpackhi_epi8(channel[2], zero);
+            const __m512i p0 = _mm512_unpacklo_epi16(blueGreenLow, redLow);    // pixels 0-3 of each lane
+            const __m512i p1 = _mm512_unpackhi_epi16(blueGreenLow, redLow);    // 4-7
+            const __m512i p2 = _mm512_unpacklo_epi16(blueGreenHigh, redHigh);  // 8-11
+            const __m512i p3 = _mm512_unpackhi_epi16(blueGreenHigh, redHigh);  // 12-15
+            // (The zero-masked form: the plain one warns of its unset passthrough.)
+            constexpr __mmask16 kAll = 0xFFFF;
+            const __m512i a = _mm512_maskz_shuffle_i32x4(kAll, p0, p1, 0x44);
+            const __m512i b = _mm512_maskz_shuffle_i32x4(kAll, p0, p1, 0xEE);
+            const __m512i c = _mm512_maskz_shuffle_i32x4(kAll, p2, p3, 0x44);
+            const __m512i d = _mm512_maskz_shuffle_i32x4(kAll, p2, p3, 0xEE);
+            const __m512i pixels[4] = {
+                _mm512_maskz_shuffle_i32x4(kAll, a, c, 0x88), _mm512_maskz_shuffle_i32x4(kAll, a, c, 0xDD),
+                _mm512_maskz_shuffle_i32x4(kAll, b, d, 0x88), _mm512_maskz_shuffle_i32x4(kAll, b, d, 0xDD)};
+            for (unsigned k = 0; k < 4; ++k)
+                _mm512_mask_storeu_epi32(out + x + 16 * k, static_cast<__mmask16>(some >> (16 * k)), pixels[k]);
+        }
+    }
+#endif
+};
 
 // Where decoded rows go: the part `from` of the picture lands at `to`, rows
 // `stride` pixels apart. A row that lands whole is decoded in its place;
@@ -304,9 +403,11 @@ void DecodeUncompressed(const Layout& l, BmpBytes& file, const IndexTable& colou
     case 4:
         ForEachRow(l, file, out, [&](const uint8_t* s, uint32_t* d, unsigned n) { IndexedRow<4>(s, n, colours, d); });
         break;
-    case 8:
-        ForEachRow(l, file, out, [&](const uint8_t* s, uint32_t* d, unsigned n) { IndexedRow<8>(s, n, colours, d); });
+    case 8: {
+        const IndexLookup lookup(colours);
+        ForEachRow(l, file, out, [&](const uint8_t* s, uint32_t* d, unsigned n) { lookup(s, n, d); });
         break;
+    }
     case 16: {
         const BitFields fields(l.masks);
         if (static_cast<int64_t>(l.width) * l.height < 65536) {
@@ -378,12 +479,13 @@ void StorePair(uint32_t* out, uint64_t pair) { std::memcpy(out, &pair, sizeof pa
 // pixels as one pair, since a run and a literal byte alike are two pixels.
 template <int Bits>
 struct RleColours {
-    explicit RleColours(const IndexTable& table) : single(table) {
+    explicit RleColours(const IndexTable& table) : single(table), lookup(table) {
         if constexpr (Bits == 4) {
             for (unsigned b = 0; b < 256; ++b) pairs[b] = PixelPair(table[b >> 4], table[b & 15]);
         }
     }
     const IndexTable& single;
+    IndexLookup lookup;  // of RLE8 literals
     std::array<uint64_t, Bits == 4 ? 256 : 0> pairs{};
 };
 
@@ -402,16 +504,12 @@ void RunBlocks(uint32_t* out, unsigned blocks, unsigned code, const RleColours<B
         for (unsigned i = 0; i < kBlock; i += 2) StorePair(out + i, pair);
 }
 
-// Blocks of a literal, from its indices at src.
+// Blocks of an RLE4 literal, from its indices at src.
 template <int Bits>
 void LiteralBlocks(uint32_t* out, unsigned blocks, const uint8_t* src, const RleColours<Bits>& colours) {
-    for (unsigned b = 0; b < blocks; ++b, out += kBlock, src += kBlock * Bits / 8) {
-        if constexpr (Bits == 8) {
-            for (unsigned i = 0; i < kBlock; ++i) out[i] = colours.single[src[i]];
-        } else {
-            for (unsigned i = 0; i < kBlock / 2; ++i) StorePair(out + 2 * i, colours.pairs[src[i]]);
-        }
-    }
+    static_assert(Bits == 4);
+    for (unsigned b = 0; b < blocks; ++b, out += kBlock, src += kBlock / 2)
+        for (unsigned i = 0; i < kBlock / 2; ++i) StorePair(out + 2 * i, colours.pairs[src[i]]);
 }
 
 // The runs and literals of an RLE stream from p on, into the row from
@@ -441,6 +539,8 @@ const uint8_t* RleRunsAndLiterals(const uint8_t* p, const uint8_t* limit, const 
         if (p < fastEnd && width - x >= blocks * kBlock) {
             if (run)
                 RunBlocks<Bits>(row + x, blocks, code, colours);
+            else if constexpr (Bits == 8)
+                colours.lookup(p + 2, pixels, row + x);
             else
                 LiteralBlocks<Bits>(row + x, blocks, p + 2, colours);
             x += pixels;
