@@ -58,6 +58,10 @@ TEST_F(SaverDesktop, AltF4UnderAWindowManagerAsksForThePassword) {
     ASSERT_EQ(x.key({"alt+F4"}), 0);
     waitForPrompt(petal);
     ASSERT_EQ(x.key({"alt+F4"}), 0);  // the close, now at the prompt
+    // openbox sends the close when it comes to it: on a loaded machine that
+    // could be after the wrong password below, and the close would take the
+    // notice away before its Enter, which would then open a new prompt.
+    ASSERT_TRUE(x.syncWindowManager());
     // A wrong password: the notice, then the saver runs on.
     answer("wrong");
     ASSERT_EQ(x.key({"Return"}), 0);
