@@ -337,6 +337,10 @@ std::unique_ptr<SdlHost> SdlHost::Open(bool saverMode, int width, int height, st
         if (!host->display_ || WindowManagerRuns(host->display_))
             SDL_SetWindowFullscreen(host->window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
         SDL_ShowWindow(host->window_);
+        // The keyboard is held as well as the mouse: the desktop's own
+        // shortcuts (Alt+Tab) would hand it, and a password typed at the
+        // prompt, to another program's window.
+        SDL_SetHint(SDL_HINT_GRAB_KEYBOARD, "1");
         SDL_SetWindowGrab(host->window_, SDL_TRUE);
     }
     SDL_GetWindowSize(host->window_, &width, &height);

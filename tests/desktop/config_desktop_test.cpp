@@ -2,6 +2,7 @@
 // a desktop window of its own, framed by petal, moved by its caption, closed
 // by the window manager as by the system menu, and keeping the keyboard.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include "resources/resource_ids.h"
 #include "resources/resources.h"
@@ -147,23 +148,30 @@ TEST_F(ConfigDesktop, AltF4IsCancel) {
 }
 
 TEST_F(ConfigDesktop, TheCaptionDragsTheWindowAndItsControlsGoWithIt) {
-    openMain();
-    ASSERT_FALSE(HasFatalFailure());
-    // Another window has the keyboard: the press that takes it back starts the drag.
-    desktop_test::Process other({"xmessage", "-geometry", "+0+0", "other"},
-                                desktop_test::Environment({"DISPLAY=" + x.name()}), (dir / "xmessage.log").string());
-    ASSERT_TRUE(WaitUntil([&] { return x.pixel(mainBox.x + mainBox.width / 2, mainBox.y + 8) != kCaption; }));
-    Box from = mainBox;
-    ASSERT_EQ(x.xdotool("mousemove", {std::to_string(from.x + 200), std::to_string(from.y + 10)}), 0);
-    ASSERT_EQ(x.xdotool("mousedown", {"1"}), 0);
-    ASSERT_EQ(x.xdotool("mousemove", {std::to_string(from.x + 300), std::to_string(from.y + 90)}), 0);
-    Box to{from.x + 100, from.y + 80, from.width, from.height};
-    EXPECT_TRUE(WaitUntil([&] { return x.box(main) == to; })) << "the window did not follow the pointer";
-    ASSERT_EQ(x.xdotool("mouseup", {"1"}), 0);
-    // The Cancel button, in its new place.
-    clickClient(to, 490, 56);
-    expectCancelled();
-    EXPECT_EQ(x.box(main), std::nullopt);
+    // Busy, petal takes the press and the move only once both are on their
+    // way: the move comes before petal holds the pointer, through XInput2.
+    for (bool busy : {false, true}) {
+        SCOPED_TRACE(busy ? "petal busy while the press and the move come" : "petal keeping up");
+        openMain();
+        ASSERT_FALSE(HasFatalFailure());
+        // Another window has the keyboard: the press that takes it back starts the drag.
+        desktop_test::Process other({"xmessage", "-geometry", "+0+0", "other"},
+                                    desktop_test::Environment({"DISPLAY=" + x.name()}), (dir / "xmessage.log").string());
+        ASSERT_TRUE(WaitUntil([&] { return x.pixel(mainBox.x + mainBox.width / 2, mainBox.y + 8) != kCaption; }));
+        Box from = mainBox;
+        ASSERT_EQ(x.xdotool("mousemove", {std::to_string(from.x + 200), std::to_string(from.y + 10)}), 0);
+        if (busy) petal->process().signal(SIGSTOP);
+        ASSERT_EQ(x.xdotool("mousedown", {"1"}), 0);
+        ASSERT_EQ(x.xdotool("mousemove", {std::to_string(from.x + 300), std::to_string(from.y + 90)}), 0);
+        if (busy) petal->process().signal(SIGCONT);
+        Box to{from.x + 100, from.y + 80, from.width, from.height};
+        EXPECT_TRUE(WaitUntil([&] { return x.box(main) == to; })) << "the window did not follow the pointer";
+        ASSERT_EQ(x.xdotool("mouseup", {"1"}), 0);
+        // The Cancel button, in its new place.
+        clickClient(to, 490, 56);
+        expectCancelled();
+        EXPECT_EQ(x.box(main), std::nullopt);
+    }
 }
 
 TEST_F(ConfigDesktop, AnotherWindowTakingTheKeyboardAndGivingItBackKeepsTheFocusedControl) {

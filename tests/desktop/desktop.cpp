@@ -1,5 +1,6 @@
 #include "tests/desktop/desktop.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/Xfixes.h>
@@ -213,6 +214,38 @@ bool XServer::startWindowManager() {
     XDestroyWindow(display_, probe);
     XSync(display_, False);
     return framed;
+}
+
+bool XServer::syncWindowManager() const {
+    if (!display_) return false;
+    // The number of desktops, changed between two values: the window manager
+    // sets the root's property once it comes to the request.
+    Window root = DefaultRootWindow(display_);
+    Atom desktops = XInternAtom(display_, "_NET_NUMBER_OF_DESKTOPS", False);
+    auto number = [&]() -> long {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long after = 0;
+        unsigned char* data = nullptr;
+        long n = -1;
+        if (XGetWindowProperty(display_, root, desktops, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after,
+                               &data) == Success &&
+            data && count == 1 && format == 32)
+            n = *reinterpret_cast<long*>(data);
+        if (data) XFree(data);
+        return n;
+    };
+    long wanted = number() == 4 ? 5 : 4;
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = root;
+    e.xclient.message_type = desktops;
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = wanted;
+    XSendEvent(display_, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    XSync(display_, False);
+    return WaitUntil([&] { return number() == wanted; });
 }
 
 Screenshot XServer::grab() const {

@@ -107,6 +107,9 @@ public:
 
     // Starts openbox and waits until it manages the screen.
     bool startWindowManager();
+    // Waits until the window manager has handled what came to it so far (a
+    // key it takes, as Alt+F4): it answers a request that comes after.
+    bool syncWindowManager() const;
 
     Screenshot grab() const;
     uint32_t pixel(int x, int y) const;

@@ -58,6 +58,10 @@ TEST_F(SaverDesktop, AltF4UnderAWindowManagerAsksForThePassword) {
     ASSERT_EQ(x.key({"alt+F4"}), 0);
     waitForPrompt(petal);
     ASSERT_EQ(x.key({"alt+F4"}), 0);  // the close, now at the prompt
+    // openbox sends the close when it comes to it: on a loaded machine that
+    // could be after the wrong password below, and the close would take the
+    // notice away before its Enter, which would then open a new prompt.
+    ASSERT_TRUE(x.syncWindowManager());
     // A wrong password: the notice, then the saver runs on.
     answer("wrong");
     ASSERT_EQ(x.key({"Return"}), 0);
@@ -66,6 +70,27 @@ TEST_F(SaverDesktop, AltF4UnderAWindowManagerAsksForThePassword) {
     openPrompt(petal);
     answer("petal");
     EXPECT_EQ(petal.process().waitExit(), 0) << petal.log();
+}
+
+TEST_F(SaverDesktop, TheWindowManagersShortcutsGiveTheKeyboardToNoOtherWindow) {
+    ASSERT_TRUE(x.startWindowManager()) << x.log();
+    // Another program's window, under the saver.
+    desktop_test::Process other({"xmessage", "-geometry", "+0+0", "other"},
+                                desktop_test::Environment({"DISPLAY=" + x.name()}), (dir / "xmessage.log").string());
+    ASSERT_TRUE(WaitUntil([&] { return !x.windowsNamed("xmessage").empty(); })) << x.log();
+    protect("petal");
+    Petal petal(x, dir, "/s");
+    waitForPicture(petal);
+    std::vector<unsigned long> saver = x.windowsNamed("petal");
+    ASSERT_EQ(saver.size(), 1u);
+    // The prompt shown, petal has taken the keyboard it was given at the
+    // start; openbox would take Alt+Tab to hand the keyboard on.
+    openPrompt(petal);
+    ASSERT_EQ(x.key({"alt+Tab"}), 0);
+    ASSERT_TRUE(x.syncWindowManager());
+    EXPECT_EQ(x.focused(), saver[0]) << "another window has the keyboard";
+    answer("petal");
+    EXPECT_EQ(petal.process().waitExit(), 0) << "the password went elsewhere\n" << petal.log();
 }
 
 TEST_F(SaverDesktop, AltWithLettersTypesNothingAtThePrompt) {
