@@ -132,10 +132,6 @@ bool IsRowKey(WPARAM vk) {
     }
 }
 
-RECT R(int left, int top, int right, int bottom) {
-    return {static_cast<int16_t>(left), static_cast<int16_t>(top), static_cast<int16_t>(right),
-            static_cast<int16_t>(bottom)};
-}
 
 void Paint(Window& w) {
     PaintScope paint(w.handle);
@@ -147,11 +143,11 @@ void Paint(Window& w) {
     FrameSolid(hdc, r, kBlack);
     // The field, sunk in by a shadow line at its top and left.
     int buttonLeft = std::max<int>(1, r.right - kScrollBarSize);
-    RECT field = R(1, 1, buttonLeft, r.bottom - 1);
+    RECT field = RectOf(1, 1, buttonLeft, r.bottom - 1);
     FillSolid(hdc, field, kFace);
-    FillSolid(hdc, R(field.left, field.top, field.right, field.top + 1), kShadow);
-    FillSolid(hdc, R(field.left, field.top, field.left + 1, field.bottom), kShadow);
-    RECT text = R(field.left + kTextMargin, field.top + kTextMargin, field.right - kTextMargin + 1,
+    FillSolid(hdc, RectOf(field.left, field.top, field.right, field.top + 1), kShadow);
+    FillSolid(hdc, RectOf(field.left, field.top, field.left + 1, field.bottom), kShadow);
+    RECT text = RectOf(field.left + kTextMargin, field.top + kTextMargin, field.right - kTextMargin + 1,
                   field.bottom - kTextMargin + 1);
     bool highlight = d.focused && !d.dropped;
     if (highlight) FillSolid(hdc, text, kSelection);
@@ -163,14 +159,14 @@ void Paint(Window& w) {
     DrawText(hdc, selected.c_str(), -1, &inner, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
     if (d.focused) DrawFocusRect(hdc, &text);
     // The button: a bevel with an arrow over a bar.
-    RECT button = R(buttonLeft - 1, 0, r.right, r.bottom);
+    RECT button = RectOf(buttonLeft - 1, 0, r.right, r.bottom);
     FrameSolid(hdc, button, kBlack);
-    DrawBevel(hdc, R(button.left + 1, button.top + 1, button.right - 1, button.bottom - 1), false);
+    DrawBevel(hdc, RectOf(button.left + 1, button.top + 1, button.right - 1, button.bottom - 1), false);
     COLORREF arrow = enabled ? kBlack : kShadow;
     int cx = (button.left + button.right) / 2;
     int top = (button.top + button.bottom) / 2 - 3;
-    for (int i = 0; i < 4; ++i) FillSolid(hdc, R(cx - 3 + i, top + i, cx + 4 - i, top + i + 1), arrow);
-    FillSolid(hdc, R(cx - 3, top + 5, cx + 4, top + 6), arrow);
+    for (int i = 0; i < 4; ++i) FillSolid(hdc, RectOf(cx - 3 + i, top + i, cx + 4 - i, top + i + 1), arrow);
+    FillSolid(hdc, RectOf(cx - 3, top + 5, cx + 4, top + 6), arrow);
 }
 
 bool Create(Window& w, const CREATESTRUCT* cs) {

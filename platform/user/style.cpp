@@ -11,6 +11,11 @@ PaintScope::PaintScope(HWND hwnd) : hwnd_(hwnd) {
 
 PaintScope::~PaintScope() { EndPaint(hwnd_, &ps_); }
 
+RECT RectOf(int left, int top, int right, int bottom) {
+    return {static_cast<int16_t>(left), static_cast<int16_t>(top), static_cast<int16_t>(right),
+            static_cast<int16_t>(bottom)};
+}
+
 void FillSolid(HDC hdc, const RECT& rect, COLORREF color) {
     HBRUSH brush = CreateSolidBrush(color);
     if (!brush) return;

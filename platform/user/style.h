@@ -26,6 +26,8 @@ private:
     RECT client_{};
 };
 
+// A RECT from its four sides.
+RECT RectOf(int left, int top, int right, int bottom);
 void FillSolid(HDC hdc, const RECT& rect, COLORREF color);
 void FrameSolid(HDC hdc, const RECT& rect, COLORREF color);
 // A grey button face, two pixels of bevel raised or pressed.

@@ -103,10 +103,6 @@ int RowAt(const std::vector<MenuItem>& items, int x, int y, int width) {
     return -1;
 }
 
-RECT R(int left, int top, int right, int bottom) {
-    return {static_cast<int16_t>(left), static_cast<int16_t>(top), static_cast<int16_t>(right),
-            static_cast<int16_t>(bottom)};
-}
 
 void Paint(Window& w) {
     PaintScope paint(w.handle);
@@ -124,12 +120,12 @@ void Paint(Window& w) {
         int bottom = top + RowHeight(item);
         if (item.id == 0) {
             int mid = (top + bottom) / 2;
-            FillSolid(hdc, R(client.left, mid, client.right, mid + 1), kText);
+            FillSolid(hdc, RectOf(client.left, mid, client.right, mid + 1), kText);
         } else {
             bool selected = static_cast<int>(i) == d.selected;
-            if (selected) FillSolid(hdc, R(client.left, top, client.right, bottom), kSelection);
+            if (selected) FillSolid(hdc, RectOf(client.left, top, client.right, bottom), kSelection);
             SetTextColor(hdc, Greyed(item) ? kGrey : selected ? kSelectedText : kText);
-            RECT text = R(client.left + kMargin, top, client.right - kMargin, bottom);
+            RECT text = RectOf(client.left + kMargin, top, client.right - kMargin, bottom);
             DrawText(hdc, Label(item).c_str(), -1, &text, DT_LEFT | kRowFormat);
             DrawText(hdc, Shortcut(item).c_str(), -1, &text, DT_RIGHT | DT_NOPREFIX | kRowFormat);
         }

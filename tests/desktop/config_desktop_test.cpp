@@ -90,6 +90,17 @@ protected:
         ASSERT_EQ(x.xdotool("click", {"1"}), 0);
     }
 
+    // Clicks a button of the main dialog and waits until the dialog it opens has the keyboard.
+    void openDialog(int clientX, int clientY, unsigned long* dialog) {
+        clickClient(mainBox, clientX, clientY);
+        *dialog = 0;
+        ASSERT_TRUE(WaitUntil([&] {
+            for (unsigned long w : x.windowsNamed(kTitle))
+                if (w != main) *dialog = w;
+            return *dialog && x.focused() == *dialog;
+        })) << petal->log();
+    }
+
     void expectCancelled() {
         EXPECT_EQ(petal->process().waitExit(), 1) << petal->log();
         EXPECT_EQ(dir.read("windows/CONTROL.INI"), ini);
@@ -199,13 +210,9 @@ TEST_F(ConfigDesktop, AModalDialogKeepsTheKeyboardFromItsOwnerAndClosesAlone) {
     openMain();
     ASSERT_FALSE(HasFatalFailure());
     // The change-password button.
-    clickClient(mainBox, 426, 202);
     unsigned long dialog = 0;
-    ASSERT_TRUE(WaitUntil([&] {
-        for (unsigned long w : x.windowsNamed(kTitle))
-            if (w != main) dialog = w;
-        return dialog && x.focused() == dialog;
-    })) << petal->log();
+    openDialog(426, 202, &dialog);
+    ASSERT_FALSE(HasFatalFailure());
     // A click on the owner brings the dialog back to the front with the keyboard.
     clickClient(mainBox, 20, 200);
     EXPECT_TRUE(WaitUntil([&] { return x.focused() == dialog; }));
@@ -267,13 +274,9 @@ TEST_F(ConfigDesktop, MnemonicsMoveTheFocusInTheChangePasswordDialogAndTypeNothi
     dir.write("windows/CONTROL.INI", ini);
     openMain();
     ASSERT_FALSE(HasFatalFailure());
-    clickClient(mainBox, 426, 202);
     unsigned long dialog = 0;
-    ASSERT_TRUE(WaitUntil([&] {
-        for (unsigned long w : x.windowsNamed(kTitle))
-            if (w != main) dialog = w;
-        return dialog && x.focused() == dialog;
-    })) << petal->log();
+    openDialog(426, 202, &dialog);
+    ASSERT_FALSE(HasFatalFailure());
     // The old password has the focus; Alt+N and Alt+R move it on. A letter of
     // theirs typed anywhere would make the old password wrong or the two
     // new ones differ.
@@ -325,13 +328,9 @@ TEST_F(ConfigDesktop, ThePointerShowsTheCursorOfWhatItIsOver) {
         return arrow.width > 0 && arrow != DragCursor();
     }));
     // The I-beam over the change-password dialog's new password (the old one is disabled without one stored).
-    clickClient(mainBox, 426, 202);
     unsigned long dialog = 0;
-    ASSERT_TRUE(WaitUntil([&] {
-        for (unsigned long w : x.windowsNamed(kTitle))
-            if (w != main) dialog = w;
-        return dialog && x.focused() == dialog;
-    })) << petal->log();
+    openDialog(426, 202, &dialog);
+    ASSERT_FALSE(HasFatalFailure());
     Box d = x.box(dialog).value_or(Box{});
     pointAt(d.x + 4 + 280, d.y + 24 + 56);
     EXPECT_TRUE(WaitUntil([&] {
@@ -343,12 +342,8 @@ TEST_F(ConfigDesktop, ThePointerShowsTheCursorOfWhatItIsOver) {
     ASSERT_EQ(x.key({"Escape"}), 0);
     ASSERT_TRUE(WaitUntil([&] { return x.windowsNamed(kTitle).size() == 1 && x.focused() == main; }));
     // Cursor 238 while a row of the picture list is dragged, the arrow again when it drops.
-    clickClient(mainBox, 114, 180);
-    ASSERT_TRUE(WaitUntil([&] {
-        for (unsigned long w : x.windowsNamed(kTitle))
-            if (w != main) dialog = w;
-        return dialog && x.focused() == dialog;
-    })) << petal->log();
+    openDialog(114, 180, &dialog);
+    ASSERT_FALSE(HasFatalFailure());
     d = x.box(dialog).value_or(Box{});
     pointAt(d.x + 4 + 60, d.y + 24 + 108);
     ASSERT_EQ(x.xdotool("mousedown", {"1"}), 0);
