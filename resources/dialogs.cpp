@@ -38,7 +38,8 @@ constexpr layer::DialogItemTemplate kConfigure[] = {
 
 // The picture list dialog.
 constexpr layer::DialogItemTemplate kPictureList[] = {
-    {kIdStatic, "static", "エフェクト(&E):", 5, 5, 55, 10, SS_LEFT},
+    // Wide enough for the label on one line in the system font.
+    {kIdStatic, "static", "エフェクト(&E):", 5, 5, 58, 10, SS_LEFT},
     {kPicturesAutoMode, "button", "おまかせモード", 67, 3, 85, 12, BS_AUTOCHECKBOX | WS_TABSTOP},
     {kPicturesEffect, "combobox", "", 65, 20, 88, 55, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP},
     {kIdStatic, "static", "ビットマップ(&B):", 5, 37, 70, 8, SS_LEFT},

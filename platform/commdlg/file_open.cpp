@@ -33,9 +33,9 @@ const layer::DialogItemTemplate kItems[] = {
     {kOpenTypes, "combobox", "", 6, 114, 90, 40, kBoxStyle},
     {kNoId, "static", "ドライブ(&V):", 110, 104, 92, 9, SS_LEFT},
     {kOpenDrives, "combobox", "", 110, 114, 92, 68, kBoxStyle},
-    {IDOK, "button", "OK", 208, 6, 50, 14, BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP},
-    {IDCANCEL, "button", "ｷｬﾝｾﾙ", 208, 24, 50, 14, BS_PUSHBUTTON | WS_GROUP | WS_TABSTOP},
-    {kOpenReadOnly, "button", "読み取り専用(&R)", 208, 68, 56, 12, BS_AUTOCHECKBOX | WS_GROUP | WS_TABSTOP},
+    {IDOK, "button", "OK", 208, 6, 64, 14, BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP},
+    {IDCANCEL, "button", "ｷｬﾝｾﾙ", 208, 24, 64, 14, BS_PUSHBUTTON | WS_GROUP | WS_TABSTOP},
+    {kOpenReadOnly, "button", "読み取り専用(&R)", 208, 68, 68, 12, BS_AUTOCHECKBOX | WS_GROUP | WS_TABSTOP},
 };
 
 DWORD lastError = 0;
@@ -99,7 +99,7 @@ public:
     // The dialog's answer: TRUE when a file was chosen.
     BOOL run() {
         std::string title = ofn_.lpstrTitle ? ofn_.lpstrTitle : "ファイルを開く";
-        layer::DialogTemplate t{0, DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU, title.c_str(), 0, 0, 264, 134,
+        layer::DialogTemplate t{0, DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU, title.c_str(), 0, 0, 280, 134,
                                 kItems};
         FileOpenDialog* outer = active_;
         active_ = this;
@@ -201,13 +201,7 @@ private:
                 }
                 return TRUE;
             case kOpenDirectories:
-                if (code == LBN_DBLCLK) {
-                    char path[OFS_MAXPATHNAME];
-                    if (DlgDirSelect(dialog, path, kOpenDirectories)) {
-                        listDirectories(dialog, path);
-                        listFiles(dialog);
-                    }
-                }
+                if (code == LBN_DBLCLK) enterDirectory(dialog);
                 return TRUE;
             case kOpenTypes:
                 if (code == CBN_SELCHANGE) {
@@ -239,13 +233,27 @@ private:
         }
     }
 
+    // The directory chosen in the directory list becomes the current one.
+    void enterDirectory(HWND dialog) {
+        char path[OFS_MAXPATHNAME];
+        if (DlgDirSelect(dialog, path, kOpenDirectories)) {
+            listDirectories(dialog, path);
+            listFiles(dialog);
+        }
+    }
+
     void complain(HWND dialog, const char* text) {
         MessageBox(dialog, text, "ファイルを開く", MB_OK | MB_ICONEXCLAMATION);
         SetFocus(GetDlgItem(dialog, kOpenFileName));
     }
 
     // OK: a pattern lists, a directory is gone into, a file ends the dialog.
+    // Enter in the directory list goes into the directory chosen there.
     void accept(HWND dialog) {
+        if (GetFocus() == GetDlgItem(dialog, kOpenDirectories)) {
+            enterDirectory(dialog);
+            return;
+        }
         std::string typed(layer::text::TrimBlanks(TextOf(dialog, kOpenFileName)));
         if (typed.empty()) return;
         if (HasWildcards(typed)) {
@@ -261,7 +269,9 @@ private:
             fillDrives(dialog);
             return;
         }
-        std::optional<std::string> full = dos::FullPath(typed.c_str());
+        // The path as the lists show it, so that a name typed in another case
+        // is the same picture as the one chosen from the list.
+        std::optional<std::string> full = dos::ShownPath(typed.c_str());
         if (!full) return;
         if (dos::IsDirectory(full->c_str())) {
             listDirectories(dialog, *full);

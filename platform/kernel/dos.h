@@ -76,6 +76,10 @@ bool IsBareName(LPCSTR path);
 // resolved against the current directory, never above the drive's root.
 // Nothing for a null path.
 std::optional<std::string> FullPath(LPCSTR dosPath);
+// The full DOS form with each name that is there spelt as the directory
+// listings show it ("D:\PICS\A.BMP" for "d:\pics\a.bmp"); names that are
+// not there keep the spelling given.
+std::optional<std::string> ShownPath(LPCSTR dosPath);
 
 // The host path of a DOS path: nothing when its drive is not mapped or a name
 // is not Shift-JIS. Names that exist on the host are found without regard to

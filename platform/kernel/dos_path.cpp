@@ -150,6 +150,21 @@ std::string FindEntry(const std::string& dir, const std::string& name) {
     return best.empty() ? exact : Join(dir, best);
 }
 
+// Each name that is there as the directory listings show it, so that a path
+// reads as DOS kept it ("D:\PICS\A.BMP"), whatever was typed; from the
+// first name that is not there on, the names stay as given.
+void SpellAsShown(DosPath& path) {
+    std::string host = Drives::instance().root(path.drive);
+    if (host.empty()) return;
+    for (std::string& name : path.names) {
+        host = FindEntry(host, cp932::ToUtf8(name));
+        struct stat st;
+        if (lstat(host.c_str(), &st) != 0) return;
+        std::string shown = ShownName(host.substr(host.rfind('/') + 1));
+        if (!shown.empty()) name = shown;
+    }
+}
+
 }  // namespace
 
 bool SetDrive(char letter, std::string hostDir, std::string label) {
@@ -188,14 +203,7 @@ std::string WindowsDirectory() { return Drives::instance().windowsDirectory(); }
 bool SetCurrentDirectory(LPCSTR dosPath) {
     std::optional<DosPath> parsed = Parse(dosPath);
     if (!parsed || !IsDirectory(dosPath)) return false;
-    // Each name as the directory listings show it, so that the current
-    // directory reads as DOS kept it ("D:\\PICS"), whatever was typed.
-    std::string host = Drives::instance().root(parsed->drive);
-    for (std::string& name : parsed->names) {
-        host = FindEntry(host, cp932::ToUtf8(name));
-        std::string shown = ShownName(host.substr(host.rfind('/') + 1));
-        if (!shown.empty()) name = shown;
-    }
+    SpellAsShown(*parsed);
     Drives::instance().setCurrent(*parsed);
     return true;
 }
@@ -221,6 +229,13 @@ bool IsBareName(LPCSTR path) {
 std::optional<std::string> FullPath(LPCSTR dosPath) {
     std::optional<DosPath> parsed = Parse(dosPath);
     if (!parsed) return std::nullopt;
+    return Format(*parsed);
+}
+
+std::optional<std::string> ShownPath(LPCSTR dosPath) {
+    std::optional<DosPath> parsed = Parse(dosPath);
+    if (!parsed) return std::nullopt;
+    SpellAsShown(*parsed);
     return Format(*parsed);
 }
 

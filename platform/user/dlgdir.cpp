@@ -87,7 +87,9 @@ BOOL DlgDirSelect(HWND dialog, LPSTR path, int listId) {
     SendMessage(list, LB_GETTEXT, static_cast<WPARAM>(selection), reinterpret_cast<LPARAM>(row.data()));
     row.resize(static_cast<size_t>(length));
     std::string chosen = row;
-    bool place = row.size() >= 2 && row.front() == '[' && row.back() == ']';
+    // A row in brackets is a place; a name that merely ends in a double-byte
+    // character whose trail byte reads as ']' ("[A云") is a file.
+    bool place = row.size() >= 2 && row.front() == '[' && *AnsiPrev(row.c_str(), row.c_str() + row.size()) == ']';
     if (place && row.size() == 5 && row[1] == '-' && row[3] == '-')
         chosen = {row[2], ':'};  // a drive
     else if (place)

@@ -15,6 +15,7 @@
 #include "platform/commdlg/commdlg.h"
 #include "platform/kernel/dos.h"
 #include "tests/support/scratch_dir.h"
+#include "tests/support/windows.h"
 #include "tests/user_edit/user_fixture.h"
 
 namespace user_test {
@@ -215,13 +216,16 @@ TEST_F(FileOpenDialog, OkTakesAFileOrRefusesWhatTheFlagsForbid) {
     };
     const Case cases[] = {
         {"A.BMP", kMust, TRUE, "P:\\PICS\\A.BMP", "A.BMP", ""},
-        {"  sub\\d.bmp ", kMust, TRUE, "P:\\PICS\\sub\\d.bmp", "d.bmp", ""},
+        // Names that are there come back as the lists show them.
+        {"  sub\\d.bmp ", kMust, TRUE, "P:\\PICS\\SUB\\D.BMP", "D.BMP", ""},
+        {"p:\\pics\\a.bmp", kMust, TRUE, "P:\\PICS\\A.BMP", "A.BMP", ""},
         {"Q:\\E.BMP", kMust, TRUE, "Q:\\E.BMP", "E.BMP", ""},
         {"MISSING.BMP", kMust, FALSE, "", "", kNoFile},
         {"MISSING.BMP", OFN_PATHMUSTEXIST, TRUE, "P:\\PICS\\MISSING.BMP", "MISSING.BMP", ""},
         {"NOWHERE\\A.BMP", OFN_PATHMUSTEXIST, FALSE, "", "", kNoPath},
         {"NOWHERE\\A.BMP", kMust, FALSE, "", "", kNoPath},
         {"NOWHERE\\A.BMP", 0, TRUE, "P:\\PICS\\NOWHERE\\A.BMP", "A.BMP", ""},
+        {"sub\\new.bmp", OFN_PATHMUSTEXIST, TRUE, "P:\\PICS\\SUB\\new.bmp", "new.bmp", ""},
         {"R:\\A.BMP", kMust, FALSE, "", "", kNoPath},
     };
     for (const Case& c : cases) {
@@ -273,6 +277,29 @@ TEST_F(FileOpenDialog, DirectoriesPatternsTypesAndDrivesChangeWhatIsListed) {
     // A double click on a file chooses it.
     EXPECT_TRUE(chosen);
     EXPECT_STREQ(file_, "Q:\\E.BMP");
+}
+
+// Enter goes into the directory chosen in the directory list, as a double
+// click does; elsewhere it is OK.
+TEST_F(FileOpenDialog, EnterInTheDirectoryListGoesIntoTheDirectory) {
+    OPENFILENAME ofn = Ofn(OFN_HIDEREADONLY | OFN_FILEMUSTEXIST);
+    auto enterIn = [](int id, const char* row) {
+        return [id, row](HWND d) {
+            HWND list = GetDlgItem(d, id);
+            SetFocus(list);
+            if (row) SendMessage(list, LB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(row));
+            PostMessage(list, WM_KEYDOWN, VK_RETURN, 0);
+        };
+    };
+    Look sub, up;
+    BOOL chosen = Run(ofn, {enterIn(kOpenDirectories, "[SUB]"), [&](HWND d) { sub = LookAt(d); },
+                            enterIn(kOpenDirectories, "[..]"), [&](HWND d) { up = LookAt(d); }, Type("B.DIB"),
+                            enterIn(kOpenFiles, nullptr)});
+    EXPECT_EQ(sub.directory, "p:\\pics\\sub");
+    EXPECT_EQ(sub.files, std::vector<std::string>{"D.BMP"});
+    EXPECT_EQ(up.directory, "p:\\pics");
+    EXPECT_TRUE(chosen);
+    EXPECT_STREQ(file_, "P:\\PICS\\B.DIB");
 }
 
 // A drive whose directory went away after the box was filled: the dialog
@@ -348,6 +375,13 @@ TEST_F(FileOpenDialog, TheReadOnlyBoxShowsUnlessHiddenAndItsStateIsReturned) {
                           [](HWND d) { CheckDlgButton(d, kOpenReadOnly, 1); }, Type("A.BMP"), Press(IDOK)}));
     EXPECT_TRUE(look.readOnlyShown);
     EXPECT_TRUE(ofn.Flags & OFN_READONLY);
+}
+
+TEST_F(FileOpenDialog, ItsTextsFitTheirControls) {
+    OPENFILENAME ofn = Ofn(OFN_FILEMUSTEXIST);
+    std::vector<std::string> cut = {"not shown"};
+    EXPECT_FALSE(Run(ofn, {[&](HWND d) { cut = petal_test::TextsThatDoNotFit(d); }}));
+    EXPECT_EQ(cut, std::vector<std::string>{});
 }
 
 }  // namespace

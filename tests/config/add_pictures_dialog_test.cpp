@@ -24,6 +24,7 @@
 #include "resources/resources.h"
 #include "settings/settings.h"
 #include "shell/shell.h"
+#include "tests/config/configure_session.h"
 #include "tests/support/live_objects.h"
 #include "tests/support/sim.h"
 
@@ -46,20 +47,12 @@ constexpr const char* kTooLong = "ファイル名が長すぎるため、この�
 
 const char* const kEffectNames[] = {"ブラインドワイプ", "ウィンクワイプ", "階段状ワイプ", "スクロール", "スタンダード"};
 
-std::string TextOf(HWND hwnd) {
-    char buffer[300] = {};
-    GetWindowText(hwnd, buffer, sizeof buffer);
-    return buffer;
-}
+using config_test::Centres;
+using config_test::MainDialog;
+using config_test::TextOf;
+using config_test::TopDialog;
+using config_test::W;
 
-layer::user::Window* W(HWND h) { return layer::user::FindWindow(h); }
-
-HWND TopDialog(const std::function<bool(HWND)>& is) {
-    for (HWND h : layer::user::WindowManager::current().topLevels())
-        if (W(h) && W(h)->cls->name == "#32770" && is(h)) return h;
-    return 0;
-}
-HWND MainDialog() { return TopDialog([](HWND h) { return GetParent(h) == 0; }); }
 HWND PictureList() { return TopDialog([](HWND h) { return GetDlgItem(h, kPicturesList) != 0; }); }
 HWND AddDialog() { return TopDialog([](HWND h) { return GetDlgItem(h, kAddFiles) != 0; }); }
 HWND FileOpen() { return TopDialog([](HWND h) { return GetDlgItem(h, kOpenFiles) != 0; }); }
@@ -158,41 +151,8 @@ Look LookNow() {
     return l;
 }
 
-struct Session {
-    std::map<uint64_t, std::function<void()>> actions;
-    std::vector<uint64_t> times;
-    std::map<uint64_t, Look> looks;
-};
-Session* g_session = nullptr;
-
-void Probe(HWND, UINT, UINT, DWORD now) {
-    for (auto it = g_session->actions.begin(); it != g_session->actions.end() && it->first <= now;) {
-        auto action = it->second;
-        it = g_session->actions.erase(it);
-        action();
-    }
-    for (uint64_t t : g_session->times)
-        if (t <= now && !g_session->looks.count(t)) g_session->looks[t] = LookNow();
-}
-
-int ConfigureEntry(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int show) {
-    UINT timer = SetTimer(0, 0, 10, Probe);
-    int result = WinMain(instance, previous, commandLine, show);
-    KillTimer(0, timer);
-    return result;
-}
-
-POINT Centre(HWND h) {
-    RECT r;
-    GetWindowRect(h, &r);
-    return POINT{static_cast<int16_t>((r.left + r.right) / 2), static_cast<int16_t>((r.top + r.bottom) / 2)};
-}
-
-std::map<int, POINT> Centres(HWND dialog) {
-    std::map<int, POINT> out;
-    for (HWND c : W(dialog)->children) out[GetDlgCtrlID(c)] = Centre(c);
-    return out;
-}
+using Session = config_test::Session<Look>;
+using ConfigureRun = config_test::ConfigureRun<Look, LookNow>;
 
 // Where things are on the screen: the dialogs always open at the same place.
 struct Layout {
@@ -269,11 +229,8 @@ protected:
         std::string error;
         std::optional<layer::Script> parsed = layer::ParseScript(script, &error);
         ASSERT_TRUE(parsed) << error;
-        layer::HeadlessHost host(640, 480, *parsed, parsed->lastTime + 1000);
         session_ = Session{std::move(actions), std::move(times), {}};
-        g_session = &session_;
-        layer::RunProgram(host, PetalResources(), ConfigureEntry, "", {});
-        g_session = nullptr;
+        ConfigureRun::Run(session_, *parsed);
     }
     const Look& At(uint64_t t) { return session_.looks.at(t); }
 
@@ -319,11 +276,7 @@ protected:
             };
             session.actions[200] = [] { PostMessage(PictureList(), WM_COMMAND, IDCANCEL, 0); };
             session.actions[250] = [] { PostMessage(MainDialog(), WM_COMMAND, IDCANCEL, 0); };
-            g_session = &session;
-            std::optional<layer::Script> script = layer::ParseScript("", nullptr);
-            layer::HeadlessHost host(640, 480, *script, 1000);
-            layer::RunProgram(host, PetalResources(), ConfigureEntry, "", {});
-            g_session = nullptr;
+            ConfigureRun::Run(session, *layer::ParseScript("", nullptr));
             dos::SetWindowsDirectory(windir);
             return l;
         }();

@@ -23,6 +23,7 @@
 #include "resources/resources.h"
 #include "settings/settings.h"
 #include "shell/shell.h"
+#include "tests/config/configure_session.h"
 #include "tests/support/sim.h"
 #include "tests/support/windows.h"
 
@@ -30,26 +31,15 @@ using petal_test::ScratchDir;
 
 namespace {
 
-constexpr const char* kDialogClass = "#32770";
 constexpr int kRowHeight = 16;
 const char* const kEffectNames[] = {"ブラインドワイプ", "ウィンクワイプ", "階段状ワイプ", "スクロール", "スタンダード"};
 
-std::string TextOf(HWND hwnd) {
-    char buffer[300];
-    GetWindowText(hwnd, buffer, sizeof buffer);
-    return buffer;
-}
+using config_test::Centres;
+using config_test::MainDialog;
+using config_test::TextOf;
+using config_test::TopDialog;
+using config_test::W;
 
-layer::user::Window* W(HWND h) { return layer::user::FindWindow(h); }
-
-HWND TopDialog(const std::function<bool(HWND)>& is) {
-    for (HWND h : layer::user::WindowManager::current().topLevels()) {
-        layer::user::Window* w = W(h);
-        if (w && w->cls->name == kDialogClass && is(h)) return h;
-    }
-    return 0;
-}
-HWND MainDialog() { return TopDialog([](HWND h) { return GetParent(h) == 0; }); }
 HWND PictureList() { return TopDialog([](HWND h) { return GetDlgItem(h, kPicturesList) != 0; }); }
 HWND MoveTo() { return TopDialog([](HWND h) { return GetDlgItem(h, kOrderPosition) != 0; }); }
 // A message box: a dialog owned by the picture list or the move-to dialog, with neither's controls.
@@ -164,29 +154,8 @@ std::vector<int> ChangedRows(const Look& a, const Look& b) {
     return rows;
 }
 
-struct Session {
-    std::map<uint64_t, std::function<void()>> actions;
-    std::vector<uint64_t> times;
-    std::map<uint64_t, Look> looks;
-};
-Session* g_session = nullptr;
-
-void Probe(HWND, UINT, UINT, DWORD now) {
-    for (auto it = g_session->actions.begin(); it != g_session->actions.end() && it->first <= now;) {
-        auto action = it->second;
-        it = g_session->actions.erase(it);
-        action();
-    }
-    for (uint64_t t : g_session->times)
-        if (t <= now && !g_session->looks.count(t)) g_session->looks[t] = LookNow();
-}
-
-int ConfigureEntry(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int show) {
-    UINT timer = SetTimer(0, 0, 10, Probe);
-    int result = WinMain(instance, previous, commandLine, show);
-    KillTimer(0, timer);
-    return result;
-}
+using Session = config_test::Session<Look>;
+using ConfigureRun = config_test::ConfigureRun<Look, LookNow>;
 
 // Where things are on the screen: the dialogs always open at the same place.
 struct Layout {
@@ -194,17 +163,6 @@ struct Layout {
     std::vector<POINT> rows;                      // the centres of the rows shown at the opening
 };
 
-POINT Centre(HWND h) {
-    RECT r;
-    GetWindowRect(h, &r);
-    return POINT{static_cast<int16_t>((r.left + r.right) / 2), static_cast<int16_t>((r.top + r.bottom) / 2)};
-}
-
-std::map<int, POINT> Centres(HWND dialog) {
-    std::map<int, POINT> out;
-    for (HWND c : W(dialog)->children) out[GetDlgCtrlID(c)] = Centre(c);
-    return out;
-}
 
 std::string Pictures(int n, const std::string& more = "") {
     std::string ini = "[Screen Saver.ペタリナ]\r\n総数=" + std::to_string(n) + "\r\n";
@@ -267,12 +225,9 @@ protected:
         std::string error;
         std::optional<layer::Script> parsed = layer::ParseScript(script, &error);
         EXPECT_TRUE(parsed) << error;
-        layer::HeadlessHost host(640, 480, *parsed, parsed->lastTime + 1000);
+        if (!parsed) return -1;
         session_ = Session{std::move(actions), std::move(times), {}};
-        g_session = &session_;
-        int result = layer::RunProgram(host, PetalResources(), ConfigureEntry, "", {});
-        g_session = nullptr;
-        return result;
+        return ConfigureRun::Run(session_, *parsed);
     }
     const Look& At(uint64_t t) { return session_.looks.at(t); }
 
@@ -313,11 +268,7 @@ protected:
             };
             session.actions[200] = [] { PostMessage(PictureList(), WM_COMMAND, IDCANCEL, 0); };
             session.actions[250] = [] { PostMessage(MainDialog(), WM_COMMAND, IDCANCEL, 0); };
-            g_session = &session;
-            std::optional<layer::Script> script = layer::ParseScript("", nullptr);
-            layer::HeadlessHost host(640, 480, *script, 1000);
-            layer::RunProgram(host, PetalResources(), ConfigureEntry, "", {});
-            g_session = nullptr;
+            ConfigureRun::Run(session, *layer::ParseScript("", nullptr));
             layer::dos::SetWindowsDirectory(windir);
             return l;
         }();

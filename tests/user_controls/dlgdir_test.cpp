@@ -108,9 +108,12 @@ TEST_F(DirectoryLists, TheSelectionIsAPathToGoTo) {
     ASSERT_TRUE(List("p:\\pics\\sub\\", kDirectories, kWhere, DDL_EXCLUSIVE | DDL_DIRECTORY));
     EXPECT_EQ(dos::CurrentDirectory(), "P:\\PICS\\SUB");
 
+    std::ofstream(dir_ / "PICS" / "[A\xE4\xBA\x91") << "BM";  // [A云: 云 ends in the byte of ']'
     ASSERT_TRUE(List("P:\\PICS\\*.*", kFiles, 0, DDL_DRIVES));
     EXPECT_EQ(Select(kFiles, "[-p-]"), (std::pair<BOOL, std::string>{TRUE, "p:"}));
     EXPECT_EQ(Select(kFiles, "Long"), (std::pair<BOOL, std::string>{FALSE, "Long Name.bmp"}));
+    // A file whose name is in brackets up to a trail byte that reads as ']'.
+    EXPECT_EQ(Select(kFiles, "[A"), (std::pair<BOOL, std::string>{FALSE, "[A云"}));
     SendDlgItemMessage(dialog_, kFiles, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
     char path[OFS_MAXPATHNAME] = "untouched";
     EXPECT_FALSE(DlgDirSelect(dialog_, path, kFiles));
