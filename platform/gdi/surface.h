@@ -175,9 +175,20 @@ public:
         return s;
     }
 
-    // A copy is a copy of the pixels as they read.
+    // A surface on pixels someone else owns and keeps while it lives (the
+    // host's, that it shows as they are), all in one colour until used.
+    static Surface Over(uint32_t* pixels, int width, int height, uint32_t colour) {
+        Surface s;
+        s.width_ = width;
+        s.height_ = height;
+        s.over_ = pixels;
+        s.fillLater(colour);
+        return s;
+    }
+
+    // A copy is a copy of the pixels as they read, in memory of its own.
     Surface(const Surface& other)
-        : width_(other.width_), height_(other.height_), pixels_((other.settle(), other.pixels_)), dirty_(other.dirty_) {}
+        : width_(other.width_), height_(other.height_), pixels_(other.copyOfPixels()), dirty_(other.dirty_) {}
     Surface& operator=(const Surface& other) {
         if (this != &other) *this = Surface(other);
         return *this;
@@ -193,11 +204,11 @@ public:
     uint32_t pixel(int x, int y) const { return row(y)[x]; }
     uint32_t* data() {
         settle();
-        return pixels_.data();
+        return base();
     }
     const uint32_t* data() const {
         settle();
-        return pixels_.data();
+        return base();
     }
 
     // Every pixel the colour, written only when first read or written.
@@ -241,11 +252,19 @@ private:
     Surface(int width, int height, Unset)
         : width_(width), height_(height), pixels_(static_cast<size_t>(width) * static_cast<size_t>(height)) {}
 
+    uint32_t* base() const { return over_ ? over_ : pixels_.data(); }
     // Memory for the pixels, left as it comes: what is read is made first.
-    void allocate() const { pixels_.resize(static_cast<size_t>(width_) * static_cast<size_t>(height_)); }
+    void allocate() const {
+        if (!over_) pixels_.resize(static_cast<size_t>(width_) * static_cast<size_t>(height_));
+    }
+    std::vector<uint32_t, CacheLineAllocator<uint32_t>> copyOfPixels() const {
+        settle();
+        if (!over_) return pixels_;
+        return {over_, over_ + static_cast<size_t>(width_) * static_cast<size_t>(height_)};
+    }
     void drawFrom(const PixelSource& source, const Rect& r) const {
         if (!r.empty())
-            source.draw(r, pixels_.data() + static_cast<size_t>(r.top) * static_cast<size_t>(width_) + r.left,
+            source.draw(r, base() + static_cast<size_t>(r.top) * static_cast<size_t>(width_) + r.left,
                         static_cast<size_t>(width_));
     }
     // Makes the pixels still to be made; reading pixels counts as using them.
@@ -260,6 +279,7 @@ private:
     int width_ = 0;
     int height_ = 0;
     mutable std::vector<uint32_t, CacheLineAllocator<uint32_t>> pixels_;
+    uint32_t* over_ = nullptr;  // pixels someone else owns, in place of pixels_
     // What makes the pixels that are not made yet; null once they are.
     mutable std::shared_ptr<const PixelSource> pending_;
     DirtyRects dirty_;

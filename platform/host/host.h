@@ -89,6 +89,10 @@ public:
     // screen: the layer's composed one, or the surface of the one window
     // that covers the screen, shown as it is.
     virtual void present(const Surface& pixels, const std::vector<Rect>& changed) = 0;
+    // Memory of the screen's size that the host shows as it is: a window
+    // that covers the screen may draw straight into it, and present() of
+    // it copies nothing. Null where there is none.
+    virtual uint32_t* screenMemory() { return nullptr; }
     // True once after the host lost what it showed (an exposure, a window
     // of a new size): the whole screen is presented again.
     virtual bool screenLost() { return false; }

@@ -156,17 +156,18 @@ int NoteXError(Display*, XErrorEvent*) {
 
 }  // namespace
 
-// Pixels bound for the saver's window pass through a strip of memory shared
-// with the X server, a band of rows at a time: one copy of what changed, no
-// image of the whole screen, and nothing through the connection itself.
+// Memory shared with the X server, rows of the screen's width. The saver's
+// window draws straight into one of the screen's size, which the server
+// then shows as it is; other pixels bound for the window (the screen
+// composed while the password prompt shows) pass through a strip of a few
+// rows, a band at a time. Nothing goes through the connection itself.
 class SdlHost::SharedStrip {
 public:
-    static constexpr size_t kBytes = 4 << 20;
+    static constexpr size_t kStripBytes = 4 << 20;
 
     // Null where the X server shares no memory with us (a remote display).
-    static std::unique_ptr<SharedStrip> Open(Display* display, Visual* visual, int width) {
+    static std::unique_ptr<SharedStrip> Open(Display* display, Visual* visual, int width, int rows) {
         if (!XShmQueryExtension(display)) return nullptr;
-        const int rows = std::max(1, static_cast<int>(kBytes / (static_cast<size_t>(width) * 4)));
         std::unique_ptr<SharedStrip> strip(new SharedStrip(display));
         strip->image_ = XShmCreateImage(display, visual, 24, ZPixmap, nullptr, &strip->segment_, width, rows);
         if (!strip->image_ || strip->image_->bits_per_pixel != 32) return nullptr;
@@ -205,7 +206,19 @@ public:
         }
     }
 
-    // Sends the parts of the pixels to the window.
+    uint32_t* pixels() const { return reinterpret_cast<uint32_t*>(image_->data); }
+
+    // Shows parts of the memory where they are on the window.
+    void show(Window window, GC gc, const std::vector<Rect>& parts) {
+        const Rect all{0, 0, image_->width, rows_};
+        for (const Rect& part : parts) {
+            const Rect r = part.intersect(all);
+            if (!r.empty()) XShmPutImage(display_, window, gc, image_, r.left, r.top, r.left, r.top, r.width(), r.height(), False);
+        }
+        XFlush(display_);
+    }
+
+    // Sends parts of other pixels to the window, through the memory.
     void put(Window window, GC gc, const Surface& pixels, const std::vector<Rect>& parts) {
         const size_t line = static_cast<size_t>(image_->bytes_per_line);
         for (const Rect& part : parts) {
@@ -352,7 +365,10 @@ std::unique_ptr<SdlHost> SdlHost::Open(bool saverMode, int width, int height, st
     Visual* visual = host->display_ && !host->module_ ? OurPixelsVisual(host->display_, host->xwindow_) : nullptr;
     if (visual) {
         host->gc_ = XCreateGC(host->display_, host->xwindow_, 0, nullptr);
-        host->strip_ = SharedStrip::Open(host->display_, visual, width);
+        // Neither takes memory before it is written.
+        host->shared_ = SharedStrip::Open(host->display_, visual, width, height);
+        const int rows = std::max(1, static_cast<int>(SharedStrip::kStripBytes / (static_cast<size_t>(width) * 4)));
+        host->strip_ = SharedStrip::Open(host->display_, visual, width, rows);
     } else if (!SDL_GetWindowSurface(host->window_)) {
         *error = SDL_GetError();
         return nullptr;
@@ -383,6 +399,7 @@ SdlHost::~SdlHost() {
         XSync(display_, False);
     }
     strip_.reset();
+    shared_.reset();
     if (gc_) XFreeGC(display_, gc_);
     if (window_) SDL_DestroyWindow(window_);
     SDL_Quit();
@@ -571,8 +588,14 @@ std::optional<HostEvent> SdlHost::wait(std::optional<uint64_t> deadline) {
     }
 }
 
+uint32_t* SdlHost::screenMemory() { return shared_ ? shared_->pixels() : nullptr; }
+
 void SdlHost::present(const Surface& pixels, const std::vector<Rect>& changed) {
     if (!window_ || changed.empty()) return;
+    if (shared_ && pixels.data() == shared_->pixels()) {
+        shared_->show(xwindow_, gc_, changed);
+        return;
+    }
     if (strip_) {
         strip_->put(xwindow_, gc_, pixels, changed);
         return;

@@ -38,6 +38,7 @@ public:
     std::optional<HostEvent> wait(std::optional<uint64_t> deadline) override;
     void present(const Surface& pixels, const std::vector<Rect>& changed) override;
     bool screenLost() override { return std::exchange(lost_, false); }
+    uint32_t* screenMemory() override;
     void initialCursor(int* x, int* y) const override;
     void setCursorVisible(bool visible) override;
     void setCursorLook(const CursorLook& shape) override;
@@ -90,9 +91,11 @@ private:
     bool rootFresh_ = false;  // desktop windows: where the X pointer event just seen was on the screen
     int rootX_ = 0;
     int rootY_ = 0;
-    // Saver mode on X: the pixels go to the window through a shared strip,
+    // Saver mode on X: the saver's window draws into memory the server
+    // shows as it is; other pixels go to the window through a shared strip,
     // or through the connection where the server shares no memory.
     class SharedStrip;
+    std::unique_ptr<SharedStrip> shared_;
     std::unique_ptr<SharedStrip> strip_;
     _XGC* gc_ = nullptr;
     bool lost_ = false;   // the window lost what it showed

@@ -13,6 +13,16 @@ Compositor::Compositor(Parts& parts, int width, int height)
     dirty_.add(bounds_);
 }
 
+std::unique_ptr<Surface> Compositor::surfaceFor(const Window& w, const Rect& rect) {
+    const int width = std::max(1, rect.width());
+    const int height = std::max(1, rect.height());
+    if (onHostMemory_ == w.handle) onHostMemory_ = 0;
+    uint32_t* memory = onHostMemory_ || rect != bounds_ ? nullptr : parts_.host.screenMemory();
+    if (!memory) return std::make_unique<Surface>(Surface::Uniform(width, height, 0));
+    onHostMemory_ = w.handle;
+    return std::make_unique<Surface>(Surface::Over(memory, width, height, 0));
+}
+
 void Compositor::structureChanged(const Rect& screenRect) {
     dirty_.add(screenRect.intersect(bounds_));
     parts_.cursor.recheck();
@@ -166,6 +176,7 @@ void Compositor::topLevelCreated(const Window& w) {
 }
 
 void Compositor::topLevelDestroyed(HWND hwnd) {
+    if (onHostMemory_ == hwnd) onHostMemory_ = 0;
     if (!desktopWindows_) return;
     std::erase(unshown_, hwnd);
     parts_.host.destroyWindow(hwnd);

@@ -29,6 +29,11 @@ public:
     void updateWindow(Window& w);
     void paintNonClient(Window& w);
 
+    // The pixels of a top-level window of this size and place: the host's
+    // own memory when the window covers the screen and no other window has
+    // it, so that what it draws is shown as it is.
+    std::unique_ptr<Surface> surfaceFor(const Window& w, const Rect& rect);
+
     // A window appeared, went or moved over this part of the screen.
     void structureChanged(const Rect& screenRect);
     // Puts what changed on the host's screen, or in the desktop windows.
@@ -55,6 +60,7 @@ private:
     DirtyRects dirty_;  // on the screen: to compose again
     // The windows composed, while more than one window shows.
     std::unique_ptr<Surface> screen_;
+    HWND onHostMemory_ = 0;  // the window drawing straight into the host's memory
     std::map<HDC, HWND> dcs_;
     bool desktopWindows_;
     std::vector<HWND> unshown_;  // desktop windows to show once their pixels are there

@@ -200,7 +200,7 @@ HWND WindowTree::createWindow(DWORD exStyle, const WindowClass& cls, LPCSTR name
         // Owned windows of a topmost window are topmost as well.
         Window* o = find(w.owner);
         if (o && (o->exStyle & WS_EX_TOPMOST)) w.exStyle |= WS_EX_TOPMOST;
-        w.surface = std::make_unique<Surface>(Surface::Uniform(std::max(1, rect.width()), std::max(1, rect.height()), 0));
+        w.surface = parts_.compositor.surfaceFor(w, rect);
     }
     windows_[h] = std::move(owned);
     Accounting::instance().created(Resource::Window);
@@ -381,7 +381,7 @@ void WindowTree::move(Window& w, Rect rect, bool repaint) {
     bool sized = rect.width() != w.rect.width() || rect.height() != w.rect.height();
     w.rect = rect;
     if (!(w.style & WS_CHILD) && sized) {
-        w.surface = std::make_unique<Surface>(Surface::Uniform(std::max(1, rect.width()), std::max(1, rect.height()), 0));
+        w.surface = parts_.compositor.surfaceFor(w, rect);
         parts_.compositor.paintNonClient(w);
         parts_.compositor.invalidate(w, nullptr, true);
         for (HWND c : w.children)

@@ -22,6 +22,7 @@ public:
     RecordingHost() : HeadlessHost(kWidth, kHeight, layer::Script{}, 10000) {}
 
     bool screenLost() override { return std::exchange(lose, false); }
+    uint32_t* screenMemory() override { return memory.empty() ? nullptr : memory.data(); }
     void present(const layer::Surface& pixels, const std::vector<Rect>& changed) override {
         HeadlessHost::present(pixels, changed);
         presented.insert(presented.end(), changed.begin(), changed.end());
@@ -38,6 +39,7 @@ public:
     }
 
     bool lose = false;
+    std::vector<uint32_t> memory;  // the memory it shows as it is, when it has any
     std::vector<Rect> presented;
     std::vector<const layer::Surface*> shownFrom;  // the pixels of each present
 };
@@ -165,6 +167,45 @@ TEST_F(CompositorTest, AWindowThatCoversTheScreenAloneIsShownAsItIs) {
     EXPECT_EQ(host_.shownFrom[0], own);
     EXPECT_EQ(At(15, 15), 0u) << "what the prompt covered";
     EXPECT_EQ(At(0, 0), kBlue);
+}
+
+TEST_F(CompositorTest, OneWindowThatCoversTheScreenDrawsIntoTheHostsMemory) {
+    host_.memory.assign(kWidth * kHeight, 0x123456);
+    auto memoryAt = [&](int x, int y) { return host_.memory[y * kWidth + x]; };
+    HWND small = Make(0, 0, 10, 10);
+    HWND first = Make(0, 0, kWidth, kHeight);
+    HWND second = Make(0, 0, kWidth, kHeight, WS_EX_TOPMOST);
+    Settle();
+    Fill(small, {0, 0, 10, 10}, kGreen);
+    Fill(first, {0, 0, kWidth, kHeight - 1}, kRed);
+    Fill(second, {0, 0, kWidth, 4}, kBlue);
+    EXPECT_EQ(memoryAt(20, 20), kRed) << "the first window that covers the screen draws there";
+    EXPECT_EQ(memoryAt(0, 0), kRed) << "no other window does";
+    wm_->compose();
+    EXPECT_EQ(At(0, 0), kBlue);
+    EXPECT_EQ(At(20, 20), 0u) << "the second window, on top, shows";
+    EXPECT_EQ(memoryAt(20, 20), kRed) << "what shows is composed elsewhere";
+
+    // Once the first has gone, the next window that covers the screen has
+    // the memory, and is shown from it alone.
+    DestroyWindow(first);
+    DestroyWindow(second);
+    HWND third = Make(0, 0, kWidth, kHeight);
+    Settle();
+    Fill(third, {0, 0, kWidth, kHeight}, kBlue);
+    wm_->compose();
+    EXPECT_EQ(memoryAt(20, 20), kBlue);
+    ASSERT_EQ(host_.shownFrom.size(), 1u);
+    EXPECT_EQ(host_.shownFrom[0]->data(), host_.memory.data());
+    EXPECT_EQ(At(20, 20), kBlue);
+    // Made smaller, it draws in memory of its own.
+    MoveWindow(third, 0, 0, 30, 30, TRUE);
+    Settle();
+    Fill(third, {0, 0, 30, 30}, kGreen);
+    EXPECT_EQ(memoryAt(5, 5), kBlue);
+    wm_->compose();
+    EXPECT_EQ(At(5, 5), kGreen);
+    EXPECT_EQ(At(40, 40), 0u) << "the desktop, where it no longer is";
 }
 
 TEST_F(CompositorTest, AWindowThatGoesShowsWhatWasUnderIt) {
