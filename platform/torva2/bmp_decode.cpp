@@ -243,7 +243,10 @@ bool HasBytePermutes() {
 }
 
 // Sixteen pixels a permutation of 48 bytes; the loads take only the row's
-// own bytes.
+// own bytes. The pixels are written past the cache, from the first cache line
+// of the row on: a picture is drawn into a screen-sized copy that is read
+// again only ticks later, so reading its lines in to write them would be
+// wasted.
 PETAL_BYTE_PERMUTES void Rgb24RowPermuted(const uint8_t* src, unsigned width, uint32_t* out) {
     alignas(64) static constexpr auto kSpread = [] {
         std::array<uint8_t, 64> spread{};
@@ -254,10 +257,16 @@ PETAL_BYTE_PERMUTES void Rgb24RowPermuted(const uint8_t* src, unsigned width, ui
     constexpr __mmask64 kColourBytes = 0x7777777777777777u;
     constexpr __mmask64 kSixteenPixels = (__mmask64{1} << 48) - 1;
     unsigned x = 0;
-    for (; x + 16 <= width; x += 16, src += 48) {
+    for (; x + 16 <= width && (reinterpret_cast<uintptr_t>(out + x) & 63) != 0; x += 16, src += 48) {
         const __m512i bytes = _mm512_maskz_loadu_epi8(kSixteenPixels, src);
         _mm512_storeu_si512(out + x, _mm512_maskz_permutexvar_epi8(kColourBytes, spread, bytes));
     }
+    for (; x + 16 <= width; x += 16, src += 48) {
+        const __m512i bytes = _mm512_maskz_loadu_epi8(kSixteenPixels, src);
+        _mm512_stream_si512(reinterpret_cast<__m512i*>(out + x),
+                            _mm512_maskz_permutexvar_epi8(kColourBytes, spread, bytes));
+    }
+    _mm_sfence();
     Rgb24Row(src, width - x, out + x);
 }
 #endif
