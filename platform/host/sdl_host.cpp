@@ -352,9 +352,15 @@ std::unique_ptr<SdlHost> SdlHost::Open(bool saverMode, int width, int height, st
         SDL_ShowWindow(host->window_);
         // The keyboard is held as well as the mouse: the desktop's own
         // shortcuts (Alt+Tab) would hand it, and a password typed at the
-        // prompt, to another program's window.
-        SDL_SetHint(SDL_HINT_GRAB_KEYBOARD, "1");
+        // prompt, to another program's window. On X we hold it ourselves:
+        // SDL asks for it once and lets it go when the window manager moves
+        // the focus, and another program may hold it as we start.
+        if (host->display_)
+            host->wantsKeyboard_ = true;
+        else
+            SDL_SetHint(SDL_HINT_GRAB_KEYBOARD, "1");
         SDL_SetWindowGrab(host->window_, SDL_TRUE);
+        host->holdKeyboard();
     }
     SDL_GetWindowSize(host->window_, &width, &height);
     host->width_ = width;
@@ -407,6 +413,18 @@ SdlHost::~SdlHost() {
 
 uint64_t SdlHost::now() { return SDL_GetTicks64() - start_; }
 
+void SdlHost::holdKeyboard() {
+    if (!wantsKeyboard_ || keyboardHeld_) return;
+    const int status = XGrabKeyboard(display_, xwindow_, True, GrabModeAsync, GrabModeAsync, CurrentTime);
+    keyboardHeld_ = status == GrabSuccess;
+    // A window not on the screen yet (a window manager taking it in) is
+    // no refusal.
+    if ((status == AlreadyGrabbed || status == GrabFrozen) && !keyboardRefusalTold_) {
+        std::fprintf(stderr, "petal: another program holds the keyboard; the saver takes it once it is let go\n");
+        keyboardRefusalTold_ = true;
+    }
+}
+
 int64_t SdlHost::calendarTime() { return static_cast<int64_t>(std::time(nullptr)); }
 
 std::optional<HostEvent> SdlHost::translate(const SDL_Event& e) {
@@ -431,6 +449,7 @@ std::optional<HostEvent> SdlHost::translate(const SDL_Event& e) {
             // Comes before SDL's own event of the same X event.
             if (!e.syswm.msg) return std::nullopt;
             notePointer(*e.syswm.msg);
+            noteKeyboardGrab(*e.syswm.msg);
             return rawKey(*e.syswm.msg);
         case SDL_MOUSEMOTION:
             out.type = HostEvent::Type::MouseMove;
@@ -577,6 +596,10 @@ std::optional<HostEvent> SdlHost::wait(std::optional<uint64_t> deadline) {
             SDL_PumpEvents();
             continue;
         }
+        // Until the keyboard is ours, it is asked for each time the loop
+        // would sleep, and the sleep lasts a tick at most.
+        holdKeyboard();
+        if (wantsKeyboard_ && !keyboardHeld_ && (timeout < 0 || timeout > kKeyboardRetryMs)) timeout = kKeyboardRetryMs;
         pollfd fds[2] = {{ConnectionNumber(display_), POLLIN, 0}, {EndSignalDescriptor(), POLLIN, 0}};
         int ready = poll(fds, 2, timeout);
         if (ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
@@ -670,6 +693,18 @@ void SdlHost::pointerOnScreen(int* x, int* y) {
     int windowY = 0;
     unsigned int buttons = 0;
     if (display_) XQueryPointer(display_, DefaultRootWindow(display_), &root, &child, x, y, &windowX, &windowY, &buttons);
+}
+
+void SdlHost::noteKeyboardGrab(const SDL_SysWMmsg& msg) {
+    if (msg.subsystem != SDL_SYSWM_X11 || !wantsKeyboard_) return;
+    // The server lets the keyboard go when the window leaves the screen (a
+    // window manager taking it in unmaps it) and tells of grabs coming and
+    // going with focus events: after any of them the keyboard is asked for
+    // again, which costs nothing more when it is still ours.
+    const XEvent& x = msg.msg.x11.event;
+    if ((x.type == FocusIn || x.type == FocusOut || x.type == UnmapNotify || x.type == MapNotify) &&
+        x.xany.window == xwindow_)
+        keyboardHeld_ = false;
 }
 
 void SdlHost::notePointer(const SDL_SysWMmsg& msg) {

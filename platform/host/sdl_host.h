@@ -70,6 +70,9 @@ private:
     bool focusStaysWithUs();
     void pointerOnScreen(int* x, int* y);
     void notePointer(const SDL_SysWMmsg& msg);
+    // The saver on its own on X: takes the keyboard unless it is ours already.
+    void holdKeyboard();
+    void noteKeyboardGrab(const SDL_SysWMmsg& msg);
 
     SDL_Window* window_ = nullptr;  // saver mode: the one window
     std::map<HWND, SDL_Window*> desks_;  // configuration mode: the program's top-level windows
@@ -99,6 +102,10 @@ private:
     std::unique_ptr<SharedStrip> strip_;
     _XGC* gc_ = nullptr;
     bool lost_ = false;   // the window lost what it showed
+    bool wantsKeyboard_ = false;        // the saver on its own on X holds the keyboard
+    bool keyboardHeld_ = false;         // and has it
+    bool keyboardRefusalTold_ = false;  // another program's holding it was told once
+    static constexpr int kKeyboardRetryMs = 100;
     std::unique_ptr<SdlAudio> audio_ = std::make_unique<SdlAudio>();
     // The cursors made so far: the system's by kind, the program's by id.
     std::map<std::pair<CursorLook::Kind, int>, SDL_Cursor*> cursors_;

@@ -180,6 +180,23 @@ XServer::XServer(const petal_test::ScratchDir& dir, int width, int height)
     XSetErrorHandler(IgnoreXError);
 }
 
+KeyboardHolder::KeyboardHolder(const XServer& x) : display_(XOpenDisplay(x.name().c_str())) {}
+
+KeyboardHolder::~KeyboardHolder() {
+    if (display_) XCloseDisplay(display_);
+}
+
+bool KeyboardHolder::hold() const {
+    return display_ && XGrabKeyboard(display_, DefaultRootWindow(display_), False, GrabModeAsync, GrabModeAsync,
+                                     CurrentTime) == GrabSuccess;
+}
+
+void KeyboardHolder::letGo() const {
+    if (!display_) return;
+    XUngrabKeyboard(display_, CurrentTime);
+    XSync(display_, False);
+}
+
 XServer::~XServer() {
     if (display_) XCloseDisplay(display_);
     wm_ = Process();

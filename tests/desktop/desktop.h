@@ -154,6 +154,23 @@ private:
     _XDisplay* display_ = nullptr;
 };
 
+// Another program on the server, on a connection of its own, that holds the
+// keyboard as an open menu or a grab of its own does.
+class KeyboardHolder {
+public:
+    explicit KeyboardHolder(const XServer& x);
+    ~KeyboardHolder();
+    KeyboardHolder(const KeyboardHolder&) = delete;
+    KeyboardHolder& operator=(const KeyboardHolder&) = delete;
+
+    // Takes the keyboard, through to the server; false when another program has it.
+    bool hold() const;
+    void letGo() const;
+
+private:
+    _XDisplay* display_ = nullptr;
+};
+
 // petal on the server, with settings, pictures and lock of its own in dir:
 // windows/ is its Windows directory, drive D: is pics/.
 class Petal {

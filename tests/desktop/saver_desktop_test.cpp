@@ -72,25 +72,61 @@ TEST_F(SaverDesktop, AltF4UnderAWindowManagerAsksForThePassword) {
     EXPECT_EQ(petal.process().waitExit(), 0) << petal.log();
 }
 
-TEST_F(SaverDesktop, TheWindowManagersShortcutsGiveTheKeyboardToNoOtherWindow) {
-    ASSERT_TRUE(x.startWindowManager()) << x.log();
-    // Another program's window, under the saver.
-    desktop_test::Process other({"xmessage", "-geometry", "+0+0", "other"},
-                                desktop_test::Environment({"DISPLAY=" + x.name()}), (dir / "xmessage.log").string());
-    ASSERT_TRUE(WaitUntil([&] { return !x.windowsNamed("xmessage").empty(); })) << x.log();
-    protect("petal");
+// A protected saver under openbox, over another program's window that
+// Alt+Tab would hand the keyboard to.
+class SaverOverAnotherWindow : public SaverDesktop {
+protected:
+    void SetUp() override {
+        SaverDesktop::SetUp();
+        ASSERT_TRUE(x.startWindowManager()) << x.log();
+        other = desktop_test::Process({"xmessage", "-geometry", "+0+0", "other"},
+                                      desktop_test::Environment({"DISPLAY=" + x.name()}),
+                                      (dir / "xmessage.log").string());
+        ASSERT_TRUE(WaitUntil([&] { return !x.windowsNamed("xmessage").empty(); })) << x.log();
+        protect("petal");
+    }
+
+    // The prompt shown, Alt+Tab leaves the keyboard with the saver, and the
+    // password typed after it ends the saver.
+    void altTabLeavesTheKeyboard(Petal& petal) {
+        std::vector<unsigned long> saver = x.windowsNamed("petal");
+        ASSERT_EQ(saver.size(), 1u);
+        openPrompt(petal);
+        ASSERT_EQ(x.key({"alt+Tab"}), 0);
+        ASSERT_TRUE(x.syncWindowManager());
+        EXPECT_EQ(x.focused(), saver[0]) << "another window has the keyboard";
+        answer("petal");
+        EXPECT_EQ(petal.process().waitExit(), 0) << "the password went elsewhere\n" << petal.log();
+    }
+
+    desktop_test::Process other;
+};
+
+TEST_F(SaverOverAnotherWindow, TheWindowManagersShortcutsGiveTheKeyboardToNoOtherWindow) {
     Petal petal(x, dir, "/s");
     waitForPicture(petal);
-    std::vector<unsigned long> saver = x.windowsNamed("petal");
-    ASSERT_EQ(saver.size(), 1u);
-    // The prompt shown, petal has taken the keyboard it was given at the
-    // start; openbox would take Alt+Tab to hand the keyboard on.
-    openPrompt(petal);
-    ASSERT_EQ(x.key({"alt+Tab"}), 0);
-    ASSERT_TRUE(x.syncWindowManager());
-    EXPECT_EQ(x.focused(), saver[0]) << "another window has the keyboard";
-    answer("petal");
-    EXPECT_EQ(petal.process().waitExit(), 0) << "the password went elsewhere\n" << petal.log();
+    // petal has taken the keyboard it was given at the start; openbox would
+    // take Alt+Tab to hand the keyboard on.
+    altTabLeavesTheKeyboard(petal);
+}
+
+TEST_F(SaverOverAnotherWindow, TakesTheKeyboardOnceAnotherProgramLetsItGo) {
+    desktop_test::KeyboardHolder holder(x);
+    ASSERT_TRUE(holder.hold());
+    Petal petal(x, dir, "/s");
+    waitForPicture(petal);
+    const std::string refusal = "another program holds the keyboard";
+    ASSERT_TRUE(WaitUntil([&] { return petal.log().find(refusal) != std::string::npos; })) << petal.log();
+    holder.letGo();
+    // Once petal has it, no other program can take it.
+    ASSERT_TRUE(WaitUntil([&] {
+        if (!holder.hold()) return true;
+        holder.letGo();
+        return false;
+    })) << "petal never took the keyboard\n" << petal.log();
+    altTabLeavesTheKeyboard(petal);
+    const std::string log = petal.log();
+    EXPECT_EQ(log.find(refusal), log.rfind(refusal)) << "the refusal was told more than once\n" << log;
 }
 
 TEST_F(SaverDesktop, AltWithLettersTypesNothingAtThePrompt) {
