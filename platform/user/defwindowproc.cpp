@@ -58,6 +58,7 @@ void PaintNonClient(Window& w, bool active) {
             FrameSolid(hdc, RECT{static_cast<int16_t>(box.left + 4), static_cast<int16_t>(mid - 1),
                                  static_cast<int16_t>(box.right - 4), static_cast<int16_t>(mid + 2)},
                        bar_colour);
+            if (w.systemBoxLit) InvertRect(hdc, &box);
             bar.left = static_cast<int16_t>(box.right + 1);
         }
         SetBkMode(hdc, TRANSPARENT);
@@ -242,6 +243,13 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
                 SendMessage(target, WM_SYSCOMMAND, GetKeyState(VK_SHIFT) < 0 ? SC_PREVWINDOW : SC_NEXTWINDOW, 0);
             return 0;
         }
+        case WM_SYSKEYUP:
+            // Alt pressed and let go alone: the keyboard goes into the menus.
+            if (wParam == VK_MENU && wm.takeAltTap()) {
+                Window* top = wm.topLevelOf(w);
+                SendMessage(top ? top->handle : hwnd, WM_SYSCOMMAND, SC_KEYMENU, 0);
+            }
+            return 0;
         case WM_SYSCHAR:
             if (wParam == ' ') {
                 Window* top = wm.topLevelOf(w);
@@ -273,8 +281,12 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
                     layer::user::TrackSystemMenu(hwnd, true);
                     return 0;
                 case SC_KEYMENU:
-                    // Alt+Space: the system menu. There is no menu bar for other letters.
-                    if (LOWORD(lParam) == ' ') layer::user::TrackSystemMenu(hwnd, false);
+                    // Alt+Space: the system menu; Alt alone: the menus, at the
+                    // system box. There is no menu bar for other letters.
+                    if (LOWORD(lParam) == ' ')
+                        layer::user::TrackSystemMenu(hwnd, false);
+                    else if (LOWORD(lParam) == 0)
+                        layer::user::TrackMenuMode(hwnd);
                     return 0;
                 case SC_NEXTWINDOW:
                 case SC_PREVWINDOW: {

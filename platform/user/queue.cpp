@@ -223,6 +223,7 @@ void MessageQueue::handleHostEvent(const HostEvent& e) {
             if (moved) mouseEvent(WM_MOUSEMOVE, x, y, e.window);
             WORD vk = e.button == MouseButton::Left ? VK_LBUTTON : e.button == MouseButton::Right ? VK_RBUTTON : VK_MBUTTON;
             keys_[vk] = down ? 0x80 : 0;
+            if (down) altAlone_ = false;
             UINT base = e.button == MouseButton::Left ? WM_LBUTTONDOWN
                         : e.button == MouseButton::Right ? WM_RBUTTONDOWN
                                                           : WM_MBUTTONDOWN;
@@ -352,6 +353,12 @@ void MessageQueue::keyEvent(WORD vk, bool down) {
         keys_[vk] = static_cast<uint8_t>(0x80 | (wasDown ? keys_[vk] & 1 : (keys_[vk] ^ 1) & 1));
     else
         keys_[vk] &= 1;
+    if (vk == VK_MENU) {
+        if (down && !wasDown) altAlone_ = true;
+        if (!down) altTapped_ = std::exchange(altAlone_, false);
+    } else if (down) {
+        altAlone_ = false;
+    }
     HWND target = parts_.focus.focus() ? parts_.focus.focus() : parts_.focus.active();
     if (down) {
         typingKey_ = vk;

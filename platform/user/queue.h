@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/host/host.h"
@@ -52,6 +53,11 @@ public:
 
     // Input.
     int16_t keyState(int vk) const;
+    // Whether the Alt just let go was pressed with no other key or button
+    // between, the keyboard's way into the menus; told once.
+    bool takeAltTap() { return std::exchange(altTapped_, false); }
+    // The Alt down now leaves the menus: its release is no way in.
+    void forgetAltTap() { altAlone_ = altTapped_ = false; }
     // The mouse at a point of the screen; on a host with desktop windows,
     // over the desktop window it names.
     void mouseEvent(UINT message, int x, int y, HWND hostWindow = 0);
@@ -80,6 +86,8 @@ private:
     std::vector<HOOKPROC> filters_;  // most recent first
     uint8_t keys_[256] = {};
     WORD typingKey_ = 0;     // the key last pressed, while it is down
+    bool altAlone_ = false;  // Alt is down, and nothing else has been pressed since
+    bool altTapped_ = false; // Alt was let go so
     HWND typingTarget_ = 0;  // the window that got it
     std::map<std::string, UINT> registered_;
     UINT nextRegistered_ = 0xC000;

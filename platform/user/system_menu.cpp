@@ -163,6 +163,25 @@ bool IsInput(UINT message) {
     return (message >= WM_KEYFIRST && message <= WM_KEYLAST) || (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST);
 }
 
+// The window, made the active one, when it has a system menu to go into.
+Window* WithMenu(HWND hwnd) {
+    WindowManager& wm = WindowManager::current();
+    Window* w = wm.find(hwnd);
+    if (!w || (w->style & (WS_CHILD | WS_DISABLED)) || !(w->style & WS_SYSMENU) || !wm.visible(*w)) return nullptr;
+    // The menu is the active window's.
+    if (wm.active() != hwnd) SetActiveWindow(hwnd);
+    if (wm.active() != hwnd) return nullptr;
+    return wm.find(hwnd);
+}
+
+void LightSystemBox(HWND hwnd, bool lit) {
+    WindowManager& wm = WindowManager::current();
+    Window* w = wm.find(hwnd);
+    if (!w || w->systemBoxLit == lit) return;
+    w->systemBoxLit = lit;
+    wm.paintNonClient(*w);
+}
+
 }  // namespace
 
 LRESULT MenuPopupProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -186,11 +205,8 @@ LRESULT MenuPopupProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 
 void TrackSystemMenu(HWND hwnd, bool byMouse) {
     WindowManager& wm = WindowManager::current();
-    Window* w = wm.find(hwnd);
-    if (!w || (w->style & (WS_CHILD | WS_DISABLED)) || !(w->style & WS_SYSMENU) || !wm.visible(*w)) return;
-    // The menu is the active window's.
-    if (wm.active() != hwnd) SetActiveWindow(hwnd);
-    if (wm.active() != hwnd || !(w = wm.find(hwnd))) return;
+    Window* w = WithMenu(hwnd);
+    if (!w) return;
     std::vector<MenuItem> items = SystemMenuOf(*w);
     SIZE size = MeasureMenu(items);
     // Below the box, or above the window's top when the screen ends first.
@@ -278,7 +294,10 @@ void TrackSystemMenu(HWND hwnd, bool byMouse) {
                         break;
                     case VK_MENU:
                         // Alt pressed anew leaves the menu; the Alt of Alt+Space held on does not.
-                        if (!(msg.lParam & 0x40000000)) done = true;
+                        if (!(msg.lParam & 0x40000000)) {
+                            wm.forgetAltTap();
+                            done = true;
+                        }
                         break;
                     default:
                         // Letters come back as characters, for the mnemonics.
@@ -318,6 +337,75 @@ void TrackSystemMenu(HWND hwnd, bool byMouse) {
     if (!command || !IsWindow(hwnd)) return;
     LPARAM at = byMouse ? MAKELPARAM(static_cast<WORD>(chosenAt.x), static_cast<WORD>(chosenAt.y)) : 0;
     PostMessage(hwnd, WM_SYSCOMMAND, command, at);
+}
+
+void TrackMenuMode(HWND hwnd) {
+    WindowManager& wm = WindowManager::current();
+    if (!WithMenu(hwnd)) return;
+    LightSystemBox(hwnd, true);
+    // The mouse too: a click anywhere leaves, and so does another program
+    // taking the keyboard (it cancels what holds the mouse).
+    HWND previousCapture = SetCapture(hwnd);
+    bool open = false;
+    bool done = false;
+    MSG msg;
+    while (!done) {
+        if (!GetMessage(&msg, 0, 0, 0)) {
+            PostQuitMessage(static_cast<int>(msg.wParam));
+            break;
+        }
+        if (!wm.find(hwnd)) break;
+        switch (msg.message) {
+            case WM_KEYDOWN:
+            case WM_SYSKEYDOWN:
+                switch (msg.wParam) {
+                    case VK_RETURN:
+                    case VK_DOWN:
+                    case VK_SPACE:
+                        open = true;
+                        done = true;
+                        break;
+                    case VK_ESCAPE:
+                        done = true;
+                        break;
+                    case VK_MENU:
+                        if (!(msg.lParam & 0x40000000)) {
+                            wm.forgetAltTap();
+                            done = true;
+                        }
+                        break;
+                    case VK_UP:
+                    case VK_LEFT:
+                    case VK_RIGHT:
+                        break;  // the box is all there is to go to
+                    default:
+                        // Letters come back as characters: no command here has one.
+                        TranslateMessage(&msg);
+                        break;
+                }
+                break;
+            case WM_CHAR:
+            case WM_SYSCHAR:
+                if (static_cast<BYTE>(msg.wParam) > ' ') MessageBeep(0);
+                break;
+            case WM_LBUTTONDOWN:
+            case WM_LBUTTONDBLCLK:
+            case WM_RBUTTONDOWN:
+            case WM_MBUTTONDOWN:
+            case WM_NCLBUTTONDOWN:
+            case WM_CANCELMODE:
+                done = true;
+                break;
+            default:
+                if (!IsInput(msg.message)) DispatchMessage(&msg);
+                break;
+        }
+        // Another window, or another program, took the activation.
+        if (wm.active() != hwnd) done = true;
+    }
+    if (GetCapture() == hwnd) SetCapture(wm.find(previousCapture) ? previousCapture : 0);
+    LightSystemBox(hwnd, false);
+    if (open && IsWindow(hwnd)) TrackSystemMenu(hwnd, false);
 }
 
 }  // namespace layer::user

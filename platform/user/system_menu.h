@@ -25,4 +25,9 @@ LRESULT MenuPopupProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 // double click, the close command.
 void TrackSystemMenu(HWND hwnd, bool byMouse);
 
+// The keyboard in the menus, as a tap of Alt leaves it: the system box lit
+// until Enter, Down or Space opens the system menu, or Escape, Alt, a click
+// or another window leaves.
+void TrackMenuMode(HWND hwnd);
+
 }  // namespace layer::user

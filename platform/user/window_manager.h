@@ -113,6 +113,8 @@ public:
     HWND setCapture(HWND hwnd) { return focus_.setCapture(hwnd); }
     HWND capture() const { return focus_.capture(); }
     int16_t keyState(int vk) const { return queue_.keyState(vk); }
+    bool takeAltTap() { return queue_.takeAltTap(); }
+    void forgetAltTap() { queue_.forgetAltTap(); }
 
     // The cursor.
     HCURSOR setCursor(HCURSOR cursor) { return cursor_.setCursor(cursor); }

@@ -69,6 +69,7 @@ struct Window {
     std::unique_ptr<DialogData> dialog;
     std::unique_ptr<ControlData> control;
     std::vector<MenuItem> systemMenu;  // the window's own, made when first asked for
+    bool systemBoxLit = false;         // the keyboard is in the menus, at the system box
     struct Scroll {
         int minimum = 0;
         int maximum = 100;

@@ -388,8 +388,10 @@ TEST_F(ConfigureDialog, OkWritesItsKeysAndLeavesTheRestOfTheFile) {
 TEST_F(ConfigureDialog, CancelLeavesTheFileAsItWas) {
     const std::string before =
         "[Screen Saver.ペタリナ]\r\n待ち時間=2\r\n; note\r\n音量=4\r\n[Other]\r\nx=1\r\n";
-    // Escape, the Cancel button, and the system menu's Close, after changes.
-    const std::string endings[] = {"500 key ESCAPE\n", Click(500, IDCANCEL), "500 close\n"};
+    // Escape, the Cancel button, and the system menu's Close, after changes:
+    // from the desktop, and from the keyboard by way of Alt alone.
+    const std::string endings[] = {"500 key ESCAPE\n", Click(500, IDCANCEL), "500 close\n",
+                                   "500 key ALT\n510 key SPACE\n520 key DOWN\n530 key RETURN\n"};
     for (const std::string& ending : endings) {
         SCOPED_TRACE(ending);
         givenIni(before);

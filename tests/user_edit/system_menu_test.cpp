@@ -2,8 +2,9 @@
 // the pop-up below the system box, opened by a click on the box or Alt+Space,
 // chosen by mouse, arrows, Enter and the underlined letters, left by Escape,
 // Alt, a click elsewhere or another program; a greyed command never chosen;
-// Move by keyboard.
+// Move by keyboard; Alt alone lighting the box, the way to the menu.
 #include <algorithm>
+#include <map>
 
 #include "platform/user/system_menu.h"
 #include "tests/user_edit/user_fixture.h"
@@ -20,6 +21,7 @@ struct Seen {
     std::vector<uint64_t> openAt;  // times of the samples that found the menu open
     RECT popup{};
     std::vector<COLORREF> pixels;  // the pop-up's client, at the last sample
+    std::map<uint64_t, std::vector<COLORREF>> box;  // the window's system box, at every sample
 };
 
 Seen& Record() {
@@ -41,7 +43,24 @@ HWND OpenMenu() {
     return 0;
 }
 
+// The system box of the top-level window, as the window's own pixels.
+std::vector<COLORREF> BoxPixels(HWND hwnd) {
+    layer::user::WindowManager& wm = layer::user::WindowManager::current();
+    layer::user::Window* w = wm.find(hwnd);
+    std::vector<COLORREF> out;
+    HDC hdc = w ? wm.getDC(*w, false) : 0;
+    if (!hdc) return out;
+    for (int y = 1; y < 20; ++y)
+        for (int x = 1; x < 20; ++x) out.push_back(GetPixel(hdc, x, y));
+    wm.releaseDC(hdc);
+    return out;
+}
+
 void Sample(HWND, UINT, UINT, DWORD time) {
+    for (HWND h : layer::user::WindowManager::current().topLevels()) {
+        layer::user::Window* w = layer::user::WindowManager::current().find(h);
+        if (w && (w->style & WS_SYSMENU)) Record().box[time] = BoxPixels(h);
+    }
     HWND popup = OpenMenu();
     if (!popup) return;
     Record().openAt.push_back(time);
@@ -274,6 +293,50 @@ TEST_F(SystemMenuTest, MoveChosenFromTheMenuMovesTheWindowByKeys) {
         GetWindowRect(button_, &b);
         EXPECT_EQ(b.left, 100 + c.dx + 4 + 10) << "the controls stayed behind";
         EXPECT_TRUE(Notifications().empty()) << "the keys reached the window's controls";
+        TearDown();
+    }
+}
+
+TEST_F(SystemMenuTest, AltAloneLightsTheBoxAndOpensTheMenuFromThere) {
+    struct Case {
+        const char* name;
+        std::string script;
+        bool lit;   // at 150, after the Alt
+        bool open;  // at 250, after the next key
+    };
+    const Case cases[] = {
+        {"Alt, Enter", "100 key ALT\n200 key RETURN\n", true, true},
+        {"Alt, Down", "100 key ALT\n200 key DOWN\n", true, true},
+        {"Alt, Space", "100 key ALT\n200 key SPACE\n", true, true},
+        {"Alt, Escape, Enter", "100 key ALT\n200 key ESCAPE\n220 key RETURN\n", true, false},
+        {"Alt, Alt, Enter", "100 key ALT\n200 key ALT\n220 key RETURN\n", true, false},
+        {"Alt, a letter, Enter", "100 key ALT\n200 key X\n200 char x\n220 key RETURN\n", true, true},
+        {"Alt, a click, Enter", "100 key ALT\n190 move 400 400\n200 click left\n220 key RETURN\n", true, false},
+        {"Alt, another program takes the keyboard, Enter",
+         "100 key ALT\n200 deactivate\n210 activate\n220 key RETURN\n", true, false},
+        {"Alt with a key between", "100 keydown ALT\n110 key X\n120 keyup ALT\n220 key RETURN\n", false, false},
+        {"Alt with a click between", "100 move 400 400\n100 keydown ALT\n110 click left\n120 keyup ALT\n"
+                                     "220 key RETURN\n",
+         false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // An Escape at the end leaves a menu opened, and the window is left
+        // as it was.
+        HWND w = Run(c.script + "400 key ESCAPE\n");
+        const std::map<uint64_t, std::vector<COLORREF>>& box = Record().box;
+        ASSERT_TRUE(box.count(50) && box.count(150) && box.count(450));
+        EXPECT_EQ(box.at(150) != box.at(50), c.lit) << "the box";
+        EXPECT_EQ(OpenAt(250), c.open) << "the menu";
+        EXPECT_EQ(box.at(450), box.at(50)) << "the box stayed lit";
+        std::vector<WORD> expected;
+        if (c.lit) expected.push_back(SC_KEYMENU);
+        EXPECT_EQ(Record().commands, expected);
+        EXPECT_TRUE(IsWindow(w));
+        EXPECT_EQ(OpenMenu(), 0);
+        if (c.open) {
+            EXPECT_TRUE(Notifications().empty()) << "the keys reached the window's controls";
+        }
         TearDown();
     }
 }
