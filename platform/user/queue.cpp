@@ -233,6 +233,7 @@ void MessageQueue::handleHostEvent(const HostEvent& e) {
         case HostEvent::Type::KeyDown: keyEvent(e.vk, true); return;
         case HostEvent::Type::KeyUp: keyEvent(e.vk, false); return;
         case HostEvent::Type::Text: {
+            altAlone_ = false;  // a key typed it
             // With Alt held (and not Ctrl with it, which types as AltGr does)
             // a key is a system key: its character comes as WM_SYSCHAR.
             if ((keys_[VK_MENU] & 0x80) && !(keys_[VK_CONTROL] & 0x80)) return;

@@ -174,6 +174,15 @@ Window* WithMenu(HWND hwnd) {
     return wm.find(hwnd);
 }
 
+// Whether the menus are to be left: another window or another program took
+// the activation, or the window went (a dialog ended under them, by the
+// desktop's close).
+bool Left(HWND hwnd) {
+    WindowManager& wm = WindowManager::current();
+    Window* w = wm.find(hwnd);
+    return wm.active() != hwnd || !w || !wm.visible(*w) || (w->dialog && w->dialog->ended);
+}
+
 void LightSystemBox(HWND hwnd, bool lit) {
     WindowManager& wm = WindowManager::current();
     Window* w = wm.find(hwnd);
@@ -329,8 +338,7 @@ void TrackSystemMenu(HWND hwnd, bool byMouse) {
                 if (!IsInput(msg.message)) DispatchMessage(&msg);
                 break;
         }
-        // Another window, or another program, took the activation.
-        if (wm.active() != hwnd) done = true;
+        if (Left(hwnd)) done = true;
     }
     if (GetCapture() == popup) SetCapture(wm.find(previousCapture) ? previousCapture : 0);
     if (IsWindow(popup)) DestroyWindow(popup);
@@ -400,8 +408,7 @@ void TrackMenuMode(HWND hwnd) {
                 if (!IsInput(msg.message)) DispatchMessage(&msg);
                 break;
         }
-        // Another window, or another program, took the activation.
-        if (wm.active() != hwnd) done = true;
+        if (Left(hwnd)) done = true;
     }
     if (GetCapture() == hwnd) SetCapture(wm.find(previousCapture) ? previousCapture : 0);
     LightSystemBox(hwnd, false);

@@ -389,14 +389,17 @@ TEST_F(ConfigureDialog, CancelLeavesTheFileAsItWas) {
     const std::string before =
         "[Screen Saver.ペタリナ]\r\n待ち時間=2\r\n; note\r\n音量=4\r\n[Other]\r\nx=1\r\n";
     // Escape, the Cancel button, and the system menu's Close, after changes:
-    // from the desktop, and from the keyboard by way of Alt alone.
+    // from the desktop, and from the keyboard by way of Alt alone; the
+    // desktop's close also while the keyboard is in the menus.
     const std::string endings[] = {"500 key ESCAPE\n", Click(500, IDCANCEL), "500 close\n",
-                                   "500 key ALT\n510 key SPACE\n520 key DOWN\n530 key RETURN\n"};
+                                   "500 key ALT\n510 key SPACE\n520 key DOWN\n530 key RETURN\n",
+                                   "500 key ALT\n510 close\n", "500 key ALT+SPACE\n510 close\n"};
     for (const std::string& ending : endings) {
         SCOPED_TRACE(ending);
         givenIni(before);
         std::string script = "100 key RIGHT\n" + Click(200, kConfigureWhite) + Click(300, kConfigureProtect) + ending;
-        EXPECT_EQ(Run(script, {450}), 1);
+        EXPECT_EQ(Run(script, {450, 900}), 1);
+        EXPECT_FALSE(session_.looks.count(900)) << "the dialog ran on after its end";
         EXPECT_EQ(At(450).intervalPosition, 3);
         EXPECT_TRUE(At(450).checked.at(kConfigureWhite));
         EXPECT_EQ(ini(), before);
