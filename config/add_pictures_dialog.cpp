@@ -42,7 +42,23 @@ void ReleaseDrives() {
     s.driveCount = 0;
 }
 
-void ListDirectories(HWND dialog, LPSTR path) { DlgDirList(dialog, path, kAddDirectories, kAddDirectory, 0x8010); }
+BOOL ListDirectories(HWND dialog, LPSTR path) {
+    return DlgDirList(dialog, path, kAddDirectories, kAddDirectory, 0x8010);
+}
+
+// The drive box shows the drive of the directory static 184 shows, or its
+// first row when none is.
+void SelectCurrentDrive(HWND dialog) {
+    char current[kPathBytes] = {};
+    GetDlgItemText(dialog, kAddDirectory, current, sizeof current);
+    AnsiLower(current);
+    int currentRow = 0;
+    for (WORD i = 0; i < s.driveCount; ++i) {
+        char letter[2] = {static_cast<char>(s.drives[i].letter), '\0'};
+        if (AnsiLower(letter)[0] == current[0]) currentRow = i;
+    }
+    SendDlgItemMessage(dialog, kAddDrives, CB_SETCURSEL, static_cast<WPARAM>(currentRow), 0);
+}
 
 // A path is refreshed in place by DlgDirList: the pattern is copied first.
 void RefreshFiles(HWND dialog) {
@@ -73,10 +89,6 @@ BOOL InitDialog(HWND dialog, LPARAM lParam) {
     RefreshFiles(dialog);
 
     s.driveCount = BuildDriveTable(&s.drives);
-    char current[kPathBytes] = {};
-    GetDlgItemText(dialog, kAddDirectory, current, sizeof current);
-    AnsiLower(current);
-    int currentRow = 0;
     for (WORD i = 0; i < s.driveCount; ++i) {
         char row[3 + sizeof s.drives[i].label];
         lstrcpy(row, "@: ");
@@ -84,9 +96,8 @@ BOOL InitDialog(HWND dialog, LPARAM lParam) {
         lstrcat(row, s.drives[i].label);
         AnsiLower(row);
         SendDlgItemMessage(dialog, kAddDrives, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(row));
-        if (row[0] == current[0]) currentRow = i;
     }
-    SendDlgItemMessage(dialog, kAddDrives, CB_SETCURSEL, static_cast<WPARAM>(currentRow), 0);
+    SelectCurrentDrive(dialog);
 
     crt_srand(static_cast<unsigned>(crt_time()));
     return TRUE;
@@ -97,7 +108,9 @@ void DriveChosen(HWND dialog) {
     GetDlgItemText(dialog, kAddDrives, drive, sizeof drive);
     drive[1] = ':';
     drive[2] = '\0';
-    ListDirectories(dialog, drive);
+    // A drive that cannot be read leaves the lists where they were, and the
+    // box goes back to their drive.
+    if (!ListDirectories(dialog, drive)) SelectCurrentDrive(dialog);
     RefreshFiles(dialog);
 }
 

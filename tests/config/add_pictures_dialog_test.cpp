@@ -365,7 +365,8 @@ TEST_F(AddPicturesDialog, ADriveThatCannotBeReadLeavesTheListsAsTheyWere) {
     std::map<uint64_t, std::function<void()>> actions;
     actions[450] = [this] { std::filesystem::remove_all(dir_ / "e"); };
     Run(OpenAdd() + At(500, "key ALT+V") + At(550, "key DOWN") + CancelAll(800), {700}, actions);
-    EXPECT_EQ(At(700).drive, 2);
+    // The drive box goes back to the drive the lists show.
+    EXPECT_EQ(At(700).drive, 1);
     EXPECT_EQ(At(700).directory, "d:\\pics");
     EXPECT_EQ(At(700).files, (std::vector<std::string>{"A.BMP", "B.BMP", "C.BMP"}));
     EXPECT_EQ(At(700).box, "");
