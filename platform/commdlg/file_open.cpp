@@ -143,8 +143,8 @@ private:
     }
 
     bool listDirectories(HWND dialog, const std::string& path) {
-        std::string spec = path.empty() ? "*.*" : path;
-        return DlgDirList(dialog, spec.data(), kOpenDirectories, kOpenDirectory, DDL_EXCLUSIVE | DDL_DIRECTORY) != 0;
+        std::string search = path.empty() ? "*.*" : path;
+        return DlgDirList(dialog, search.data(), kOpenDirectories, kOpenDirectory, DDL_EXCLUSIVE | DDL_DIRECTORY) != 0;
     }
 
     // The files of the current directory that any of the patterns finds

@@ -45,8 +45,8 @@ std::vector<std::string> Rows(std::string_view pattern, UINT type) {
 
 }  // namespace
 
-int DlgDirList(HWND dialog, LPSTR pathSpec, int listId, int staticId, UINT type) {
-    std::string text = pathSpec ? pathSpec : "";
+int DlgDirList(HWND dialog, LPSTR pathPattern, int listId, int staticId, UINT type) {
+    std::string text = pathPattern ? pathPattern : "";
     size_t cut = layer::text::DirectoryEnd(text);
     std::string directory = text.substr(0, cut);
     std::string pattern = text.substr(cut);
@@ -59,7 +59,7 @@ int DlgDirList(HWND dialog, LPSTR pathSpec, int listId, int staticId, UINT type)
     if (!directory.empty() && !dos::SetCurrentDirectory(directory.c_str())) return FALSE;
     // The caller's text keeps its file-name part, as on the platform, but
     // never grows past what the caller's buffer held.
-    if (pathSpec && pattern.size() <= text.size()) lstrcpy(pathSpec, pattern.c_str());
+    if (pathPattern && pattern.size() <= text.size()) lstrcpy(pathPattern, pattern.c_str());
 
     if (HWND list = listId ? GetDlgItem(dialog, listId) : 0) {
         SendMessage(list, WM_SETREDRAW, FALSE, 0);

@@ -20,12 +20,12 @@ constexpr int kIconSize = 16;
 constexpr int kButtonWidth = 40;
 constexpr int kButtonHeight = 14;
 
-struct ButtonSpec {
+struct ButtonOfBox {
     int id;
     const char* text;
 };
 
-std::vector<ButtonSpec> ButtonsOf(UINT type) {
+std::vector<ButtonOfBox> ButtonsOf(UINT type) {
     switch (type & kButtonsMask) {
         case MB_OKCANCEL: return {{IDOK, "OK"}, {IDCANCEL, "ｷｬﾝｾﾙ"}};
         case MB_YESNO: return {{IDYES, "はい(&Y)"}, {IDNO, "いいえ(&N)"}};
@@ -103,7 +103,7 @@ BOOL MessageBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam) {
 
 int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     const char* body = text ? text : "";
-    std::vector<ButtonSpec> buttons = ButtonsOf(type);
+    std::vector<ButtonOfBox> buttons = ButtonsOf(type);
     WORD icon = IconOf(type);
     SIZE textSize = MeasureText(body);
 

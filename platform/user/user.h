@@ -210,12 +210,12 @@ LONG GetDialogBaseUnits();
 void MapDialogRect(HWND dialog, RECT* rect);
 
 // The dialog-directory functions. DlgDirList lists the directory and
-// pattern of pathSpec ("D:\\PICS\\*.BMP", "*.*", "D:", "SUB\\") into list
+// pattern of pathPattern ("D:\\PICS\\*.BMP", "*.*", "D:", "SUB\\") into list
 // listId as the file types ask (files as "A.BMP", directories "[SUB]" and
 // "[..]", drives "[-d-]"), making that directory current and showing it,
-// in lower case, in static staticId (0: none). pathSpec keeps its pattern.
+// in lower case, in static staticId (0: none). pathPattern keeps its pattern.
 // FALSE, with nothing changed, when the directory is not there.
-int DlgDirList(HWND dialog, LPSTR pathSpec, int listId, int staticId, UINT fileType);
+int DlgDirList(HWND dialog, LPSTR pathPattern, int listId, int staticId, UINT fileType);
 // The selected row of list listId as a path: a directory as "SUB\\", a
 // drive as "d:" (TRUE), a file as its name (FALSE); at most 127 bytes.
 BOOL DlgDirSelect(HWND dialog, LPSTR path, int listId);
