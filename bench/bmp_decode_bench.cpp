@@ -16,11 +16,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "bench/ratio_reporter.h"
 #include "platform/torva2/bmp_decode.h"
 
 namespace {
@@ -345,27 +345,6 @@ bool StbReads(const std::string& name, const std::vector<uint8_t>& file, const s
     if (!same) std::fprintf(stderr, "%s: stb_image gives another picture\n", name.c_str());
     return same;
 }
-
-// Collects the times, to give each against the memcpy at the end: with
-// repetitions, the fastest run, the figure least disturbed by other work.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs) {
-            const bool fastest = r.run_type == Run::RT_Aggregate && r.aggregate_name == "min";
-            if (fastest || (r.run_type == Run::RT_Iteration && r.repetitions <= 1))
-                times_[r.run_name.str()] = r.GetAdjustedRealTime();
-        }
-    }
-    double time(const std::string& name) const {
-        auto it = times_.find(name);
-        return it == times_.end() ? 0 : it->second;
-    }
-
-private:
-    std::map<std::string, double> times_;
-};
 
 }  // namespace
 

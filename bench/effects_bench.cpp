@@ -7,10 +7,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "bench/ratio_reporter.h"
 #include "effects/effects.h"
 #include "platform/gdi/gdi_internal.h"
 #include "platform/host/headless_host.h"
@@ -117,28 +117,6 @@ void Memcpy(benchmark::State& state, size_t bytes) {
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes));
 }
-
-// Collects the times, to give each step against its memcpy at the end: with
-// repetitions, the fastest run, the figure least disturbed by other work on
-// the machine.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs) {
-            const bool fastest = r.run_type == Run::RT_Aggregate && r.aggregate_name == "min";
-            if (fastest || (r.run_type == Run::RT_Iteration && r.repetitions <= 1))
-                times_[r.run_name.str()] = r.GetAdjustedRealTime();
-        }
-    }
-    double time(const std::string& name) const {
-        auto it = times_.find(name);
-        return it == times_.end() ? 0 : it->second;
-    }
-
-private:
-    std::map<std::string, double> times_;
-};
 
 }  // namespace
 
