@@ -11,6 +11,7 @@
 
 #include "platform/gdi/gdi.h"
 #include "platform/user/dialog_internal.h"
+#include "platform/user/style.h"
 
 namespace layer::user {
 
@@ -18,11 +19,6 @@ namespace {
 
 constexpr int kFieldPadding = 8;  // the field's height over a row's
 constexpr int kTextMargin = 2;
-constexpr COLORREF kFace = RGB(255, 255, 255);
-constexpr COLORREF kBlack = RGB(0, 0, 0);
-constexpr COLORREF kShadow = RGB(128, 128, 128);
-constexpr COLORREF kSelection = RGB(0, 0, 128);
-constexpr COLORREF kSelectedText = RGB(255, 255, 255);
 
 struct ComboData : ControlData {
     HWND list = 0;
@@ -140,13 +136,13 @@ void Paint(Window& w) {
     ComboData& d = DataOf(w);
     const RECT& r = paint.client();
     bool enabled = !(w.style & WS_DISABLED);
-    FrameSolid(hdc, r, kBlack);
+    FrameSolid(hdc, r, kText);
     // The field, sunk in by a shadow line at its top and left.
     int buttonLeft = std::max<int>(1, r.right - kScrollBarSize);
     RECT field = RectOf(1, 1, buttonLeft, r.bottom - 1);
     FillSolid(hdc, field, kFace);
-    FillSolid(hdc, RectOf(field.left, field.top, field.right, field.top + 1), kShadow);
-    FillSolid(hdc, RectOf(field.left, field.top, field.left + 1, field.bottom), kShadow);
+    FillSolid(hdc, RectOf(field.left, field.top, field.right, field.top + 1), kGreyText);
+    FillSolid(hdc, RectOf(field.left, field.top, field.left + 1, field.bottom), kGreyText);
     RECT text = RectOf(field.left + kTextMargin, field.top + kTextMargin, field.right - kTextMargin + 1,
                   field.bottom - kTextMargin + 1);
     bool highlight = d.focused && !d.dropped;
@@ -155,14 +151,14 @@ void Paint(Window& w) {
     inner.left = static_cast<int16_t>(inner.left + kTextMargin);
     std::string selected = SelectedText(d);
     SetBkMode(hdc, TRANSPARENT);
-    SetTextColor(hdc, !enabled ? kShadow : highlight ? kSelectedText : kBlack);
+    SetTextColor(hdc, !enabled ? kGreyText : highlight ? kSelectedText : kText);
     DrawText(hdc, selected.c_str(), -1, &inner, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
     if (d.focused) DrawFocusRect(hdc, &text);
     // The button: a bevel with an arrow over a bar.
     RECT button = RectOf(buttonLeft - 1, 0, r.right, r.bottom);
-    FrameSolid(hdc, button, kBlack);
+    FrameSolid(hdc, button, kText);
     DrawBevel(hdc, RectOf(button.left + 1, button.top + 1, button.right - 1, button.bottom - 1), false);
-    COLORREF arrow = enabled ? kBlack : kShadow;
+    COLORREF arrow = enabled ? kText : kGreyText;
     int cx = (button.left + button.right) / 2;
     int top = (button.top + button.bottom) / 2 - 3;
     for (int i = 0; i < 4; ++i) FillSolid(hdc, RectOf(cx - 3 + i, top + i, cx + 4 - i, top + i + 1), arrow);

@@ -12,6 +12,7 @@
 #include "platform/kernel/kernel.h"
 #include "platform/kernel/text.h"
 #include "platform/user/dialog_internal.h"
+#include "platform/user/style.h"
 
 namespace layer::user {
 
@@ -21,11 +22,6 @@ constexpr char kMask = '*';
 constexpr size_t kDefaultLimit = 30000;
 constexpr size_t kLargestLimit = 0xFFFF;
 constexpr int kMargin = 2;  // pixels between the border and the text
-constexpr COLORREF kText = RGB(0, 0, 0);
-constexpr COLORREF kGreyText = RGB(128, 128, 128);
-constexpr COLORREF kFace = RGB(255, 255, 255);
-constexpr COLORREF kSelection = RGB(0, 0, 128);
-constexpr COLORREF kSelectedText = RGB(255, 255, 255);
 
 struct EditData : ControlData {
     size_t limit = kDefaultLimit;  // bytes

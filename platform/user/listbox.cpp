@@ -28,6 +28,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/kernel.h"
 #include "platform/user/dialog_internal.h"
+#include "platform/user/style.h"
 
 namespace layer::user {
 
@@ -38,11 +39,6 @@ constexpr int kMostItems = 0x7FFF;  // indices are 16-bit
 constexpr int kDefaultTabUnits = 2;  // LB_SETTABSTOPS without stops, in dialog units
 constexpr UINT kScrollTimer = 0xFFF1;  // scrolls while the held mouse is above or below
 constexpr UINT kScrollPeriod = 100;
-constexpr COLORREF kFace = RGB(255, 255, 255);
-constexpr COLORREF kText = RGB(0, 0, 0);
-constexpr COLORREF kGreyText = RGB(128, 128, 128);
-constexpr COLORREF kSelection = RGB(0, 0, 128);
-constexpr COLORREF kSelectedText = RGB(255, 255, 255);
 
 struct Item {
     std::string text;

@@ -7,14 +7,12 @@
 
 #include "platform/gdi/gdi.h"
 #include "platform/user/dialog_internal.h"
+#include "platform/user/style.h"
 
 namespace layer::user {
 
 namespace {
 
-constexpr COLORREF kTrack = RGB(192, 192, 192);
-constexpr COLORREF kBlack = RGB(0, 0, 0);
-constexpr COLORREF kGrey = RGB(128, 128, 128);
 constexpr UINT kRepeatTimer = 0xFFF0;  // the tracking loop's own timer
 constexpr UINT kFirstRepeat = 400;     // ms before a held arrow repeats
 constexpr UINT kRepeat = 100;          // ms between repeats
@@ -113,28 +111,28 @@ void DrawArrow(HDC hdc, const Rect& box, bool vertical, bool towardsStart, COLOR
 }
 
 void DrawLayout(HDC hdc, const Layout& l, bool enabled, Part pressed) {
-    FillSolid(hdc, ToRECT(l.bar), kTrack);
-    FrameSolid(hdc, ToRECT(l.bar), kBlack);
+    FillSolid(hdc, ToRECT(l.bar), kButtonFace);
+    FrameSolid(hdc, ToRECT(l.bar), kText);
     if (pressed == Part::PageUp || pressed == Part::PageDown) {
         Rect t = Inset(l.track, 1);
         if (l.vertical)
             (pressed == Part::PageUp ? t.bottom : t.top) = pressed == Part::PageUp ? l.thumb.top : l.thumb.bottom;
         else
             (pressed == Part::PageUp ? t.right : t.left) = pressed == Part::PageUp ? l.thumb.left : l.thumb.right;
-        FillSolid(hdc, ToRECT(t), kGrey);
+        FillSolid(hdc, ToRECT(t), kGreyText);
     }
     bool arrows = enabled && !l.thumb.empty();
     for (bool start : {true, false}) {
         const Rect& a = start ? l.upArrow : l.downArrow;
         if (a.empty()) continue;
-        FrameSolid(hdc, ToRECT(a), kBlack);
+        FrameSolid(hdc, ToRECT(a), kText);
         bool down = pressed == (start ? Part::LineUp : Part::LineDown);
         DrawBevel(hdc, ToRECT(Inset(a, 1)), down);
         Rect inner = down ? Inset(a, 1).offset(1, 1) : Inset(a, 1);
-        DrawArrow(hdc, inner, l.vertical, start, arrows ? kBlack : kGrey);
+        DrawArrow(hdc, inner, l.vertical, start, arrows ? kText : kGreyText);
     }
     if (!l.thumb.empty()) {
-        FrameSolid(hdc, ToRECT(l.thumb), kBlack);
+        FrameSolid(hdc, ToRECT(l.thumb), kText);
         DrawBevel(hdc, ToRECT(Inset(l.thumb, 1)), false);
     }
 }
@@ -240,7 +238,7 @@ void PaintScrollBars(Window& w, HDC windowDC) {
         // The corner where the bars meet.
         Rect v = BarRect(w, SB_VERT);
         Rect h = BarRect(w, SB_HORZ);
-        FillSolid(windowDC, ToRECT(Rect{v.left + 1, h.top + 1, v.right, h.bottom}), kTrack);
+        FillSolid(windowDC, ToRECT(Rect{v.left + 1, h.top + 1, v.right, h.bottom}), kButtonFace);
     }
 }
 

@@ -28,6 +28,14 @@ private:
 
 // A RECT from its four sides.
 RECT RectOf(int left, int top, int right, int bottom);
+// The colours of the platform's time, shared by the controls.
+constexpr COLORREF kFace = RGB(255, 255, 255);          // lists, edits and menus
+constexpr COLORREF kText = RGB(0, 0, 0);                // text, and the lines around controls
+constexpr COLORREF kGreyText = RGB(128, 128, 128);      // greyed text, arrows and thumbs
+constexpr COLORREF kSelection = RGB(0, 0, 128);
+constexpr COLORREF kSelectedText = RGB(255, 255, 255);
+constexpr COLORREF kButtonFace = RGB(192, 192, 192);    // buttons and scroll bar tracks
+
 void FillSolid(HDC hdc, const RECT& rect, COLORREF color);
 void FrameSolid(HDC hdc, const RECT& rect, COLORREF color);
 // A grey button face, two pixels of bevel raised or pressed.

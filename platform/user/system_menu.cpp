@@ -13,6 +13,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/text.h"
 #include "platform/user/dialog_internal.h"
+#include "platform/user/style.h"
 
 namespace layer::user {
 
@@ -21,11 +22,6 @@ namespace {
 constexpr int kRowHeight = 20;
 constexpr int kSeparatorHeight = 8;
 constexpr int kMargin = 16;  // left and right of the text, and between it and its shortcut
-constexpr COLORREF kFace = RGB(255, 255, 255);
-constexpr COLORREF kText = RGB(0, 0, 0);
-constexpr COLORREF kGrey = RGB(128, 128, 128);
-constexpr COLORREF kSelection = RGB(0, 0, 128);
-constexpr COLORREF kSelectedText = RGB(255, 255, 255);
 constexpr UINT kRowFormat = DT_SINGLELINE | DT_VCENTER;
 
 struct MenuData : ControlData {
@@ -124,7 +120,7 @@ void Paint(Window& w) {
         } else {
             bool selected = static_cast<int>(i) == d.selected;
             if (selected) FillSolid(hdc, RectOf(client.left, top, client.right, bottom), kSelection);
-            SetTextColor(hdc, Greyed(item) ? kGrey : selected ? kSelectedText : kText);
+            SetTextColor(hdc, Greyed(item) ? kGreyText : selected ? kSelectedText : kText);
             RECT text = RectOf(client.left + kMargin, top, client.right - kMargin, bottom);
             DrawText(hdc, Label(item).c_str(), -1, &text, DT_LEFT | kRowFormat);
             DrawText(hdc, Shortcut(item).c_str(), -1, &text, DT_RIGHT | DT_NOPREFIX | kRowFormat);
