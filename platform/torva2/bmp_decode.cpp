@@ -281,6 +281,52 @@ Rgb24RowFn FastestRgb24Row() {
     return Rgb24Row;
 }
 
+#if defined(__x86_64__)
+// The blue, green and red bytes of a colour table, each looked up for 64
+// indices at once by two permutations of 128 entries.
+using ColourPlanes = std::array<std::array<uint8_t, 256>, 3>;
+struct PlaneRegisters {
+    __m512i plane[3][4];
+};
+
+PETAL_BYTE_PERMUTES PlaneRegisters LoadPlanes(const ColourPlanes& planes) {
+    PlaneRegisters r;
+    for (size_t c = 0; c < 3; ++c)
+        for (size_t k = 0; k < 4; ++k) r.plane[c][k] = _mm512_loadu_si512(planes[c].data() + 64 * k);
+    return r;
+}
+
+// The pixels of 64 indices, 16 to each of pixels[0..3].
+PETAL_BYTE_PERMUTES inline void LookUp64(const PlaneRegisters& t, __m512i indices, __m512i pixels[4]) {
+    const __m512i zero = _mm512_setzero_si512();
+    const __mmask64 upper = _mm512_movepi8_mask(indices);
+    __m512i channel[3];
+    for (size_t c = 0; c < 3; ++c)
+        channel[c] = _mm512_mask_blend_epi8(upper, _mm512_permutex2var_epi8(t.plane[c][0], indices, t.plane[c][1]),
+                                            _mm512_permutex2var_epi8(t.plane[c][2], indices, t.plane[c][3]));
+    // Blue, green, red and 0 bytes into pixels: the unpacks work within
+    // each 128-bit lane, so the lanes are put in order after.
+    const __m512i blueGreenLow = _mm512_unpacklo_epi8(channel[0], channel[1]);
+    const __m512i blueGreenHigh = _mm512_unpackhi_epi8(channel[0], channel[1]);
+    const __m512i redLow = _mm512_unpacklo_epi8(channel[2], zero);
+    const __m512i redHigh = _mm512_unpackhi_epi8(channel[2], zero);
+    const __m512i p0 = _mm512_unpacklo_epi16(blueGreenLow, redLow);    // pixels 0-3 of each lane
+    const __m512i p1 = _mm512_unpackhi_epi16(blueGreenLow, redLow);    // 4-7
+    const __m512i p2 = _mm512_unpacklo_epi16(blueGreenHigh, redHigh);  // 8-11
+    const __m512i p3 = _mm512_unpackhi_epi16(blueGreenHigh, redHigh);  // 12-15
+    // (The zero-masked form: the plain one warns of its unset passthrough.)
+    constexpr __mmask16 kAll = 0xFFFF;
+    const __m512i a = _mm512_maskz_shuffle_i32x4(kAll, p0, p1, 0x44);
+    const __m512i b = _mm512_maskz_shuffle_i32x4(kAll, p0, p1, 0xEE);
+    const __m512i c = _mm512_maskz_shuffle_i32x4(kAll, p2, p3, 0x44);
+    const __m512i d = _mm512_maskz_shuffle_i32x4(kAll, p2, p3, 0xEE);
+    pixels[0] = _mm512_maskz_shuffle_i32x4(kAll, a, c, 0x88);
+    pixels[1] = _mm512_maskz_shuffle_i32x4(kAll, a, c, 0xDD);
+    pixels[2] = _mm512_maskz_shuffle_i32x4(kAll, b, d, 0x88);
+    pixels[3] = _mm512_maskz_shuffle_i32x4(kAll, b, d, 0xDD);
+}
+#endif
+
 // Pixels of 8-bit indices, each through the colour table.
 class IndexLookup {
 public:
@@ -288,7 +334,7 @@ public:
 #if defined(__x86_64__)
         static const bool permutes = HasBytePermutes();
         if (permutes) {
-            planes_ = std::make_unique<Planes>();
+            planes_ = std::make_unique<ColourPlanes>();
             for (size_t i = 0; i < colours.size(); ++i)
                 for (size_t c = 0; c < 3; ++c) (*planes_)[c][i] = static_cast<uint8_t>(colours[i] >> (8 * c));
         }
@@ -302,47 +348,22 @@ public:
 #endif
         for (unsigned x = 0; x < n; ++x) out[x] = colours_[src[x]];
     }
+#if defined(__x86_64__)
+    // The table split into planes, on processors with byte permutes; else nullptr.
+    const ColourPlanes* planes() const { return planes_.get(); }
+#endif
 
 private:
     const IndexTable& colours_;
 #if defined(__x86_64__)
-    // The blue, green and red bytes of the table, each looked up for 64
-    // indices at once by two permutations of 128 entries.
-    using Planes = std::array<std::array<uint8_t, 256>, 3>;
-    std::unique_ptr<Planes> planes_;
+    std::unique_ptr<ColourPlanes> planes_;
 
     PETAL_BYTE_PERMUTES void Permuted(const uint8_t* src, unsigned n, uint32_t* out) const {
-        __m512i table[3][4];
-        for (size_t c = 0; c < 3; ++c)
-            for (size_t k = 0; k < 4; ++k) table[c][k] = _mm512_loadu_si512((*planes_)[c].data() + 64 * k);
-        const __m512i zero = _mm512_setzero_si512();
+        const PlaneRegisters table = LoadPlanes(*planes_);
         for (unsigned x = 0; x < n; x += 64) {
             const __mmask64 some = n - x >= 64 ? ~__mmask64{0} : (__mmask64{1} << (n - x)) - 1;
-            const __m512i indices = _mm512_maskz_loadu_epi8(some, src + x);
-            const __mmask64 upper = _mm512_movepi8_mask(indices);
-            __m512i channel[3];
-            for (size_t c = 0; c < 3; ++c)
-                channel[c] = _mm512_mask_blend_epi8(upper, _mm512_permutex2var_epi8(table[c][0], indices, table[c][1]),
-                                                    _mm512_permutex2var_epi8(table[c][2], indices, table[c][3]));
-            // Blue, green, red and 0 bytes into pixels: the unpacks work
-            // within each 128-bit lane, so the lanes are put in order after.
-            const __m512i blueGreenLow = _mm512_unpacklo_epi8(channel[0], channel[1]);
-            const __m512i blueGreenHigh = _mm512_unpackhi_epi8(channel[0], channel[1]);
-            const __m512i redLow = _mm512_unpacklo_epi8(channel[2], zero);
-            const __m512i redHigh = _mm512_unpackhi_epi8(channel[2], zero);
-            const __m512i p0 = _mm512_unpacklo_epi16(blueGreenLow, redLow);    // pixels 0-3 of each lane
-            const __m512i p1 = _mm512_unpackhi_epi16(blueGreenLow, redLow);    // 4-7
-            const __m512i p2 = _mm512_unpacklo_epi16(blueGreenHigh, redHigh);  // 8-11
-            const __m512i p3 = _mm512_unpackhi_epi16(blueGreenHigh, redHigh);  // 12-15
-            // (The zero-masked form: the plain one warns of its unset passthrough.)
-            constexpr __mmask16 kAll = 0xFFFF;
-            const __m512i a = _mm512_maskz_shuffle_i32x4(kAll, p0, p1, 0x44);
-            const __m512i b = _mm512_maskz_shuffle_i32x4(kAll, p0, p1, 0xEE);
-            const __m512i c = _mm512_maskz_shuffle_i32x4(kAll, p2, p3, 0x44);
-            const __m512i d = _mm512_maskz_shuffle_i32x4(kAll, p2, p3, 0xEE);
-            const __m512i pixels[4] = {
-                _mm512_maskz_shuffle_i32x4(kAll, a, c, 0x88), _mm512_maskz_shuffle_i32x4(kAll, a, c, 0xDD),
-                _mm512_maskz_shuffle_i32x4(kAll, b, d, 0x88), _mm512_maskz_shuffle_i32x4(kAll, b, d, 0xDD)};
+            __m512i pixels[4];
+            LookUp64(table, _mm512_maskz_loadu_epi8(some, src + x), pixels);
             for (unsigned k = 0; k < 4; ++k)
                 _mm512_mask_storeu_epi32(out + x + 16 * k, static_cast<__mmask16>(some >> (16 * k)), pixels[k]);
         }
@@ -492,9 +513,13 @@ struct RleColours {
         if constexpr (Bits == 4) {
             for (unsigned b = 0; b < 256; ++b) pairs[b] = PixelPair(table[b >> 4], table[b & 15]);
         }
+#if defined(__x86_64__)
+        permuted = lookup.planes() != nullptr;
+#endif
     }
     const IndexTable& single;
     IndexLookup lookup;  // of RLE8 literals
+    bool permuted = false;  // the processor takes the steps with byte permutes
     std::array<uint64_t, Bits == 4 ? 256 : 0> pairs{};
 };
 
@@ -521,6 +546,82 @@ void LiteralBlocks(uint32_t* out, unsigned blocks, const uint8_t* src, const Rle
         for (unsigned i = 0; i < kBlock / 2; ++i) StorePair(out + 2 * i, colours.pairs[src[i]]);
 }
 
+#if defined(__x86_64__)
+// The fast steps on processors with byte permutes: a run is a colour (RLE8)
+// or a pair of colours (RLE4) repeated, a literal is looked up 64 (RLE8) or
+// 16 (RLE4) indices at a time, and both are written as whole registers of
+// 16 pixels, up to 15 pixels past the step's end, where the row has room for
+// them. They stop at an escape code, at a step the row has no room for, or
+// at stop, before which the stream holds kLongestFastStep bytes from any
+// code on.
+PETAL_BYTE_PERMUTES const uint8_t* Rle8Permuted(const uint8_t* p, const uint8_t* stop, const RleColours<8>& colours,
+                                                uint32_t* row, unsigned width, unsigned& column) {
+    const PlaneRegisters table = LoadPlanes(*colours.lookup.planes());
+    unsigned x = column;
+    while (p < stop) {
+        const unsigned count = p[0];
+        const unsigned code = p[1];
+        if (count > 0) {
+            if (width - x < (count + 15) / 16 * 16) break;
+            const __m512i colour = _mm512_set1_epi32(static_cast<int>(colours.single[code]));
+            for (unsigned k = 0; k < count; k += 16) _mm512_storeu_si512(row + x + k, colour);
+            x += count;
+            p += 2;
+            continue;
+        }
+        if (code < 3 || width - x < (code + 15) / 16 * 16) break;
+        for (unsigned k = 0; k < code; k += 64) {
+            __m512i out[4];
+            LookUp64(table, _mm512_loadu_si512(p + 2 + k), out);
+            for (unsigned i = 0; i < 4 && k + 16 * i < code; ++i) _mm512_storeu_si512(row + x + k + 16 * i, out[i]);
+        }
+        x += code;
+        p += 2 + code + (code & 1);
+    }
+    column = x;
+    return p;
+}
+
+// The pixels of 16 indices below 16, from a table of 16 colours.
+PETAL_BYTE_PERMUTES inline __m512i LookUp16(__m512i table, __m128i indices) {
+    // (The zero-masked forms: the plain ones warn of their unset passthrough.)
+    constexpr __mmask16 kAll = 0xFFFF;
+    return _mm512_maskz_permutexvar_epi32(kAll, _mm512_maskz_cvtepu8_epi32(kAll, indices), table);
+}
+
+PETAL_BYTE_PERMUTES const uint8_t* Rle4Permuted(const uint8_t* p, const uint8_t* stop, const RleColours<4>& colours,
+                                                uint32_t* row, unsigned width, unsigned& column) {
+    const __m512i table = _mm512_loadu_si512(colours.single.data());  // indices 0 to 15
+    const __m128i nibble = _mm_set1_epi8(15);
+    unsigned x = column;
+    while (p < stop) {
+        const unsigned count = p[0];
+        const unsigned code = p[1];
+        if (count > 0) {
+            if (width - x < (count + 15) / 16 * 16) break;
+            const __m512i pair = _mm512_set1_epi64(static_cast<long long>(colours.pairs[code]));
+            for (unsigned k = 0; k < count; k += 16) _mm512_storeu_si512(row + x + k, pair);
+            x += count;
+            p += 2;
+            continue;
+        }
+        if (code < 3 || width - x < (code + 15) / 16 * 16) break;
+        for (unsigned k = 0; k < code; k += 16) {
+            // 8 bytes, 16 indices: the high nibble of each byte first.
+            const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + 2 + k / 2));
+            const __m128i high = _mm_and_si128(_mm_srli_epi16(bytes, 4), nibble);
+            const __m128i low = _mm_and_si128(bytes, nibble);
+            _mm512_storeu_si512(row + x + k, LookUp16(table, _mm_unpacklo_epi8(high, low)));
+        }
+        x += code;
+        const unsigned bytes = (code + 1) / 2;
+        p += 2 + bytes + (bytes & 1);
+    }
+    column = x;
+    return p;
+}
+#endif
+
 // The runs and literals of an RLE stream from p on, into the row from
 // column x, up to the first escape code, the end of the stream (at end) or
 // the first code at or past limit; returns where it stopped. A run or literal that lies wholly in the stream and fits
@@ -536,6 +637,16 @@ const uint8_t* RleRunsAndLiterals(const uint8_t* p, const uint8_t* limit, const 
     unsigned x = column;
     const uint8_t* const fastEnd = end - std::min(static_cast<size_t>(end - p), kLongestFastStep);
     while (p < limit && end - p >= 2) {
+#if defined(__x86_64__)
+        if (colours.permuted) {
+            const uint8_t* const stop = std::min(limit, fastEnd);
+            if constexpr (Bits == 8)
+                p = Rle8Permuted(p, stop, colours, row, width, x);
+            else
+                p = Rle4Permuted(p, stop, colours, row, width, x);
+            if (p >= limit || end - p < 2) break;
+        }
+#endif
         const unsigned count = p[0];
         const unsigned code = p[1];
         const bool run = count > 0;

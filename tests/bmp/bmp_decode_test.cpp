@@ -684,9 +684,9 @@ TEST(BmpRle, LongStreamsGiveWhatTheyCodeOneByOne) {
         for (unsigned i = 0; i < (bits == 8 ? 200u : 12u); ++i) table.push_back(0x010101 * (i + 1) ^ 0x00A000 * i);
         for (int width : widths) {
             for (int ending = 0; ending < 4; ++ending) {
-                const int height = 50;  // some streams pass the top
+                const int height = 200;  // some streams pass the top
                 std::vector<uint8_t> stream;
-                while (stream.size() < 3000) {
+                while (stream.size() < 10000) {  // longer than the decoder's window on the stream
                     const unsigned kind = next(40);
                     const bool longer = next(8) == 0;
                     if (kind < 18) {  // a run
