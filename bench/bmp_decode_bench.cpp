@@ -6,11 +6,15 @@
 // noise: RLE is almost all literal runs, or 1- and 2-pixel runs where an
 // encoder codes every run) and a flat drawing (large flat areas: RLE is long
 // runs), stored as 24-bit, 8-bit, RLE8 and RLE4 files. stb_image reads no RLE
-// files. At the end each time is given as a multiple of the memcpy.
+// files. At the end each time is given as a multiple of a memcpy timed
+// between the decoder's runs, and petal's also as a multiple of the memcpy's
+// own benchmark.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <benchmark/benchmark.h>
 #include <stb_image.h>
+
+#include <time.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -280,37 +284,79 @@ uint8_t* LoadWithStb(const std::vector<uint8_t>& file) {
     return stbi_load_from_memory(file.data(), static_cast<int>(file.size()), &width, &height, &channels, 4);
 }
 
-void DecodeStb(benchmark::State& state, const std::vector<uint8_t>& file) {
+// A copy of as many bytes as a decoder writes.
+class OutputCopy {
+public:
+    OutputCopy() : from_(static_cast<size_t>(kWidth) * kHeight, 0x123456), to_(from_.size()) {}
+    void operator()() {
+        std::memcpy(to_.data(), from_.data(), from_.size() * sizeof(uint32_t));
+        benchmark::DoNotOptimize(to_.data());
+        benchmark::ClobberMemory();
+    }
+
+private:
+    std::vector<uint32_t> from_;
+    std::vector<uint32_t> to_;
+};
+
+void CopyOutput(benchmark::State& state) {
+    OutputCopy copy;
+    for (auto _ : state) copy();
+}
+
+// Times decode() and, between its runs, a copy of the output bytes made a
+// second time, with its bytes in the caches; the counter x_memcpy is the one
+// over the other. The machine is shared, and its speed drifts over seconds:
+// a copy timed in a benchmark of its own may have met the machine in
+// another state than the decoder did.
+// (<chrono> does not build with the execution character set of the program.)
+double Seconds() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+template <typename Decode>
+void BesideACopy(benchmark::State& state, Decode decode) {
+    OutputCopy copy;
+    double decoding = 0;
+    double copying = 0;
     for (auto _ : state) {
+        const double start = Seconds();
+        decode();
+        const double decoded = Seconds();
+        copy();  // brings the copy's bytes back into the caches, as for a copy run on its own
+        const double warm = Seconds();
+        copy();
+        state.SetIterationTime(decoded - start);
+        decoding += decoded - start;
+        copying += Seconds() - warm;
+    }
+    state.counters["x_memcpy"] = decoding / copying;
+    state.counters["memcpy_ms"] = benchmark::Counter(copying * 1e3 / static_cast<double>(state.iterations()));
+}
+
+void DecodeStb(benchmark::State& state, const std::vector<uint8_t>& file) {
+    BesideACopy(state, [&] {
         uint8_t* pixels = LoadWithStb(file);
         benchmark::DoNotOptimize(pixels);
         stbi_image_free(pixels);
-    }
+    });
 }
 
 void DecodeOurs(benchmark::State& state, const std::vector<uint8_t>& file) {
-    for (auto _ : state) {
+    BesideACopy(state, [&] {
         auto picture = layer::DecodeBmp(file);
         benchmark::DoNotOptimize(picture);
-    }
+    });
 }
 
 void DecodeSdl(benchmark::State& state, const std::vector<uint8_t>& file) {
-    for (auto _ : state) {
+    BesideACopy(state, [&] {
         SDL_Surface* s = LoadWithSdl(file);
         benchmark::DoNotOptimize(s);
         SDL_FreeSurface(s);
-    }
-}
-
-void CopyOutput(benchmark::State& state) {
-    const std::vector<uint32_t> from(static_cast<size_t>(kWidth) * kHeight, 0x123456);
-    std::vector<uint32_t> to(from.size());
-    for (auto _ : state) {
-        std::memcpy(to.data(), from.data(), from.size() * sizeof(uint32_t));
-        benchmark::DoNotOptimize(to.data());
-        benchmark::ClobberMemory();
-    }
+    });
 }
 
 // Both decoders must give the picture that was encoded, so that both are
@@ -378,25 +424,36 @@ int main(int argc, char** argv) {
     auto fastest = [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); };
     const std::string memcpyName = "memcpy/8294400";
     for (const File& f : files) {
-        benchmark::RegisterBenchmark(("petal/" + f.name).c_str(), DecodeOurs, f.bytes)->ComputeStatistics("min", fastest);
-        benchmark::RegisterBenchmark(("sdl2_image/" + f.name).c_str(), DecodeSdl, f.bytes)->ComputeStatistics("min", fastest);
-        if (f.stb) benchmark::RegisterBenchmark(("stb_image/" + f.name).c_str(), DecodeStb, f.bytes)->ComputeStatistics("min", fastest);
+        benchmark::RegisterBenchmark(("petal/" + f.name).c_str(), DecodeOurs, f.bytes)
+            ->UseManualTime()
+            ->ComputeStatistics("min", fastest);
+        benchmark::RegisterBenchmark(("sdl2_image/" + f.name).c_str(), DecodeSdl, f.bytes)
+            ->UseManualTime()
+            ->ComputeStatistics("min", fastest);
+        if (f.stb)
+            benchmark::RegisterBenchmark(("stb_image/" + f.name).c_str(), DecodeStb, f.bytes)
+                ->UseManualTime()
+                ->ComputeStatistics("min", fastest);
     }
     benchmark::RegisterBenchmark(memcpyName.c_str(), CopyOutput)->ComputeStatistics("min", fastest);
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    // Each decoder against the copy timed between its own runs; petal also
+    // against the copy's own benchmark, run at another time.
     const double copy = reporter.time(memcpyName);
-    if (copy <= 0) return 0;
-    std::printf("\n%-22s %10s %10s %10s   (x memcpy)\n", "file", "petal", "sdl2_image", "stb_image");
+    std::printf("\n%-22s %10s %10s %10s %16s\n", "file", "petal", "sdl2_image", "stb_image", "petal/memcpy run");
     for (const File& f : files) {
         auto ratio = [&](const char* decoder) {
-            const double t = reporter.time(std::string(decoder) + "/" + f.name);
-            return t > 0 ? std::to_string(t / copy).substr(0, 5) : std::string("-");
+            const std::string name = std::string(decoder) + "/" + f.name + "/manual_time";
+            const double r = reporter.counter(name, "x_memcpy");
+            return r > 0 ? std::to_string(r).substr(0, 5) : std::string("-");
         };
-        std::printf("%-22s %10s %10s %10s\n", f.name.c_str(), ratio("petal").c_str(), ratio("sdl2_image").c_str(),
-                    ratio("stb_image").c_str());
+        const double ours = reporter.time("petal/" + f.name + "/manual_time");
+        const std::string apart = ours > 0 && copy > 0 ? std::to_string(ours / copy).substr(0, 5) : std::string("-");
+        std::printf("%-22s %10s %10s %10s %16s\n", f.name.c_str(), ratio("petal").c_str(), ratio("sdl2_image").c_str(),
+                    ratio("stb_image").c_str(), apart.c_str());
     }
     return 0;
 }
