@@ -14,8 +14,6 @@
 #include <benchmark/benchmark.h>
 #include <stb_image.h>
 
-#include <time.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench/beside_a_copy.h"
 #include "bench/ratio_reporter.h"
 #include "platform/torva2/bmp_decode.h"
 
@@ -284,60 +283,13 @@ uint8_t* LoadWithStb(const std::vector<uint8_t>& file) {
     return stbi_load_from_memory(file.data(), static_cast<int>(file.size()), &width, &height, &channels, 4);
 }
 
-// A copy of as many bytes as a decoder writes.
-class OutputCopy {
-public:
-    OutputCopy() : from_(static_cast<size_t>(kWidth) * kHeight, 0x123456), to_(from_.size()) {}
-    void operator()() {
-        std::memcpy(to_.data(), from_.data(), from_.size() * sizeof(uint32_t));
-        benchmark::DoNotOptimize(to_.data());
-        benchmark::ClobberMemory();
-    }
-
-private:
-    std::vector<uint32_t> from_;
-    std::vector<uint32_t> to_;
-};
-
 void CopyOutput(benchmark::State& state) {
-    OutputCopy copy;
+    PixelCopy copy(static_cast<size_t>(kWidth) * kHeight);
     for (auto _ : state) copy();
 }
 
-// Times decode() and, between its runs, a copy of the output bytes made a
-// second time, with its bytes in the caches; the counter x_memcpy is the one
-// over the other. The machine is shared, and its speed drifts over seconds:
-// a copy timed in a benchmark of its own may have met the machine in
-// another state than the decoder did.
-// (<chrono> does not build with the execution character set of the program.)
-double Seconds() {
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
-template <typename Decode>
-void BesideACopy(benchmark::State& state, Decode decode) {
-    OutputCopy copy;
-    double decoding = 0;
-    double copying = 0;
-    for (auto _ : state) {
-        const double start = Seconds();
-        decode();
-        const double decoded = Seconds();
-        copy();  // brings the copy's bytes back into the caches, as for a copy run on its own
-        const double warm = Seconds();
-        copy();
-        state.SetIterationTime(decoded - start);
-        decoding += decoded - start;
-        copying += Seconds() - warm;
-    }
-    state.counters["x_memcpy"] = decoding / copying;
-    state.counters["memcpy_ms"] = benchmark::Counter(copying * 1e3 / static_cast<double>(state.iterations()));
-}
-
 void DecodeStb(benchmark::State& state, const std::vector<uint8_t>& file) {
-    BesideACopy(state, [&] {
+    BesideACopy(state, static_cast<size_t>(kWidth) * kHeight, [&] {
         uint8_t* pixels = LoadWithStb(file);
         benchmark::DoNotOptimize(pixels);
         stbi_image_free(pixels);
@@ -345,14 +297,14 @@ void DecodeStb(benchmark::State& state, const std::vector<uint8_t>& file) {
 }
 
 void DecodeOurs(benchmark::State& state, const std::vector<uint8_t>& file) {
-    BesideACopy(state, [&] {
+    BesideACopy(state, static_cast<size_t>(kWidth) * kHeight, [&] {
         auto picture = layer::DecodeBmp(file);
         benchmark::DoNotOptimize(picture);
     });
 }
 
 void DecodeSdl(benchmark::State& state, const std::vector<uint8_t>& file) {
-    BesideACopy(state, [&] {
+    BesideACopy(state, static_cast<size_t>(kWidth) * kHeight, [&] {
         SDL_Surface* s = LoadWithSdl(file);
         benchmark::DoNotOptimize(s);
         SDL_FreeSurface(s);
