@@ -6,9 +6,7 @@
 // noise: RLE is almost all literal runs, or 1- and 2-pixel runs where an
 // encoder codes every run) and a flat drawing (large flat areas: RLE is long
 // runs), stored as 24-bit, 8-bit, RLE8 and RLE4 files. stb_image reads no RLE
-// files. At the end each time is given as a multiple of a memcpy timed
-// between the decoder's runs, and petal's also as a multiple of the memcpy's
-// own benchmark.
+// files. At the end each time is given as a multiple of the memcpy.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <benchmark/benchmark.h>
@@ -22,7 +20,6 @@
 #include <utility>
 #include <vector>
 
-#include "bench/beside_a_copy.h"
 #include "bench/ratio_reporter.h"
 #include "platform/torva2/bmp_decode.h"
 
@@ -283,32 +280,37 @@ uint8_t* LoadWithStb(const std::vector<uint8_t>& file) {
     return stbi_load_from_memory(file.data(), static_cast<int>(file.size()), &width, &height, &channels, 4);
 }
 
-void CopyOutput(benchmark::State& state) {
-    PixelCopy copy(static_cast<size_t>(kWidth) * kHeight);
-    for (auto _ : state) copy();
-}
-
 void DecodeStb(benchmark::State& state, const std::vector<uint8_t>& file) {
-    BesideACopy(state, static_cast<size_t>(kWidth) * kHeight, [&] {
+    for (auto _ : state) {
         uint8_t* pixels = LoadWithStb(file);
         benchmark::DoNotOptimize(pixels);
         stbi_image_free(pixels);
-    });
+    }
 }
 
 void DecodeOurs(benchmark::State& state, const std::vector<uint8_t>& file) {
-    BesideACopy(state, static_cast<size_t>(kWidth) * kHeight, [&] {
+    for (auto _ : state) {
         auto picture = layer::DecodeBmp(file);
         benchmark::DoNotOptimize(picture);
-    });
+    }
 }
 
 void DecodeSdl(benchmark::State& state, const std::vector<uint8_t>& file) {
-    BesideACopy(state, static_cast<size_t>(kWidth) * kHeight, [&] {
+    for (auto _ : state) {
         SDL_Surface* s = LoadWithSdl(file);
         benchmark::DoNotOptimize(s);
         SDL_FreeSurface(s);
-    });
+    }
+}
+
+void CopyOutput(benchmark::State& state) {
+    const std::vector<uint32_t> from(static_cast<size_t>(kWidth) * kHeight, 0x123456);
+    std::vector<uint32_t> to(from.size());
+    for (auto _ : state) {
+        std::memcpy(to.data(), from.data(), from.size() * sizeof(uint32_t));
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+    }
 }
 
 // Both decoders must give the picture that was encoded, so that both are
@@ -376,36 +378,25 @@ int main(int argc, char** argv) {
     auto fastest = [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); };
     const std::string memcpyName = "memcpy/8294400";
     for (const File& f : files) {
-        benchmark::RegisterBenchmark(("petal/" + f.name).c_str(), DecodeOurs, f.bytes)
-            ->UseManualTime()
-            ->ComputeStatistics("min", fastest);
-        benchmark::RegisterBenchmark(("sdl2_image/" + f.name).c_str(), DecodeSdl, f.bytes)
-            ->UseManualTime()
-            ->ComputeStatistics("min", fastest);
-        if (f.stb)
-            benchmark::RegisterBenchmark(("stb_image/" + f.name).c_str(), DecodeStb, f.bytes)
-                ->UseManualTime()
-                ->ComputeStatistics("min", fastest);
+        benchmark::RegisterBenchmark(("petal/" + f.name).c_str(), DecodeOurs, f.bytes)->ComputeStatistics("min", fastest);
+        benchmark::RegisterBenchmark(("sdl2_image/" + f.name).c_str(), DecodeSdl, f.bytes)->ComputeStatistics("min", fastest);
+        if (f.stb) benchmark::RegisterBenchmark(("stb_image/" + f.name).c_str(), DecodeStb, f.bytes)->ComputeStatistics("min", fastest);
     }
     benchmark::RegisterBenchmark(memcpyName.c_str(), CopyOutput)->ComputeStatistics("min", fastest);
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    // Each decoder against the copy timed between its own runs; petal also
-    // against the copy's own benchmark, run at another time.
     const double copy = reporter.time(memcpyName);
-    std::printf("\n%-22s %10s %10s %10s %16s\n", "file", "petal", "sdl2_image", "stb_image", "petal/memcpy run");
+    if (copy <= 0) return 0;
+    std::printf("\n%-22s %10s %10s %10s   (x memcpy)\n", "file", "petal", "sdl2_image", "stb_image");
     for (const File& f : files) {
         auto ratio = [&](const char* decoder) {
-            const std::string name = std::string(decoder) + "/" + f.name + "/manual_time";
-            const double r = reporter.counter(name, "x_memcpy");
-            return r > 0 ? std::to_string(r).substr(0, 5) : std::string("-");
+            const double t = reporter.time(std::string(decoder) + "/" + f.name);
+            return t > 0 ? std::to_string(t / copy).substr(0, 5) : std::string("-");
         };
-        const double ours = reporter.time("petal/" + f.name + "/manual_time");
-        const std::string apart = ours > 0 && copy > 0 ? std::to_string(ours / copy).substr(0, 5) : std::string("-");
-        std::printf("%-22s %10s %10s %10s %16s\n", f.name.c_str(), ratio("petal").c_str(), ratio("sdl2_image").c_str(),
-                    ratio("stb_image").c_str(), apart.c_str());
+        std::printf("%-22s %10s %10s %10s\n", f.name.c_str(), ratio("petal").c_str(), ratio("sdl2_image").c_str(),
+                    ratio("stb_image").c_str());
     }
     return 0;
 }

@@ -1,8 +1,7 @@
 // What a change's midpoint tick does: read and decode a screen-sized 24-bit
 // picture and compose it into a screen-sized memory image
 // (ComposeNextPicture), at 1920 x 1080 and 3840 x 2160, with a plain memcpy of
-// the image's bytes for scale: timed between the composes (the counter
-// x_memcpy) and in a benchmark of its own.
+// the image's bytes beside each for scale.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -12,7 +11,6 @@
 #include <fstream>
 #include <vector>
 
-#include "bench/beside_a_copy.h"
 #include "platform/host/headless_host.h"
 #include "platform/loader.h"
 #include "platform/kernel/dos.h"
@@ -76,18 +74,17 @@ void BM_ComposeNextPicture(benchmark::State& state) {
     SaverSettings.pictures = &entry;
     SaverSettings.pictureCount = 1;
     HDC hdc = GetDC(hwnd);
-    BesideACopy(state, static_cast<size_t>(width) * static_cast<size_t>(height), [&] {
+    for (auto _ : state) {
         WORD code = ComposeNextPicture(hwnd, hdc, 0);
         if (code != 0) state.SkipWithError("the picture did not compose");
         ReleasePictureCopy(&NextPictureCopy);
-    });
+    }
     ReleaseDC(hwnd, hdc);
     SaverSettings.pictures = nullptr;
     SaverSettings.pictureCount = 0;
     std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_ComposeNextPicture)
-    ->UseManualTime()
     ->ComputeStatistics("min", Fastest)
     ->Args({1920, 1080})
     ->Args({3840, 2160})
@@ -96,8 +93,11 @@ BENCHMARK(BM_ComposeNextPicture)
     ->ReportAggregatesOnly(true);
 
 void BM_MemcpyOfTheImage(benchmark::State& state) {
-    PixelCopy copy(static_cast<size_t>(state.range(0) * state.range(1)));
-    for (auto _ : state) copy();
+    std::vector<uint32_t> from(static_cast<size_t>(state.range(0) * state.range(1)), 0x123456), to(from.size());
+    for (auto _ : state) {
+        std::memcpy(to.data(), from.data(), from.size() * 4);
+        benchmark::DoNotOptimize(to.data());
+    }
 }
 BENCHMARK(BM_MemcpyOfTheImage)
     ->ComputeStatistics("min", Fastest)
