@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr const char* kCaption = "TORVA Engine";
 constexpr int kTypeNameBytes = 32;
 constexpr int kPatternBytes = 32;
 constexpr int kEffectNameBytes = 32;
@@ -224,7 +223,7 @@ WORD CollectSelectedPictures(HWND dialog, AddPicturesResult* result) {
     }
     GlobalUnlock(indexBlock);
     GlobalFree(indexBlock);
-    if (tooLong) MessageBox(dialog, "ファイル名が長すぎるため、このビットマップは使えません。", kCaption, MB_OK);
+    if (tooLong) MessageBox(dialog, kPathTooLong, kCaption, MB_OK);
     return 0;
 }
 

@@ -42,7 +42,12 @@ WORD ChoosePictureFile(HWND owner, LPSTR path) {
     ofn->Flags = OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST;
     BOOL chosen = GetOpenFileName(ofn);
     EngineFree(ofn);
-    if (!chosen) return 1;
+    if (!chosen) {
+        // The dialog ends on a path its buffer cannot hold; the user is told
+        // why, rather than seeing the choice come to nothing.
+        if (CommDlgExtendedError() == FNERR_BUFFERTOOSMALL) MessageBox(owner, kPathTooLong, kCaption, MB_OK);
+        return 1;
+    }
     lstrcpyn(path, file, kChosenPathBytes);
     return 0;
 }

@@ -48,6 +48,11 @@ WORD OpenAddPicturesDialog(HWND owner, AddPicturesResult* result);
 // The file dialog's buffer for the chosen path: a path may be longer than
 // an entry holds, and is then refused, never cut.
 constexpr int kChosenPathBytes = 256;
+// The caption of the picture dialogs' message boxes.
+constexpr const char* kCaption = "TORVA Engine";
+// What is said of a path that a picture entry cannot hold.
+constexpr const char* kPathTooLong = "ファイル名が長すぎるため、このビットマップは使えません。";
 // Lets the user choose a picture file: 0 with its full path in path (a
-// buffer of kChosenPathBytes), 1 when none was chosen.
+// buffer of kChosenPathBytes), 1 when none was chosen; a path longer than
+// that buffer is said to be too long.
 WORD ChoosePictureFile(HWND owner, LPSTR path);

@@ -16,7 +16,6 @@ PictureListDialogState PictureListDialog;
 
 namespace {
 
-constexpr const char* kCaption = "TORVA Engine";
 constexpr UINT kEntryFlags = GMEM_MOVEABLE | GMEM_ZEROINIT;
 constexpr int kEffectNameBytes = 32;
 constexpr int kPathBytes = sizeof(PictureEntry::path);
@@ -206,7 +205,7 @@ void Change(HWND dialog) {
     LRESULT row = SendMessage(list, LB_GETCURSEL, 0, 0);
     if (row < 0) return;
     if (lstrlen(path) >= kPathBytes) {
-        MessageBox(dialog, "ファイル名が長すぎるため、このビットマップは使えません。", kCaption, MB_OK);
+        MessageBox(dialog, kPathTooLong, kCaption, MB_OK);
         return;
     }
     lstrcpy(EntryOfRow(list, static_cast<int>(row))->path, path);

@@ -6,6 +6,7 @@
 // clicks and keys drives the dialogs, and a timer looks at them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -559,10 +560,18 @@ TEST_F(AddPicturesDialog, ChangingAFileReplacesThePathAndKeepsTheEffect) {
     fromE[1].path = "E:\\E1.BMP";
     dir_.write("d/" + kDeep + "/LONGNAME.BMP", "BM");
     const std::string deep = DeepDos();
+    // Typed from D:\PICS, as long as the name box takes: with the directory,
+    // longer than the file dialog's buffer.
+    dir_.write("d/PICS/" + kDeep + "/" + kDeep + "/ABCDEFGH/LONGNAME.BMP", "BM");
+    std::string past = kDeep + "/" + kDeep + "/ABCDEFGH/LONGNAME.BMP";
+    std::replace(past.begin(), past.end(), '/', '\\');
+    ASSERT_EQ(past.size(), 255u);
     const Case cases[] = {
         {"a file of the list", {{600, typeAndOk("B.BMP")}}, changed},
         {"a path too long for the list",
          {{600, typeAndOk(deep.c_str())}, {620, typeAndOk("LONGNAME.BMP")}, {700, [] { PostMessage(Box(), WM_COMMAND, IDOK, 0); }}},
+         OldRows(3), kTooLong},
+        {"a path too long for the file dialog", {{600, typeAndOk(past.c_str())}, {700, [] { PostMessage(Box(), WM_COMMAND, IDOK, 0); }}},
          OldRows(3), kTooLong},
         {"a path typed whole", {{600, typeAndOk("E:\\E1.BMP")}}, fromE},
         {"Cancel", {{600, [] { PostMessage(FileOpen(), WM_COMMAND, IDCANCEL, 0); }}}, OldRows(3)},
