@@ -554,68 +554,80 @@ void LiteralBlocks(uint32_t* out, unsigned blocks, const uint8_t* src, const Rle
 // them. They stop at an escape code, at a step the row has no room for, or
 // at stop, before which the stream holds kLongestFastStep bytes from any
 // code on.
-PETAL_BYTE_PERMUTES const uint8_t* Rle8Permuted(const uint8_t* p, const uint8_t* stop, const RleColours<8>& colours,
-                                                uint32_t* row, unsigned width, unsigned& column) {
-    const PlaneRegisters table = LoadPlanes(*colours.lookup.planes());
-    unsigned x = column;
-    while (p < stop) {
-        const unsigned count = p[0];
-        const unsigned code = p[1];
-        if (count > 0) {
-            if (width - x < (count + 15) / 16 * 16) break;
-            const __m512i colour = _mm512_set1_epi32(static_cast<int>(colours.single[code]));
-            for (unsigned k = 0; k < count; k += 16) _mm512_storeu_si512(row + x + k, colour);
-            x += count;
-            p += 2;
-            continue;
-        }
-        if (code < 3 || width - x < (code + 15) / 16 * 16) break;
-        for (unsigned k = 0; k < code; k += 64) {
-            __m512i out[4];
-            LookUp64(table, _mm512_loadu_si512(p + 2 + k), out);
-            for (unsigned i = 0; i < 4 && k + 16 * i < code; ++i) _mm512_storeu_si512(row + x + k + 16 * i, out[i]);
-        }
-        x += code;
-        p += 2 + code + (code & 1);
+template <int Bits>
+class PermutedSteps;
+
+template <>
+class PermutedSteps<8> {
+public:
+    PETAL_BYTE_PERMUTES explicit PermutedSteps(const RleColours<8>& colours)
+        : colours_(colours), table_(LoadPlanes(*colours.lookup.planes())) {}
+    // Sixteen pixels of a run's colour.
+    PETAL_BYTE_PERMUTES __m512i run(unsigned code) const {
+        return _mm512_set1_epi32(static_cast<int>(colours_.single[code]));
     }
-    column = x;
-    return p;
-}
+    // The n pixels of the indices at src, in whole registers of 16.
+    PETAL_BYTE_PERMUTES void literal(const uint8_t* src, unsigned n, uint32_t* out) const {
+        for (unsigned k = 0; k < n; k += 64) {
+            __m512i pixels[4];
+            LookUp64(table_, _mm512_loadu_si512(src + k), pixels);
+            for (unsigned i = 0; i < 4 && k + 16 * i < n; ++i) _mm512_storeu_si512(out + k + 16 * i, pixels[i]);
+        }
+    }
 
-// The pixels of 16 indices below 16, from a table of 16 colours.
-PETAL_BYTE_PERMUTES inline __m512i LookUp16(__m512i table, __m128i indices) {
-    // (The zero-masked forms: the plain ones warn of their unset passthrough.)
-    constexpr __mmask16 kAll = 0xFFFF;
-    return _mm512_maskz_permutexvar_epi32(kAll, _mm512_maskz_cvtepu8_epi32(kAll, indices), table);
-}
+private:
+    const RleColours<8>& colours_;
+    PlaneRegisters table_;
+};
 
-PETAL_BYTE_PERMUTES const uint8_t* Rle4Permuted(const uint8_t* p, const uint8_t* stop, const RleColours<4>& colours,
-                                                uint32_t* row, unsigned width, unsigned& column) {
-    const __m512i table = _mm512_loadu_si512(colours.single.data());  // indices 0 to 15
-    const __m128i nibble = _mm_set1_epi8(15);
+template <>
+class PermutedSteps<4> {
+public:
+    PETAL_BYTE_PERMUTES explicit PermutedSteps(const RleColours<4>& colours)
+        : colours_(colours), table_(_mm512_loadu_si512(colours.single.data())) {}  // indices 0 to 15
+    // Sixteen pixels of a run's two colours by turns.
+    PETAL_BYTE_PERMUTES __m512i run(unsigned code) const {
+        return _mm512_set1_epi64(static_cast<long long>(colours_.pairs[code]));
+    }
+    PETAL_BYTE_PERMUTES void literal(const uint8_t* src, unsigned n, uint32_t* out) const {
+        const __m128i nibble = _mm_set1_epi8(15);
+        // (The zero-masked forms: the plain ones warn of their unset passthrough.)
+        constexpr __mmask16 kAll = 0xFFFF;
+        for (unsigned k = 0; k < n; k += 16) {
+            // 8 bytes, 16 indices: the high nibble of each byte first.
+            const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + k / 2));
+            const __m128i indices = _mm_unpacklo_epi8(_mm_and_si128(_mm_srli_epi16(bytes, 4), nibble),
+                                                      _mm_and_si128(bytes, nibble));
+            _mm512_storeu_si512(out + k, _mm512_maskz_permutexvar_epi32(
+                                             kAll, _mm512_maskz_cvtepu8_epi32(kAll, indices), table_));
+        }
+    }
+
+private:
+    const RleColours<4>& colours_;
+    __m512i table_;
+};
+
+template <int Bits>
+PETAL_BYTE_PERMUTES const uint8_t* RlePermuted(const uint8_t* p, const uint8_t* stop, const RleColours<Bits>& colours,
+                                               uint32_t* row, unsigned width, unsigned& column) {
+    const PermutedSteps<Bits> steps(colours);
     unsigned x = column;
     while (p < stop) {
         const unsigned count = p[0];
         const unsigned code = p[1];
+        const unsigned pixels = count > 0 ? count : code;
+        if ((count == 0 && code < 3) || width - x < (pixels + 15) / 16 * 16) break;
         if (count > 0) {
-            if (width - x < (count + 15) / 16 * 16) break;
-            const __m512i pair = _mm512_set1_epi64(static_cast<long long>(colours.pairs[code]));
-            for (unsigned k = 0; k < count; k += 16) _mm512_storeu_si512(row + x + k, pair);
-            x += count;
+            const __m512i run = steps.run(code);
+            for (unsigned k = 0; k < count; k += 16) _mm512_storeu_si512(row + x + k, run);
             p += 2;
-            continue;
+        } else {
+            steps.literal(p + 2, code, row + x);
+            const size_t bytes = (code * Bits + 7) / 8;
+            p += 2 + bytes + (bytes & 1);
         }
-        if (code < 3 || width - x < (code + 15) / 16 * 16) break;
-        for (unsigned k = 0; k < code; k += 16) {
-            // 8 bytes, 16 indices: the high nibble of each byte first.
-            const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + 2 + k / 2));
-            const __m128i high = _mm_and_si128(_mm_srli_epi16(bytes, 4), nibble);
-            const __m128i low = _mm_and_si128(bytes, nibble);
-            _mm512_storeu_si512(row + x + k, LookUp16(table, _mm_unpacklo_epi8(high, low)));
-        }
-        x += code;
-        const unsigned bytes = (code + 1) / 2;
-        p += 2 + bytes + (bytes & 1);
+        x += pixels;
     }
     column = x;
     return p;
@@ -640,10 +652,7 @@ const uint8_t* RleRunsAndLiterals(const uint8_t* p, const uint8_t* limit, const 
 #if defined(__x86_64__)
         if (colours.permuted) {
             const uint8_t* const stop = std::min(limit, fastEnd);
-            if constexpr (Bits == 8)
-                p = Rle8Permuted(p, stop, colours, row, width, x);
-            else
-                p = Rle4Permuted(p, stop, colours, row, width, x);
+            p = RlePermuted<Bits>(p, stop, colours, row, width, x);
             if (p >= limit || end - p < 2) break;
         }
 #endif
