@@ -688,6 +688,14 @@ void Create(Window& w, const CREATESTRUCT* cs) {
         ReleaseDC(w.handle, hdc);
     }
     UpdateScrollBar(w);
+    // A list shows whole rows only, unless told otherwise: its height, with
+    // the scroll bars that show from the start, is cut to a whole number of
+    // rows, never to none. A combo box sizes its own list.
+    RECT client;
+    GetClientRect(w.handle, &client);
+    const int spare = client.bottom % d.rowHeight;
+    if (!(w.style & LBS_NOINTEGRALHEIGHT) && !d.combo && cs && spare > 0 && client.bottom > d.rowHeight)
+        SetWindowPos(w.handle, 0, 0, 0, cs->cx, cs->cy - spare, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 }  // namespace

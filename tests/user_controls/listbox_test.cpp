@@ -271,6 +271,36 @@ TEST_F(ListBoxTest, TheScrollBarShowsWhileRowsDoNotFitAndScrollsTheRows) {
     EXPECT_FALSE(GetWindowLong(list, GWL_STYLE) & WS_VSCROLL);
 }
 
+TEST_F(ListBoxTest, AListShowsWholeRowsUnlessToldOtherwise) {
+    struct Case {
+        const char* what;
+        DWORD style;
+        int height;        // as made, border included
+        int clientHeight;  // as it stands
+        int clientWidth = 198;
+    };
+    constexpr DWORD kBars = WS_HSCROLL | WS_VSCROLL | LBS_DISABLENOSCROLL;  // shown from the start
+    const Case cases[] = {
+        {"half a row more", WS_BORDER, 2 + 5 * kRow + 8, 5 * kRow},
+        {"a pixel short of a row", WS_BORDER, 2 + 3 * kRow - 1, 2 * kRow},
+        {"whole rows", WS_BORDER, 2 + 4 * kRow, 4 * kRow},
+        {"no border", 0, 2 * kRow + 15, 2 * kRow, 200},
+        {"less than a row", WS_BORDER, 2 + 10, 10},
+        {"told otherwise", WS_BORDER | LBS_NOINTEGRALHEIGHT, 2 + 5 * kRow + 8, 5 * kRow + 8},
+        {"above a scroll bar", WS_BORDER | kBars, 2 + 5 * kRow + 8 + 17, 5 * kRow, 200 - 1 - 17},  // a bar's outline is the border
+    };
+    Start("");
+    HWND parent = MakeParent(0, 0, 400, 300);
+    for (const Case& c : cases) {
+        HWND list = MakeChild(parent, "listbox", "", c.style, kId, 10, 10, 200, c.height);
+        RECT client;
+        GetClientRect(list, &client);
+        EXPECT_EQ(client.bottom, c.clientHeight) << c.what;
+        EXPECT_EQ(client.right, c.clientWidth) << c.what;
+        DestroyWindow(list);
+    }
+}
+
 TEST_F(ListBoxTest, AtTheMostRowsAnotherIsRefused) {
     Start();
     HWND list = MakeList(0);
