@@ -46,15 +46,14 @@ std::string DeepDos() {
 }
 constexpr const char* kTooLong = "ファイル名が長すぎるため、このビットマップは使えません。";
 
-const char* const kEffectNames[] = {"ブラインドワイプ", "ウィンクワイプ", "階段状ワイプ", "スクロール", "スタンダード"};
-
 using config_test::Centres;
+using config_test::kEffectNames;
 using config_test::MainDialog;
+using config_test::PictureList;
 using config_test::TextOf;
 using config_test::TopDialog;
 using config_test::W;
 
-HWND PictureList() { return TopDialog([](HWND h) { return GetDlgItem(h, kPicturesList) != 0; }); }
 HWND AddDialog() { return TopDialog([](HWND h) { return GetDlgItem(h, kAddFiles) != 0; }); }
 HWND FileOpen() { return TopDialog([](HWND h) { return GetDlgItem(h, kOpenFiles) != 0; }); }
 // A message box over one of the dialogs.

@@ -13,6 +13,7 @@
 #include "platform/host/headless_host.h"
 #include "platform/loader.h"
 #include "platform/user/window_manager.h"
+#include "resources/resource_ids.h"
 #include "resources/resources.h"
 #include "shell/shell.h"
 
@@ -33,6 +34,10 @@ inline HWND TopDialog(const std::function<bool(HWND)>& is) {
     return 0;
 }
 inline HWND MainDialog() { return TopDialog([](HWND h) { return GetParent(h) == 0; }); }
+inline HWND PictureList() { return TopDialog([](HWND h) { return GetDlgItem(h, kPicturesList) != 0; }); }
+
+// The display names of EffectId 301 to 305.
+inline const char* const kEffectNames[] = {"ブラインドワイプ", "ウィンクワイプ", "階段状ワイプ", "スクロール", "スタンダード"};
 
 inline POINT Centre(HWND h) {
     RECT r;

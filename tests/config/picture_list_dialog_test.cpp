@@ -32,15 +32,15 @@ using petal_test::ScratchDir;
 namespace {
 
 constexpr int kRowHeight = 16;
-const char* const kEffectNames[] = {"ブラインドワイプ", "ウィンクワイプ", "階段状ワイプ", "スクロール", "スタンダード"};
 
 using config_test::Centres;
+using config_test::kEffectNames;
 using config_test::MainDialog;
+using config_test::PictureList;
 using config_test::TextOf;
 using config_test::TopDialog;
 using config_test::W;
 
-HWND PictureList() { return TopDialog([](HWND h) { return GetDlgItem(h, kPicturesList) != 0; }); }
 HWND MoveTo() { return TopDialog([](HWND h) { return GetDlgItem(h, kOrderPosition) != 0; }); }
 // A message box: a dialog owned by the picture list or the move-to dialog, with neither's controls.
 HWND MessageBoxOver(HWND owner) {
