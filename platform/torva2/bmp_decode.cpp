@@ -246,7 +246,7 @@ bool HasBytePermutes() {
 // own bytes. The pixels are written past the cache, from the first cache line
 // of the row on: a picture is drawn into a screen-sized copy that is read
 // again only ticks later, so reading its lines in to write them would be
-// wasted.
+// wasted. The decoder fences them once the whole picture is done.
 PETAL_BYTE_PERMUTES void Rgb24RowPermuted(const uint8_t* src, unsigned width, uint32_t* out) {
     alignas(64) static constexpr auto kSpread = [] {
         std::array<uint8_t, 64> spread{};
@@ -266,7 +266,6 @@ PETAL_BYTE_PERMUTES void Rgb24RowPermuted(const uint8_t* src, unsigned width, ui
         _mm512_stream_si512(reinterpret_cast<__m512i*>(out + x),
                             _mm512_maskz_permutexvar_epi8(kColourBytes, spread, bytes));
     }
-    _mm_sfence();
     Rgb24Row(src, width - x, out + x);
 }
 #endif
@@ -620,7 +619,12 @@ PETAL_BYTE_PERMUTES const uint8_t* RlePermuted(const uint8_t* p, const uint8_t* 
         if ((count == 0 && code < 3) || width - x < (pixels + 15) / 16 * 16) break;
         if (count > 0) {
             const __m512i run = steps.run(code);
-            for (unsigned k = 0; k < count; k += 16) _mm512_storeu_si512(row + x + k, run);
+            // Most runs of a photo are 8 pixels or less: half a register
+            // spans two cache lines half as often as a whole one.
+            if (count <= 8)
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + x), _mm512_maskz_extracti64x4_epi64(0xF, run, 0));
+            else
+                for (unsigned k = 0; k < count; k += 16) _mm512_storeu_si512(row + x + k, run);
             p += 2;
         } else {
             steps.literal(p + 2, code, row + x);
@@ -813,6 +817,13 @@ void BmpPicture::decode(BmpBytes& file, const Rect& from, uint32_t* to, size_t s
         DecodeUncompressed(l, file, colours_, target);
         break;
     }
+#if defined(__x86_64__)
+    // Rows written past the cache are seen by whoever reads the picture next
+    // (a drawing, the X server through shared memory) once this fence is
+    // passed: one for the whole picture, so that no row waits for the one
+    // before it to reach memory.
+    _mm_sfence();
+#endif
 }
 
 std::optional<DecodedPicture> DecodeBmp(std::span<const uint8_t> file, const char** refusal) {
