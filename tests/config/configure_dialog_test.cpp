@@ -24,6 +24,7 @@
 #include "settings/settings.h"
 #include "shell/password.h"
 #include "shell/shell.h"
+#include "tests/config/configure_session.h"
 #include "tests/support/sim.h"
 
 using petal_test::LinesWith;
@@ -33,11 +34,8 @@ namespace {
 
 constexpr const char* kDialogClass = "#32770";
 
-std::string TextOf(HWND hwnd) {
-    char buffer[300];
-    GetWindowText(hwnd, buffer, sizeof buffer);
-    return buffer;
-}
+using config_test::MainDialog;
+using config_test::TextOf;
 
 // What the main dialog, and whatever it owns, looked like at one moment.
 struct Look {
@@ -59,14 +57,6 @@ struct Look {
 
 constexpr int kChecks[] = {kConfigureBlack, kConfigureWhite, kConfigureProtect, kConfigureRandomOrder};
 constexpr int kEnables[] = {kConfigureSetPassword, kConfigureVolumeSlider, kConfigurePictureList};
-
-HWND MainDialog() {
-    for (HWND h : layer::user::WindowManager::current().topLevels()) {
-        layer::user::Window* w = layer::user::FindWindow(h);
-        if (w && w->cls->name == kDialogClass && GetParent(h) == 0) return h;
-    }
-    return 0;
-}
 
 Look LookNow() {
     Look look;
@@ -109,40 +99,8 @@ Look LookNow() {
     return look;
 }
 
-struct Session {
-    std::map<uint64_t, std::function<void()>> actions;  // run by the timer at or after their time
-    std::vector<uint64_t> times;                         // when to look
-    std::map<uint64_t, Look> looks;
-    std::map<int, POINT> centres;                        // each control's centre on the screen, at the first tick
-};
-Session* g_session = nullptr;
-
-void Probe(HWND, UINT, UINT, DWORD now) {
-    if (g_session->centres.empty()) {
-        if (HWND dialog = MainDialog()) {
-            for (HWND c : layer::user::FindWindow(dialog)->children) {
-                RECT r;
-                GetWindowRect(c, &r);
-                g_session->centres[GetDlgCtrlID(c)] =
-                    POINT{static_cast<int16_t>((r.left + r.right) / 2), static_cast<int16_t>((r.top + r.bottom) / 2)};
-            }
-        }
-    }
-    for (auto it = g_session->actions.begin(); it != g_session->actions.end() && it->first <= now;) {
-        auto action = it->second;
-        it = g_session->actions.erase(it);
-        action();
-    }
-    for (uint64_t t : g_session->times)
-        if (t <= now && !g_session->looks.count(t)) g_session->looks[t] = LookNow();
-}
-
-int ConfigureEntry(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int show) {
-    UINT timer = SetTimer(0, 0, 10, Probe);
-    int result = WinMain(instance, previous, commandLine, show);
-    KillTimer(0, timer);
-    return result;
-}
+using Session = config_test::Session<Look>;
+using ConfigureRun = config_test::ConfigureRun<Look, LookNow>;
 
 class ConfigureDialog : public ::testing::Test {
 protected:
@@ -167,15 +125,13 @@ protected:
         std::string error;
         std::optional<layer::Script> parsed = layer::ParseScript(script, &error);
         EXPECT_TRUE(parsed) << error;
-        layer::HeadlessHost host(640, 480, *parsed, parsed->lastTime + 1000);
-        host.setSound(sound);
-        session_ = Session{std::move(actions), std::move(times), {}, {}};
-        g_session = &session_;
+        session_ = Session{std::move(actions), std::move(times), {}};
         trace_.str("");
-        layer::torva2::SetTrace(&trace_, [&host] { return host.now(); });
-        int result = layer::RunProgram(host, PetalResources(), ConfigureEntry, "", {});
+        int result = ConfigureRun::Run(session_, *parsed, [&](layer::HeadlessHost& host) {
+            host.setSound(sound);
+            layer::torva2::SetTrace(&trace_, [&host] { return host.now(); });
+        });
         layer::torva2::SetTrace(nullptr, nullptr);
-        g_session = nullptr;
         return result;
     }
 
@@ -196,14 +152,12 @@ protected:
             ScratchDir dir;
             std::string windir = layer::dos::WindowsDirectory();
             layer::dos::SetWindowsDirectory(dir.path().string());
+            std::map<int, POINT> found;
             Session session;
-            g_session = &session;
-            std::optional<layer::Script> script = layer::ParseScript("100 key ESCAPE\n", nullptr);
-            layer::HeadlessHost host(640, 480, *script, 2000);
-            layer::RunProgram(host, PetalResources(), ConfigureEntry, "", {});
-            g_session = nullptr;
+            session.actions[50] = [&found] { found = config_test::Centres(MainDialog()); };
+            ConfigureRun::Run(session, *layer::ParseScript("100 key ESCAPE\n", nullptr));
             layer::dos::SetWindowsDirectory(windir);
-            return session.centres;
+            return found;
         }();
         return centres;
     }

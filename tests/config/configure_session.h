@@ -63,8 +63,11 @@ struct Session {
 template <typename Look, Look (*LookNow)()>
 class ConfigureRun {
 public:
-    static int Run(Session<Look>& session, const layer::Script& script) {
+    // prepare, when given, sets the host up before the program starts.
+    static int Run(Session<Look>& session, const layer::Script& script,
+                   const std::function<void(layer::HeadlessHost&)>& prepare = {}) {
         layer::HeadlessHost host(640, 480, script, script.lastTime + 1000);
+        if (prepare) prepare(host);
         current_ = &session;
         int result = layer::RunProgram(host, PetalResources(), Entry, "", {});
         current_ = nullptr;
