@@ -17,6 +17,7 @@
 #include "settings/settings.h"
 #include "shell/password.h"
 #include "shell/shell.h"
+#include "tests/support/drive_map.h"
 #include "tests/support/sim.h"
 
 using petal_test::ScratchDir;
@@ -107,7 +108,6 @@ int ChangePasswordEntry(HINSTANCE instance, HINSTANCE, LPSTR, int) {
 class ChangePassword : public ::testing::Test {
 protected:
     void SetUp() override { layer::dos::SetWindowsDirectory(dir_.path().string()); }
-    void TearDown() override { layer::dos::SetWindowsDirectory(""); }
 
     static std::string Encoded(std::string text) {
         EncodePassword(text.data());
@@ -139,6 +139,7 @@ protected:
 
     const Look& At(uint64_t t) { return session_.looks.at(t); }
 
+    petal_test::DriveMap drives_;
     ScratchDir dir_;
     Session session_;
 };

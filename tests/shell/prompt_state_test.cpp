@@ -9,10 +9,10 @@
 #include "platform/host/headless_host.h"
 #include "platform/kernel/dos.h"
 #include "platform/loader.h"
-#include "platform/user/window_manager.h"
 #include "resources/resources.h"
 #include "shell/password.h"
 #include "shell/shell.h"
+#include "tests/support/drive_map.h"
 #include "tests/support/sim.h"
 
 namespace {
@@ -55,6 +55,7 @@ int SaverWithProbe(HINSTANCE instance, HINSTANCE previous, LPSTR, int show) {
 }
 
 TEST(PromptState, FocusCursorAndInputMethodAroundThePrompt) {
+    petal_test::DriveMap drives;
     petal_test::ScratchDir dir;
     std::string stored = "PETAL";
     EncodePassword(stored.data());
@@ -67,7 +68,6 @@ TEST(PromptState, FocusCursorAndInputMethodAroundThePrompt) {
     g_host = &host;
     int code = layer::RunProgram(host, PetalResources(), SaverWithProbe, "", {});
     g_host = nullptr;
-    layer::dos::SetWindowsDirectory("");
     EXPECT_EQ(code, 0);
     EXPECT_FALSE(host.timedOut());
 

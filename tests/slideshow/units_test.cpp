@@ -6,10 +6,9 @@
 #include <sstream>
 
 #include "platform/crt.h"
-#include "platform/host/headless_host.h"
 #include "platform/torva2/trace.h"
-#include "platform/user/window_manager.h"
 #include "slideshow/slideshow.h"
+#include "tests/support/headless_layer.h"
 
 namespace {
 
@@ -52,8 +51,7 @@ TEST(PlacePicture, CentresSmallerPicturesAndClipsLargerOnes) {
 }
 
 TEST(SaverWindow, PaletteChangedByTheWindowItselfIsNotPassedToTheEngine) {
-    layer::HeadlessHost host(640, 480, {}, 0);
-    layer::user::WindowManager wm(host);
+    petal_test::HeadlessLayer<> headless(640, 480, layer::Script{}, 0);
     WNDCLASS wc{};
     wc.lpfnWndProc = SCREENSAVERPROC;
     wc.lpszClassName = "WindowsScreenSaverClass";

@@ -280,7 +280,7 @@ TEST_F(ComboBoxTest, InADialogEnterAndEscapeAreTheListsWhileItIsDown) {
     };
     for (const Case& c : cases) {
         Start(c.script);
-        HINSTANCE instance = wm_->loadModule(kComboModule);
+        HINSTANCE instance = wm().loadModule(kComboModule);
         EXPECT_EQ(DialogBox(instance, MAKEINTRESOURCE(400), 0, ComboDialogProc), c.result) << c.script;
         TearDown();
     }

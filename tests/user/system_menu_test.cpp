@@ -75,10 +75,10 @@ class SystemMenuTest : public UserTest {
 protected:
     // The system box of a framed window at 100, 100, as on the screen.
     std::vector<uint32_t> SystemBox() {
-        wm_->compose();
+        wm().compose();
         std::vector<uint32_t> out;
         for (int y = 101; y < 120; ++y)
-            for (int x = 101; x < 120; ++x) out.push_back(host_->screen().pixel(x, y));
+            for (int x = 101; x < 120; ++x) out.push_back(host().screen().pixel(x, y));
         return out;
     }
 
