@@ -511,17 +511,22 @@ TEST_F(PictureListDialog, DeletingTakesTheSelectedRowOrWithCtrlEveryRow) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         givenIni(Pictures(12));
-        Run(Open(100) + Click(300, RowAt(3)) + c.press + At(600, "key ESCAPE") + At(700, "key ESCAPE"), {500});
+        Run(Open(100) + Click(300, RowAt(3)) + c.press + At(600, "key ESCAPE") + At(700, "key ESCAPE"), {500, 650});
         const Look& l = At(500);
         EXPECT_EQ(l.rows, c.rows);
         EXPECT_TRUE(l.rowsInStep);
         EXPECT_EQ(l.selection, -1);
+        // The delete button, now grey, hands the focus to the list: Escape
+        // still closes the dialog.
+        EXPECT_EQ(l.focusId, kPicturesList);
+        EXPECT_FALSE(At(650).shown);
         EXPECT_TRUE(l.enabled.at(kPicturesAdd));
         for (int id : {kPicturesDelete, kPicturesChange, kPicturesReorder}) EXPECT_FALSE(l.enabled.at(id));
         // The numbers run on without a gap: the former fifth row reads 004.
+        // With nothing selected the list frames its first row.
         for (int i = 0; i < 8 && i < static_cast<int>(c.rows.size()); ++i) {
             SCOPED_TRACE(i);
-            EXPECT_EQ(ShownRow(l, i), DrawnRow(i + 1, c.rows[i], l.width, false, false));
+            EXPECT_EQ(ShownRow(l, i), DrawnRow(i + 1, c.rows[i], l.width, false, i == 0));
         }
     }
 }
@@ -669,9 +674,11 @@ TEST_F(PictureListDialog, NoMemoryAtTheOpeningEndsItAndKeepsTheList) {
     WORD count = 0;
     actions[105] = [] { layer::Accounting::instance().failNth(layer::Resource::GlobalBlock, 1); };
     actions[600] = [&] { count = SaverSettings.pictureCount; };
-    Run(Open(100) + At(400, "key RETURN") + At(700, "key ESCAPE"), {300, 500}, actions);
+    Run(Open(100) + At(400, "key RETURN") + At(700, "key ESCAPE"), {300, 500, 900}, actions);
     EXPECT_NE(At(300).boxText.find("メモリ不足です。"), std::string::npos) << At(300).boxText;
     EXPECT_FALSE(At(500).shown);
+    // The main dialog has the keyboard again: Escape ends it.
+    EXPECT_FALSE(session_.looks.count(900)) << "the main dialog ran on after Escape";
     EXPECT_EQ(count, 12);
     EXPECT_EQ(ini(), stored);
 }
