@@ -27,7 +27,6 @@
 #include "tests/support/sim.h"
 #include "tests/support/windows.h"
 
-using petal_test::ScratchDir;
 
 namespace {
 
@@ -154,9 +153,6 @@ std::vector<int> ChangedRows(const Look& a, const Look& b) {
     return rows;
 }
 
-using Session = config_test::Session<Look>;
-using ConfigureRun = config_test::ConfigureRun<Look, LookNow>;
-
 // Where things are on the screen: the dialogs always open at the same place.
 struct Layout {
     std::map<int, POINT> main, pictures, moveTo;  // control centres
@@ -206,79 +202,45 @@ std::map<std::string, std::string> SectionOf(const std::string& ini) {
     return keys;
 }
 
-class PictureListDialog : public ::testing::Test {
+class PictureListDialog : public config_test::ConfigureTest<Look, LookNow> {
 protected:
-    void SetUp() override {
-        layer::dos::SetWindowsDirectory(dir_.path().string());
-        layer::dos::SetDrive('D', dir_.path().string());
-    }
-    void TearDown() override {
-        layer::dos::SetWindowsDirectory("");
-        layer::dos::SetDrive('D', "");
-    }
+    void SetUp() override { layer::dos::SetDrive('D', dir_.path().string()); }
 
-    void givenIni(const std::string& bytes) { dir_.write("CONTROL.INI", bytes); }
-    std::string ini() const { return dir_.read("CONTROL.INI"); }
-
-    int Run(const std::string& script, std::vector<uint64_t> times = {},
-            std::map<uint64_t, std::function<void()>> actions = {}) {
-        std::string error;
-        std::optional<layer::Script> parsed = layer::ParseScript(script, &error);
-        EXPECT_TRUE(parsed) << error;
-        if (!parsed) return -1;
-        session_ = Session{std::move(actions), std::move(times), {}};
-        return ConfigureRun::Run(session_, *parsed);
-    }
-    const Look& At(uint64_t t) { return session_.looks.at(t); }
-
-    static std::string At(uint64_t t, const std::string& line) { return std::to_string(t) + " " + line + "\n"; }
-    static std::string Move(uint64_t t, POINT p) {
-        return At(t, "move " + std::to_string(p.x) + " " + std::to_string(p.y));
-    }
-    static std::string Click(uint64_t t, POINT p) { return Move(t, p) + At(t + 10, "click left"); }
     // Opens the picture list from the main dialog at t (it shows 50 ms later).
     static std::string Open(uint64_t t) { return Click(t, Where().main.at(kConfigurePictureList)); }
 
     static const Layout& Where() {
         static const Layout layout = [] {
-            ScratchDir dir;
-            std::string windir = layer::dos::WindowsDirectory();
-            layer::dos::SetWindowsDirectory(dir.path().string());
-            dir.write("CONTROL.INI", Pictures(12));
             Layout l;
-            Session session;
-            session.actions[50] = [] { PostMessage(MainDialog(), WM_COMMAND, kConfigurePictureList, 0); };
-            session.actions[100] = [&l] {
-                l.main = Centres(MainDialog());
-                HWND pictures = PictureList();
-                l.pictures = Centres(pictures);
-                HWND list = GetDlgItem(pictures, kPicturesList);
-                for (int i = 0; i < 8; ++i) {
-                    RECT r;
-                    SendMessage(list, LB_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&r));
-                    POINT p{static_cast<int16_t>(r.left + 100), static_cast<int16_t>((r.top + r.bottom) / 2)};
-                    ClientToScreen(list, &p);
-                    l.rows.push_back(p);
-                }
-                PostMessage(pictures, WM_COMMAND, kPicturesReorder, 0);
-            };
-            session.actions[150] = [&l] {
-                l.moveTo = Centres(MoveTo());
-                PostMessage(MoveTo(), WM_COMMAND, IDCANCEL, 0);
-            };
-            session.actions[200] = [] { PostMessage(PictureList(), WM_COMMAND, IDCANCEL, 0); };
-            session.actions[250] = [] { PostMessage(MainDialog(), WM_COMMAND, IDCANCEL, 0); };
-            ConfigureRun::Run(session, *layer::ParseScript("", nullptr));
-            layer::dos::SetWindowsDirectory(windir);
+            RunAside(Pictures(12), {
+                {50, [] { PostMessage(MainDialog(), WM_COMMAND, kConfigurePictureList, 0); }},
+                {100, [&l] {
+                     l.main = Centres(MainDialog());
+                     HWND pictures = PictureList();
+                     l.pictures = Centres(pictures);
+                     HWND list = GetDlgItem(pictures, kPicturesList);
+                     for (int i = 0; i < 8; ++i) {
+                         RECT r;
+                         SendMessage(list, LB_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&r));
+                         POINT p{static_cast<int16_t>(r.left + 100), static_cast<int16_t>((r.top + r.bottom) / 2)};
+                         ClientToScreen(list, &p);
+                         l.rows.push_back(p);
+                     }
+                     PostMessage(pictures, WM_COMMAND, kPicturesReorder, 0);
+                 }},
+                {150, [&l] {
+                     l.moveTo = Centres(MoveTo());
+                     PostMessage(MoveTo(), WM_COMMAND, IDCANCEL, 0);
+                 }},
+                {200, [] { PostMessage(PictureList(), WM_COMMAND, IDCANCEL, 0); }},
+                {250, [] { PostMessage(MainDialog(), WM_COMMAND, IDCANCEL, 0); }},
+            });
             return l;
         }();
         return layout;
     }
     static POINT RowAt(int row) { return Where().rows.at(static_cast<size_t>(row)); }
     static POINT Button(int id) { return Where().pictures.at(id); }
-
-    ScratchDir dir_;
-    Session session_;
 };
 
 TEST_F(PictureListDialog, OpensWithItsRowsButtonsAndEffectBox) {
@@ -611,13 +573,13 @@ TEST_F(PictureListDialog, FromPetalSimTheSaverShowsTheStoredOrder) {
     const Case cases[] = {{"OK", IDOK, 0x0000FF}, {"Cancel", IDCANCEL, 0xFF0000}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        dir_.write("windows/CONTROL.INI", stored);
+        givenIni(stored);
         const std::vector<std::string> options{"--windir", (dir_ / "windows").string(), "--drive",
                                                "D=" + dir_.path().string()};
         auto configure = petal_test::RunSim(
             dir_, options, edits + Click(900, Button(c.closing)) + Click(1200, Where().main.at(IDOK)), "/c");
         ASSERT_EQ(configure.exitCode, 1) << configure.err;
-        std::map<std::string, std::string> section = SectionOf(dir_.read("windows/CONTROL.INI"));
+        std::map<std::string, std::string> section = SectionOf(ini());
         EXPECT_EQ(section.at("組み合わせ1"), P(c.closing == IDOK ? 3 : 1) + "," + kEffectNames[c.closing == IDOK ? 2 : 0]);
         EXPECT_EQ(section.at("総数"), "3");
         std::vector<std::string> saver = options;
@@ -631,7 +593,7 @@ TEST_F(PictureListDialog, FromPetalSimTheSaverShowsTheStoredOrder) {
 
 TEST_F(PictureListDialog, CancelFromPetalSimLeavesTheFileByteForByte) {
     const std::string stored = Pictures(12, "おまかせモード=0\r\n; kept\r\n[Other]\r\nx=1\r\n");
-    dir_.write("windows/CONTROL.INI", stored);
+    givenIni(stored);
     POINT from = RowAt(3);
     POINT nudged{static_cast<int16_t>(from.x + 4), from.y};
     std::string script = Open(100) + Click(300, Button(kPicturesAutoMode)) + Move(400, from) + At(410, "down left") +
@@ -640,7 +602,7 @@ TEST_F(PictureListDialog, CancelFromPetalSimLeavesTheFileByteForByte) {
                          Click(700, Button(IDCANCEL)) + Click(900, Where().main.at(IDCANCEL));
     auto r = petal_test::RunSim(dir_, {"--windir", (dir_ / "windows").string()}, script, "/c");
     ASSERT_EQ(r.exitCode, 1) << r.err;
-    EXPECT_EQ(dir_.read("windows/CONTROL.INI"), stored);
+    EXPECT_EQ(ini(), stored);
 }
 
 }  // namespace
