@@ -20,7 +20,6 @@
 #include "platform/host/headless_host.h"
 #include "platform/kernel/dos.h"
 #include "platform/loader.h"
-#include "platform/user/window_manager.h"
 #include "resources/resource_ids.h"
 #include "resources/resources.h"
 #include "settings/settings.h"
@@ -50,7 +49,6 @@ using config_test::MainDialog;
 using config_test::PictureList;
 using config_test::TextOf;
 using config_test::TopDialog;
-using config_test::W;
 
 HWND AddDialog() { return TopDialog([](HWND h) { return GetDlgItem(h, kAddFiles) != 0; }); }
 HWND FileOpen() { return TopDialog([](HWND h) { return GetDlgItem(h, kOpenFiles) != 0; }); }
@@ -63,11 +61,7 @@ HWND Box() {
 }
 std::string BoxText() {
     HWND box = Box();
-    std::string text;
-    if (box)
-        for (HWND c : W(box)->children)
-            if (W(c)->cls->name == "static") text += TextOf(c);
-    return text;
+    return box ? config_test::LabelTexts(box) : "";
 }
 
 std::vector<std::string> Rows(HWND dialog, int id, UINT count, UINT get) {
@@ -144,7 +138,7 @@ Look LookNow() {
         l.fileOpenReadOnlyShown = IsWindowVisible(GetDlgItem(f, kOpenReadOnly)) != 0;
     }
     l.box = BoxText();
-    for (HWND h : layer::user::WindowManager::current().topLevels())
+    for (HWND h : config_test::TopLevels())
         if (IsWindowVisible(h)) l.windows.push_back(TextOf(h));
     return l;
 }

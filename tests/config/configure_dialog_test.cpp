@@ -18,7 +18,6 @@
 #include "platform/kernel/dos.h"
 #include "platform/loader.h"
 #include "platform/torva2/trace.h"
-#include "platform/user/window_manager.h"
 #include "resources/resource_ids.h"
 #include "resources/resources.h"
 #include "settings/settings.h"
@@ -78,23 +77,20 @@ Look LookNow() {
         look.music.push_back(item);
     }
     look.musicSelection = static_cast<int>(SendMessage(combo, CB_GETCURSEL, 0, 0));
-    for (HWND h : layer::user::WindowManager::current().topLevels()) {
-        layer::user::Window* w = layer::user::FindWindow(h);
-        if (!w) continue;
-        if (w->cls->name == "HelpViewer") look.viewerCaption = TextOf(h);
-        if (w->cls->name != kDialogClass) continue;
+    for (HWND h : config_test::TopLevels()) {
+        std::string cls = config_test::ClassOf(h);
+        if (cls == "HelpViewer") look.viewerCaption = TextOf(h);
+        if (cls != kDialogClass) continue;
         HWND owner = GetParent(h);
         if (owner && owner != dialog && GetParent(owner) == dialog) {
             look.overOwnedCaption = TextOf(h);
-            for (HWND c : w->children)
-                if (layer::user::FindWindow(c)->cls->name == "static") look.overOwnedText += TextOf(c);
+            look.overOwnedText += config_test::LabelTexts(h);
         }
         if (owner != dialog) continue;
         look.ownedCaption = TextOf(h);
         look.ownedIsChangePassword = GetDlgItem(h, kChangeNewEdit) != 0;
         look.ownedIsPictureList = !look.ownedIsChangePassword && GetDlgItem(h, IDOK) != 0 && GetDlgItem(h, IDCANCEL);
-        for (HWND c : w->children)
-            if (layer::user::FindWindow(c)->cls->name == "static") look.ownedText += TextOf(c);
+        look.ownedText += config_test::LabelTexts(h);
     }
     return look;
 }

@@ -19,28 +19,26 @@
 #include "platform/host/headless_host.h"
 #include "platform/kernel/dos.h"
 #include "platform/loader.h"
-#include "platform/user/window_manager.h"
 #include "resources/resource_ids.h"
 #include "resources/resources.h"
 #include "shell/shell.h"
 #include "tests/support/drive_map.h"
 #include "tests/support/live_objects.h"
 #include "tests/support/scratch_dir.h"
+#include "tests/support/windows.h"
 
 namespace config_test {
 
-inline std::string TextOf(HWND hwnd) {
-    char buffer[300] = {};
-    GetWindowText(hwnd, buffer, sizeof buffer);
-    return buffer;
-}
-
-inline layer::user::Window* W(HWND h) { return layer::user::FindWindow(h); }
+using petal_test::Children;
+using petal_test::ClassOf;
+using petal_test::LabelTexts;
+using petal_test::TextOf;
+using petal_test::TopLevels;
 
 // The first top-level dialog that is.
 inline HWND TopDialog(const std::function<bool(HWND)>& is) {
-    for (HWND h : layer::user::WindowManager::current().topLevels())
-        if (W(h) && W(h)->cls->name == "#32770" && is(h)) return h;
+    for (HWND h : TopLevels())
+        if (ClassOf(h) == "#32770" && is(h)) return h;
     return 0;
 }
 inline HWND MainDialog() { return TopDialog([](HWND h) { return GetParent(h) == 0; }); }
@@ -58,7 +56,7 @@ inline POINT Centre(HWND h) {
 // The screen centres of a dialog's controls, by their identifiers.
 inline std::map<int, POINT> Centres(HWND dialog) {
     std::map<int, POINT> out;
-    for (HWND c : W(dialog)->children) out[GetDlgCtrlID(c)] = Centre(c);
+    for (HWND c : Children(dialog)) out[GetDlgCtrlID(c)] = Centre(c);
     return out;
 }
 

@@ -18,7 +18,6 @@
 #include "platform/host/headless_host.h"
 #include "platform/kernel/dos.h"
 #include "platform/loader.h"
-#include "platform/user/window_manager.h"
 #include "resources/resource_ids.h"
 #include "resources/resources.h"
 #include "settings/settings.h"
@@ -38,7 +37,6 @@ using config_test::MainDialog;
 using config_test::PictureList;
 using config_test::TextOf;
 using config_test::TopDialog;
-using config_test::W;
 
 HWND MoveTo() { return TopDialog([](HWND h) { return GetDlgItem(h, kOrderPosition) != 0; }); }
 // A message box: a dialog owned by the picture list or the move-to dialog, with neither's controls.
@@ -73,8 +71,10 @@ struct Look {
 
 Look LookNow() {
     Look look;
-    if (const layer::user::WindowClass* c = layer::user::WindowManager::current().findClass("listbox"))
-        look.classCursor = c->cursor;
+    // The class's cursor, from a list box of the look's own.
+    HWND probe = CreateWindow("listbox", "", WS_POPUP, 0, 0, 1, 1, 0, 0, 0, nullptr);
+    look.classCursor = GetClassWord(probe, GCW_HCURSOR);
+    DestroyWindow(probe);
     HWND dialog = PictureList();
     if (!dialog) return look;
     look.shown = true;
@@ -103,8 +103,7 @@ Look LookNow() {
     HWND box = MessageBoxOver(moveTo ? moveTo : dialog);
     if (box) {
         look.boxCaption = TextOf(box);
-        for (HWND c : W(box)->children)
-            if (W(c)->cls->name == "static") look.boxText += TextOf(c);
+        look.boxText = config_test::LabelTexts(box);
     }
     return look;
 }

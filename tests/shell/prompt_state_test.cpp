@@ -14,6 +14,7 @@
 #include "shell/shell.h"
 #include "tests/support/drive_map.h"
 #include "tests/support/sim.h"
+#include "tests/support/windows.h"
 
 namespace {
 
@@ -29,11 +30,7 @@ const layer::HeadlessHost* g_host = nullptr;
 std::map<uint64_t, Moment> g_moments;
 constexpr uint64_t kTimes[] = {300, 600, 800, 1050};
 
-std::string ClassOf(HWND hwnd) {
-    char name[64] = "";
-    GetClassName(hwnd, name, sizeof name);
-    return name;
-}
+using petal_test::ClassOf;
 
 void Probe(HWND, UINT, UINT, DWORD now) {
     for (uint64_t t : kTimes) {
