@@ -65,6 +65,8 @@ int GetSystemMetrics(int index) {
     switch (index) {
         case SM_CXSCREEN: return Wm().host().screenWidth();
         case SM_CYSCREEN: return Wm().host().screenHeight();
+        case SM_CXVSCROLL:
+        case SM_CYHSCROLL: return layer::user::kScrollBarSize;
         case SM_CYCAPTION: return 20;
         case SM_CXBORDER:
         case SM_CYBORDER: return 1;
