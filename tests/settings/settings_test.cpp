@@ -1,7 +1,6 @@
 // The general settings: the engine strings, the defaults, values kept as
 // read, the order of the writes, and a hand-written CONTROL.INI whose
 // other keys and sections survive the writes byte for byte.
-#include <cstring>
 #include <string>
 
 #include "engine/engine.h"
