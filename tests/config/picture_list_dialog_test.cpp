@@ -619,7 +619,8 @@ TEST_F(PictureListDialog, AWriteThatFailsAtOkIsSaidAndTheDialogStaysOpen) {
     Run(Open(100) + Click(300, Button(kPicturesDelete)) + At(390, "fail file 1") + Click(400, Button(IDOK)) +
             At(600, "key RETURN") + At(800, "key ESCAPE") + At(1000, "key ESCAPE"),
         {500, 700}, actions);
-    EXPECT_NE(At(500).boxText.find("CONTROL.INI"), std::string::npos) << At(500).boxText;
+    EXPECT_EQ(At(500).boxCaption, "TORVA Engine");
+    EXPECT_EQ(At(500).boxText, "設定を保存できませんでした。\nファイル CONTROL.INI に書き込めません。");
     EXPECT_TRUE(At(700).shown);
     EXPECT_EQ(At(700).rows.size(), 11u);
     EXPECT_EQ(count, 12);
@@ -636,7 +637,8 @@ TEST_F(PictureListDialog, NoMemoryAtTheOpeningEndsItAndKeepsTheList) {
     actions[105] = [] { layer::Accounting::instance().failNth(layer::Resource::GlobalBlock, 1); };
     actions[600] = [&] { count = SaverSettings.pictureCount; };
     Run(Open(100) + At(400, "key RETURN") + At(700, "key ESCAPE"), {300, 500, 900}, actions);
-    EXPECT_NE(At(300).boxText.find("メモリ不足です。"), std::string::npos) << At(300).boxText;
+    EXPECT_EQ(At(300).boxCaption, "TORVA Engine");
+    EXPECT_EQ(At(300).boxText, "メモリ不足です。");
     EXPECT_FALSE(At(500).shown);
     // The main dialog has the keyboard again: Escape ends it.
     EXPECT_FALSE(session_.looks.count(900)) << "the main dialog ran on after Escape";

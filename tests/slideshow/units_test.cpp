@@ -63,8 +63,10 @@ TEST(SaverWindow, PaletteChangedByTheWindowItselfIsNotPassedToTheEngine) {
     layer::torva2::SetTrace(&trace, nullptr);
     EXPECT_EQ(SendMessage(saver, WM_PALETTECHANGED, saver, 0), 0);
     EXPECT_EQ(trace.str(), "");
-    SendMessage(saver, WM_PALETTECHANGED, static_cast<WPARAM>(saver + 1), 0);
-    EXPECT_NE(trace.str().find("EnginePaletteMessage"), std::string::npos);
+    // Another window's change: the engine is handed the window and the
+    // picture's palette, none yet, and its answer is the message's.
+    EXPECT_EQ(SendMessage(saver, WM_PALETTECHANGED, static_cast<WPARAM>(saver + 1), 0), 0);
+    EXPECT_EQ(trace.str(), "0 EnginePaletteMessage " + std::to_string(saver) + " 0 -> 0\n");
     layer::torva2::SetTrace(nullptr, nullptr);
 }
 
