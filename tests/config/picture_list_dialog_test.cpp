@@ -114,11 +114,9 @@ Look LookNow() {
 // width pixels of it show.
 std::vector<COLORREF> DrawnRow(int number, const Row& row, int width, bool selected, bool focus) {
     constexpr int kExtent = 1760;
-    HDC dc = CreateCompatibleDC(0);
-    HBITMAP bitmap = CreateCompatibleBitmap(dc, kExtent, kRowHeight);
-    HGDIOBJ old = SelectObject(dc, bitmap);
-    RECT r{0, 0, kExtent, kRowHeight};
-    FillRect(dc, &r, GetStockObject(WHITE_BRUSH));
+    petal_test::Canvas canvas(kExtent, kRowHeight);
+    HDC dc = canvas.dc();
+    RECT r = canvas.all();
     std::string name = row.effect >= 301 && row.effect <= 305 ? kEffectNames[row.effect - 301] : "";
     char number3[8];
     wsprintf(number3, "%03u", static_cast<UINT>(number));
@@ -127,13 +125,7 @@ std::vector<COLORREF> DrawnRow(int number, const Row& row, int width, bool selec
     TabbedTextOut(dc, 0, 0, text.c_str(), static_cast<int>(text.size()), 3, stops, 0);
     if (selected) InvertRect(dc, &r);
     if (focus) DrawFocusRect(dc, &r);
-    std::vector<COLORREF> out;
-    for (int y = 0; y < kRowHeight; ++y)
-        for (int x = 0; x < width; ++x) out.push_back(GetPixel(dc, x, y));
-    SelectObject(dc, old);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
-    return out;
+    return canvas.pixels(width);
 }
 
 std::vector<COLORREF> ShownRow(const Look& look, int row) {

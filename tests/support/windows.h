@@ -31,6 +31,42 @@ inline std::vector<COLORREF> Pixels(HWND hwnd) {
     return out;
 }
 
+// A memory DC holding a white bitmap of its own, to draw what a test
+// expects to see with the platform's calls.
+class Canvas {
+public:
+    Canvas(int width, int height) : width_(width), height_(height) {
+        dc_ = CreateCompatibleDC(0);
+        bitmap_ = CreateCompatibleBitmap(dc_, width, height);
+        original_ = SelectObject(dc_, bitmap_);
+        RECT all{0, 0, static_cast<int16_t>(width), static_cast<int16_t>(height)};
+        FillRect(dc_, &all, GetStockObject(WHITE_BRUSH));
+    }
+    ~Canvas() {
+        SelectObject(dc_, original_);
+        DeleteObject(bitmap_);
+        DeleteDC(dc_);
+    }
+    Canvas(const Canvas&) = delete;
+    Canvas& operator=(const Canvas&) = delete;
+
+    HDC dc() const { return dc_; }
+    RECT all() const { return RECT{0, 0, static_cast<int16_t>(width_), static_cast<int16_t>(height_)}; }
+    // The pixels of its top left width x height, row by row; all of it by default.
+    std::vector<COLORREF> pixels(int width = -1, int height = -1) const {
+        std::vector<COLORREF> out;
+        for (int y = 0; y < (height < 0 ? height_ : height); ++y)
+            for (int x = 0; x < (width < 0 ? width_ : width); ++x) out.push_back(GetPixel(dc_, x, y));
+        return out;
+    }
+
+private:
+    int width_, height_;
+    HDC dc_ = 0;
+    HBITMAP bitmap_ = 0;
+    HGDIOBJ original_ = 0;
+};
+
 inline std::string TextOf(HWND hwnd) {
     std::string text(static_cast<size_t>(GetWindowTextLength(hwnd)) + 1, '\0');
     text.resize(static_cast<size_t>(GetWindowText(hwnd, text.data(), static_cast<int>(text.size()))));

@@ -160,20 +160,12 @@ TEST_F(SliderTest, DisabledSliderIsGreyAndTakesNoInput) {
 
 // The pixels with the platform's dotted focus rectangle drawn around them.
 std::vector<COLORREF> WithFocusFrame(const std::vector<COLORREF>& pixels, int width, int height) {
-    HDC dc = CreateCompatibleDC(0);
-    HBITMAP bitmap = CreateCompatibleBitmap(dc, width, height);
-    HGDIOBJ old = SelectObject(dc, bitmap);
+    petal_test::Canvas canvas(width, height);
     for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) SetPixel(dc, x, y, pixels[static_cast<size_t>(y * width + x)]);
-    RECT all{0, 0, static_cast<int16_t>(width), static_cast<int16_t>(height)};
-    DrawFocusRect(dc, &all);
-    std::vector<COLORREF> out;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) out.push_back(GetPixel(dc, x, y));
-    SelectObject(dc, old);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
-    return out;
+        for (int x = 0; x < width; ++x) SetPixel(canvas.dc(), x, y, pixels[static_cast<size_t>(y * width + x)]);
+    RECT all = canvas.all();
+    DrawFocusRect(canvas.dc(), &all);
+    return canvas.pixels();
 }
 
 TEST_F(SliderTest, FocusIsShownByADottedFrame) {

@@ -293,20 +293,13 @@ struct Glyphs {
     std::vector<bool> ink;
 };
 Glyphs DrawnAlone(const char* text) {
-    HDC dc = CreateCompatibleDC(0);
-    DWORD extent = GetTextExtent(dc, text, static_cast<int>(std::strlen(text)));
+    const int length = static_cast<int>(std::strlen(text));
+    DWORD extent = GetTextExtent(petal_test::Canvas(1, 1).dc(), text, length);
     Glyphs g{LOWORD(extent), HIWORD(extent), {}};
-    HBITMAP bitmap = CreateCompatibleBitmap(dc, g.width, g.height);
-    HGDIOBJ old = SelectObject(dc, bitmap);
-    RECT all{0, 0, static_cast<int16_t>(g.width), static_cast<int16_t>(g.height)};
-    FillRect(dc, &all, GetStockObject(WHITE_BRUSH));
-    SetTextColor(dc, RGB(0, 0, 0));
-    TextOut(dc, 0, 0, text, static_cast<int>(std::strlen(text)));
-    for (int y = 0; y < g.height; ++y)
-        for (int x = 0; x < g.width; ++x) g.ink.push_back(GetPixel(dc, x, y) == RGB(0, 0, 0));
-    SelectObject(dc, old);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
+    petal_test::Canvas canvas(g.width, g.height);
+    SetTextColor(canvas.dc(), RGB(0, 0, 0));
+    TextOut(canvas.dc(), 0, 0, text, length);
+    for (COLORREF p : canvas.pixels()) g.ink.push_back(p == RGB(0, 0, 0));
     return g;
 }
 

@@ -72,12 +72,7 @@ class DesktopWindowsTest : public petal_test::LayerTest<DesktopHost> {
 protected:
     void SetUp() override {
         StartLayer();
-        WNDCLASS wc{};
-        wc.lpfnWndProc = ParentProc;
-        wc.lpszClassName = kParentClass;
-        wc.hbrBackground = GetStockObject(WHITE_BRUSH);
-        RegisterClass(&wc);
-        Notifications().clear();
+        RegisterParentClass();
     }
 
     // Runs the message loop until nothing is left to do.

@@ -41,6 +41,16 @@ inline LRESULT ParentProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 
 constexpr const char* kParentClass = "UserTestParent";
 
+// The class of the parents, white, whose notifications are recorded afresh.
+inline void RegisterParentClass() {
+    WNDCLASS wc{};
+    wc.lpfnWndProc = ParentProc;
+    wc.lpszClassName = kParentClass;
+    wc.hbrBackground = GetStockObject(WHITE_BRUSH);
+    RegisterClass(&wc);
+    Notifications().clear();
+}
+
 class UserTest : public petal_test::LayerTest<> {
 protected:
     // The screen, with the script's input for a message loop (Pump) or a
@@ -50,12 +60,7 @@ protected:
         std::optional<layer::Script> parsed = layer::ParseScript(script, &error);
         ASSERT_TRUE(parsed) << error;
         StartLayer(640, 480, *parsed, parsed->lastTime + 1000);
-        WNDCLASS wc{};
-        wc.lpfnWndProc = ParentProc;
-        wc.lpszClassName = kParentClass;
-        wc.hbrBackground = GetStockObject(WHITE_BRUSH);
-        RegisterClass(&wc);
-        Notifications().clear();
+        RegisterParentClass();
     }
 
     HWND MakeParent(int x, int y, int width, int height, DWORD style = WS_POPUP | WS_VISIBLE) {
