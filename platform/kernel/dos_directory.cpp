@@ -4,10 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cstring>
-#include <memory>
 
-#include "platform/kernel/codepage.h"
 #include "platform/kernel/dos.h"
 #include "platform/kernel/dos_names.h"
 #include "platform/kernel/text.h"
@@ -54,15 +51,15 @@ std::optional<std::vector<DirectoryEntry>> ListDirectory(LPCSTR dosDir, std::str
     // A directory that cannot be read lists nothing, as an empty one.
     if (!listing) return entries;
     std::vector<std::string> hostNames;
-    for (const HostEntry& entry : *listing) hostNames.push_back(entry.name);
+    hostNames.reserve(listing->size());
+    for (HostEntry& entry : *listing) hostNames.push_back(std::move(entry.name));
     std::vector<std::string> shown = ShownNames(hostNames);
-    for (size_t i = 0; i < listing->size(); ++i) {
-        const HostEntry& entry = (*listing)[i];
-        if (entry.name[0] == '.' && !hidden) continue;
+    for (size_t i = 0; i < hostNames.size(); ++i) {
+        if (hostNames[i][0] == '.' && !hidden) continue;
         if (!MatchesPattern(shown[i], pattern)) continue;
-        unsigned char type = entry.type;
+        unsigned char type = (*listing)[i].type;
         if (type == DT_UNKNOWN || type == DT_LNK) {
-            std::string path = *host + (host->back() == '/' ? "" : "/") + entry.name;
+            std::string path = *host + (host->back() == '/' ? "" : "/") + hostNames[i];
             struct stat target;
             if (stat(path.c_str(), &target) != 0) continue;  // a dangling link
             type = S_ISDIR(target.st_mode) ? DT_DIR : S_ISREG(target.st_mode) ? DT_REG : DT_UNKNOWN;

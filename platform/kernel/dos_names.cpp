@@ -62,7 +62,9 @@ bool IsShortName(std::string_view sjis) {
 // Bytes the program's paths cannot hold in a name: the separators and
 // wildcards of DOS paths, the comma that ends a path in the settings, and
 // control characters (a line break would end a line of the settings).
-bool IsUnspellableByte(unsigned char c) { return c < 0x20 || c == 0x7F || std::strchr("\\:*?,", c) != nullptr; }
+bool IsUnspellableByte(unsigned char c) {
+    return c < 0x20 || c == 0x7F || c == '\\' || c == ':' || c == '*' || c == '?' || c == ',';
+}
 
 size_t Utf8Length(unsigned char lead) {
     if (lead >= 0xC2 && lead < 0xE0) return 2;
@@ -138,9 +140,11 @@ std::vector<std::string> NamesOf(const std::vector<HostEntry>& entries) {
 std::optional<std::string> SpeltName(std::string_view hostName) {
     std::optional<std::string> sjis = cp932::FromUtf8Exactly(hostName);
     if (!sjis || sjis->empty() || sjis->size() > kMaxNameBytes) return std::nullopt;
-    for (size_t i = 0; i < sjis->size(); i += text::CharLength(*sjis, i))
-        if (text::CharLength(*sjis, i) == 1 && IsUnspellableByte(static_cast<unsigned char>((*sjis)[i])))
-            return std::nullopt;
+    for (size_t i = 0; i < sjis->size();) {
+        size_t length = text::CharLength(*sjis, i);
+        if (length == 1 && IsUnspellableByte(static_cast<unsigned char>((*sjis)[i]))) return std::nullopt;
+        i += length;
+    }
     if (!IsShortName(*sjis)) return sjis;
     // DOS kept short names in upper case; a trail byte may look like a
     // letter and stays as it is.
@@ -150,24 +154,29 @@ std::optional<std::string> SpeltName(std::string_view hostName) {
 
 std::vector<std::string> ShownNames(const std::vector<std::string>& hostNames) {
     std::vector<std::string> shown(hostNames.size());
-    std::unordered_set<std::string> taken;  // in FoldCase form
     std::vector<size_t> unspelt;
     for (size_t i = 0; i < hostNames.size(); ++i) {
         if (std::optional<std::string> spelt = SpeltName(hostNames[i])) {
-            taken.insert(text::FoldCase(*spelt));
             shown[i] = std::move(*spelt);
         } else {
             unspelt.push_back(i);
         }
     }
+    if (unspelt.empty()) return shown;
+    std::unordered_set<std::string> taken;  // in FoldCase form
+    for (size_t i = 0; i < hostNames.size(); ++i)
+        if (!shown[i].empty()) taken.insert(text::FoldCase(shown[i]));
     // Numbered in the order of the names themselves, never in the order the
     // host happens to list them, so the same names always show alike.
     std::sort(unspelt.begin(), unspelt.end(), [&](size_t a, size_t b) { return hostNames[a] < hostNames[b]; });
-    // The next number to try for each basis: those below it are taken.
+    // The next number to try for each alias's first six bytes and
+    // extension, which are all its aliases depend on: those below it are
+    // taken.
     std::unordered_map<std::string, unsigned> next;
     for (size_t i : unspelt) {
         AliasBasis basis = BasisOf(hostNames[i]);
-        unsigned& n = next.try_emplace(basis.stem + '.' + basis.extension, 1).first->second;
+        std::string key = basis.stem.substr(0, text::FitText(basis.stem, 6)) + '.' + basis.extension;
+        unsigned& n = next.try_emplace(std::move(key), 1).first->second;
         for (;; ++n) {
             std::string alias = Alias(basis, n);
             if (taken.insert(text::FoldCase(alias)).second) {
