@@ -98,8 +98,9 @@ void FillOneByOne(HWND list, const std::vector<std::string>& names, bool held) {
     if (held) SendMessage(list, WM_SETREDRAW, TRUE, 0);
 }
 
-void BM_DlgDirListTenThousandPictures(benchmark::State& state) {
-    layer::dos::SetDrive('P', PictureDirectory().string());
+// The directory listed is the one that directory() makes.
+void BM_DlgDirListTenThousandPictures(benchmark::State& state, const std::filesystem::path& (*directory)()) {
+    layer::dos::SetDrive('P', directory().string());
     layer::dos::SetCurrentDirectory("P:\\");
     ListFixture fixture;
     for (auto _ : state) {
@@ -108,19 +109,8 @@ void BM_DlgDirListTenThousandPictures(benchmark::State& state) {
         if (SendMessage(fixture.list(), LB_GETCOUNT, 0, 0) != kFiles) state.SkipWithError("not every file listed");
     }
 }
-BENCHMARK(BM_DlgDirListTenThousandPictures)->Unit(benchmark::kMillisecond);
-
-void BM_DlgDirListTenThousandAliasedPictures(benchmark::State& state) {
-    layer::dos::SetDrive('P', AliasedDirectory().string());
-    layer::dos::SetCurrentDirectory("P:\\");
-    ListFixture fixture;
-    for (auto _ : state) {
-        char pattern[] = "*.BMP";
-        DlgDirList(fixture.dialog(), pattern, kListId, 0, 0);
-        if (SendMessage(fixture.list(), LB_GETCOUNT, 0, 0) != kFiles) state.SkipWithError("not every file listed");
-    }
-}
-BENCHMARK(BM_DlgDirListTenThousandAliasedPictures)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DlgDirListTenThousandPictures, short_names, PictureDirectory)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DlgDirListTenThousandPictures, aliased, AliasedDirectory)->Unit(benchmark::kMillisecond);
 
 // Each name sorts before all the rows already there; with the drawing held
 // (WM_SETREDRAW) or, as a program that does not hold it, drawn at each row.

@@ -223,6 +223,10 @@ protected:
     }
 
     void givenIni(const std::string& bytes) { dir_.write("windows/CONTROL.INI", bytes); }
+    // A picture of one colour.
+    void givenPicture(const std::string& name, uint32_t colour) {
+        dir_.write(name, petal_test::Bmp24(64, 48, [colour](int, int) { return colour; }));
+    }
 
     void Run(const std::string& script, std::vector<uint64_t> times = {},
              std::map<uint64_t, std::function<void()>> actions = {}) {
@@ -606,12 +610,9 @@ namespace {
 // third effect, OK, OK and OK; the file then lists them and the saver shows
 // the first of them.
 TEST_F(AddPicturesDialog, FromPetalSimTheSaverShowsTheAddedPictures) {
-    const uint32_t colours[] = {0xFF0000, 0x00FF00, 0x0000FF};
-    const char* names[] = {"A.BMP", "B.BMP", "c.bmp"};
-    for (int i = 0; i < 3; ++i) {
-        uint32_t colour = colours[i];
-        dir_.write(std::string("d/PICS/") + names[i], petal_test::Bmp24(64, 48, [colour](int, int) { return colour; }));
-    }
+    givenPicture("d/PICS/A.BMP", 0xFF0000);
+    givenPicture("d/PICS/B.BMP", 0x00FF00);
+    givenPicture("d/PICS/c.bmp", 0x0000FF);
     givenIni("");
     const std::vector<std::string> options{"--windir", (dir_ / "windows").string(), "--drive",
                                            "C=" + (dir_ / "c").string(), "--drive", "D=" + (dir_ / "d").string()};
@@ -638,8 +639,7 @@ TEST_F(AddPicturesDialog, FromPetalSimTheSaverShowsTheAddedPictures) {
 // A host name that is no short name shows as it is, in Shift-JIS, and the
 // saver opens the picture by the path made from it.
 TEST_F(AddPicturesDialog, FromPetalSimANameThatIsNoShortNameIsAddedAndShown) {
-    dir_.write("d/JP/\xE5\xA4\x95\xE7\x84\xBC\xE3\x81\x91 1.bmp",  // 夕焼け 1.bmp
-               petal_test::Bmp24(64, 48, [](int, int) { return 0xFFFF00u; }));
+    givenPicture("d/JP/\xE5\xA4\x95\xE7\x84\xBC\xE3\x81\x91 1.bmp", 0xFFFF00);  // 夕焼け 1.bmp
     givenIni("");
     const std::vector<std::string> options{"--windir", (dir_ / "windows").string(), "--drive",
                                            "C=" + (dir_ / "c").string(), "--drive", "D=" + (dir_ / "d").string()};
@@ -667,9 +667,9 @@ std::string Utf8(const char8_t* s) { return reinterpret_cast<const char*>(s); }
 // Names Shift-JIS cannot spell list under their aliases, which are stored;
 // the saver opens the pictures, and the music, by them.
 TEST_F(AddPicturesDialog, FromPetalSimNamesShiftJisCannotSpellAreAddedUnderTheirAliasesAndShown) {
-    dir_.write("d/INTL/" + Utf8(u8"Café.bmp"), petal_test::Bmp24(64, 48, [](int, int) { return 0xFF00FFu; }));
-    dir_.write("d/INTL/" + Utf8(u8"Ünïcödé.bmp"), petal_test::Bmp24(64, 48, [](int, int) { return 0x00FFFFu; }));
-    dir_.write("d/INTL/" + Utf8(u8"花🌸.bmp"), petal_test::Bmp24(64, 48, [](int, int) { return 0x808080u; }));
+    givenPicture("d/INTL/" + Utf8(u8"Café.bmp"), 0xFF00FF);
+    givenPicture("d/INTL/" + Utf8(u8"Ünïcödé.bmp"), 0x00FFFF);
+    givenPicture("d/INTL/" + Utf8(u8"花🌸.bmp"), 0x808080);
     dir_.write("d/INTL/" + Utf8(u8"Valse à deux.wav"), "RIFF");
     givenIni("[Screen Saver.ペタリナ]\r\n曲数=1\r\n曲1=D:\\INTL\\VALSEA~1.WAV,ワルツ\r\nＢＧＭセレクト=1\r\n");
     const std::vector<std::string> options{"--windir", (dir_ / "windows").string(), "--drive",
@@ -699,13 +699,10 @@ TEST_F(AddPicturesDialog, FromPetalSimNamesShiftJisCannotSpellAreAddedUnderTheir
 // directory of drive D: opens the add-pictures dialog there, and --drive
 // goes over the map for one run.
 TEST_F(AddPicturesDialog, FromPetalSimTheSettingsMapTheDrivesAndTheDialogOpensInTheWorkingDirectory) {
-    const uint32_t colours[] = {0xFF0000, 0x00FF00, 0x0000FF};
-    const char* names[] = {"A.BMP", "B.BMP", "c.bmp"};
-    for (int i = 0; i < 3; ++i) {
-        uint32_t colour = colours[i];
-        dir_.write(std::string("d/PICS/") + names[i], petal_test::Bmp24(64, 48, [colour](int, int) { return colour; }));
-    }
-    dir_.write("e/PICS/A.BMP", petal_test::Bmp24(64, 48, [](int, int) { return 0xFFFF00u; }));
+    givenPicture("d/PICS/A.BMP", 0xFF0000);
+    givenPicture("d/PICS/B.BMP", 0x00FF00);
+    givenPicture("d/PICS/c.bmp", 0x0000FF);
+    givenPicture("e/PICS/A.BMP", 0xFFFF00);
     // The real path, which is the working directory's name.
     const std::string root = std::filesystem::canonical(dir_.path()).string();
     givenIni("[petal]\r\nD=" + root + "/d:HOLIDAY\r\n");
