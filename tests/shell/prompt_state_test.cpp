@@ -12,7 +12,7 @@
 #include "platform/user/window_manager.h"
 #include "resources/resources.h"
 #include "shell/password.h"
-#include "shell/shell.h"
+#include "shell/entry.h"
 #include "tests/support/sim.h"
 
 namespace {
