@@ -101,8 +101,8 @@ std::string AliasCharacters(std::string_view utf8) {
     return out;
 }
 
-// The parts an alias is made of: up to six characters of the name before
-// its last dot, and up to three after it.
+// What an alias is made of: what it keeps of the name before the last dot
+// (cut to leave room for its number), and the first three bytes after it.
 struct AliasBasis {
     std::string stem;
     std::string extension;
