@@ -2,12 +2,12 @@
 // manager's to give; without one a window covers the display as it is.
 #pragma once
 
-#include <X11/Xlib.h>
+struct _XDisplay;
 
 namespace layer {
 
 // A window manager of today's desktops names its own window on the root
 // window, and that window names itself again.
-bool WindowManagerRuns(Display* display);
+bool WindowManagerRuns(_XDisplay* display);
 
 }  // namespace layer
