@@ -52,6 +52,8 @@ Display* SdlEvents::display() const {
     return parts_.desks ? parts_.desks->display() : nullptr;
 }
 
+KeyboardGrab* SdlEvents::keyboardGrab() const { return parts_.saver ? parts_.saver->keyboardGrab() : nullptr; }
+
 std::optional<HostEvent> SdlEvents::wait(std::optional<uint64_t> deadline) {
     for (;;) {
         if (!typed_.empty()) {
@@ -92,9 +94,9 @@ bool SdlEvents::sleepOnX(std::optional<uint64_t> deadline) {
     int timeout = MsUntil(deadline);
     // Until the keyboard is ours, it is asked for each time the loop would
     // sleep, and the sleep lasts a tick at most.
-    if (parts_.grab) {
-        parts_.grab->hold();
-        timeout = parts_.grab->sleepLimit(timeout);
+    if (KeyboardGrab* grab = keyboardGrab()) {
+        grab->hold();
+        timeout = grab->sleepLimit(timeout);
     }
     pollfd fds[2] = {{ConnectionNumber(x), POLLIN, 0}, {EndSignalDescriptor(), POLLIN, 0}};
     const int ready = poll(fds, 2, timeout);
@@ -151,7 +153,7 @@ std::optional<HostEvent> SdlEvents::fromX(const SDL_SysWMmsg* msg) {
     if (!msg || msg->subsystem != SDL_SYSWM_X11) return std::nullopt;
     const XEvent& x = msg->msg.x11.event;
     notePointer(x);
-    if (parts_.grab) parts_.grab->note(x);
+    if (KeyboardGrab* grab = keyboardGrab()) grab->note(x);
     return rawKey(x);
 }
 

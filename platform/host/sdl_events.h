@@ -26,7 +26,6 @@ public:
     struct Parts {
         SaverWindow* saver = nullptr;
         DesktopWindows* desks = nullptr;
-        KeyboardGrab* grab = nullptr;
     };
     // Starts with text input on, as the host's input method is.
     explicit SdlEvents(const Parts& parts);
@@ -37,6 +36,7 @@ public:
 
 private:
     Display* display() const;
+    KeyboardGrab* keyboardGrab() const;
     // Sleeps on the X connection until it or the end signals have news or
     // the deadline comes; true when there may be news.
     bool sleepOnX(std::optional<uint64_t> deadline);

@@ -3,13 +3,13 @@
 #include <SDL.h>
 #include <X11/Xlib.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <ctime>
 
 #include "platform/host/sdl_desktop_windows.h"
 #include "platform/host/sdl_end_signal.h"
 #include "platform/host/sdl_events.h"
-#include "platform/host/sdl_keyboard_grab.h"
 #include "platform/host/sdl_saver_window.h"
 #include "platform/host/sdl_window_manager.h"
 
@@ -61,8 +61,6 @@ SDL_Rect DisplayBounds(int width, int height) {
 }
 
 }  // namespace
-
-SdlHost::SdlHost() : audio_(std::make_unique<SdlAudio>()) {}
 
 std::unique_ptr<SdlHost> SdlHost::Open(bool saverMode, int width, int height, std::string* error) {
     if (!saverMode) return OpenDesktopWindows(width, height, error);
@@ -145,13 +143,11 @@ void SdlHost::coverDisplay() {
     // Without a window manager the window covers the display as it is.
     if (!display || WindowManagerRuns(display)) SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
     SDL_ShowWindow(window);
-    // The keyboard is held as well as the mouse, on X by a grab of ours.
-    if (display)
-        grab_ = std::make_unique<KeyboardGrab>(display, saver_->xwindow());
-    else
-        SDL_SetHint(SDL_HINT_GRAB_KEYBOARD, "1");
+    // The keyboard is held as well as the mouse, so that the desktop's
+    // shortcuts give it to no other program; on X by a grab of ours.
+    if (!display) SDL_SetHint(SDL_HINT_GRAB_KEYBOARD, "1");
     SDL_SetWindowGrab(window, SDL_TRUE);
-    if (grab_) grab_->hold();
+    saver_->holdKeyboard();
 }
 
 bool SdlHost::readySaverWindow(std::string* error) {
@@ -167,7 +163,7 @@ bool SdlHost::readySaverWindow(std::string* error) {
     SDL_GetWindowPosition(saver_->sdl(), &wx, &wy);
     pointerX_ = x - wx;
     pointerY_ = y - wy;
-    events_ = std::make_unique<SdlEvents>(SdlEvents::Parts{.saver = saver_.get(), .grab = grab_.get()});
+    events_ = std::make_unique<SdlEvents>(SdlEvents::Parts{.saver = saver_.get()});
     return true;
 }
 

@@ -20,7 +20,6 @@ struct SDL_Window;
 namespace layer {
 
 class DesktopWindows;
-class KeyboardGrab;
 class SaverWindow;
 class SdlEvents;
 
@@ -31,8 +30,13 @@ public:
     // desktop windows. The size is the screen's where SDL cannot tell it.
     static std::unique_ptr<SdlHost> Open(bool saverMode, int width, int height, std::string* error);
     // One opening a mode; null, with the error, where the mode cannot start.
+    // Saver mode in a window of ours over the whole display, holding the
+    // keyboard and mouse.
     static std::unique_ptr<SdlHost> OpenFullScreen(int width, int height, std::string* error);
+    // Saver mode drawing into another program's X window, whose owner keeps
+    // the input.
     static std::unique_ptr<SdlHost> OpenInWindow(unsigned long xwindow, std::string* error);
+    // Configuration mode: the program's windows on the desktop.
     static std::unique_ptr<SdlHost> OpenDesktopWindows(int width, int height, std::string* error);
     ~SdlHost() override;
 
@@ -66,7 +70,7 @@ public:
     void presentWindow(HWND hwnd, const Surface& pixels, const Rect& dirty) override;
 
 private:
-    SdlHost();
+    SdlHost() = default;
     // SDL started for the mode, and the host's clock with it.
     static std::unique_ptr<SdlHost> Start(bool saver, std::string* error);
     // Saver mode's window, made or given; false, with the error, for none.
@@ -79,9 +83,8 @@ private:
 
     std::unique_ptr<SaverWindow> saver_;     // saver mode
     std::unique_ptr<DesktopWindows> desks_;  // configuration mode
-    std::unique_ptr<KeyboardGrab> grab_;     // the saver on its own on X
     std::unique_ptr<SdlEvents> events_;
-    std::unique_ptr<SdlAudio> audio_;
+    std::unique_ptr<SdlAudio> audio_ = std::make_unique<SdlAudio>();
     // The cursors made so far: the system's by kind, the program's by id.
     std::map<std::pair<CursorLook::Kind, int>, SDL_Cursor*> cursors_;
     int width_ = 0;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <bit>
 
+#include "platform/host/sdl_keyboard_grab.h"
 #include "platform/host/sdl_shared_strip.h"
 #include "platform/host/sdl_window_surface.h"
 #include "platform/host/sdl_x11.h"
@@ -71,6 +72,12 @@ bool SaverWindow::connect(int width, int height, std::string* error) {
     if (SDL_GetWindowSurface(window_)) return true;
     *error = SDL_GetError();
     return false;
+}
+
+void SaverWindow::holdKeyboard() {
+    if (!display_) return;
+    grab_ = std::make_unique<KeyboardGrab>(display_, xwindow_);
+    grab_->hold();
 }
 
 uint32_t* SaverWindow::screenMemory() const { return shared_ ? shared_->pixels() : nullptr; }

@@ -19,12 +19,13 @@ struct SDL_Window;
 
 namespace layer {
 
+class KeyboardGrab;
 class SharedStrip;
 
 class SaverWindow {
 public:
-    // Takes the window over; foreign: another program's, which keeps its
-    // input and whatever it shows beside us.
+    // Takes the window over; foreign: another program's, which keeps the
+    // input.
     SaverWindow(SDL_Window* window, bool foreign);
     ~SaverWindow();
     SaverWindow(const SaverWindow&) = delete;
@@ -44,6 +45,12 @@ public:
     uint32_t* screenMemory() const;
     void present(const Surface& pixels, const std::vector<Rect>& changed);
 
+    // Holds the keyboard from now on by a grab of ours, where the window is
+    // on X (elsewhere SDL's grab holds it).
+    void holdKeyboard();
+    // The grab of the keyboard; null where the window holds none.
+    KeyboardGrab* keyboardGrab() const { return grab_.get(); }
+
     // The window lost what it showed: it is given the whole screen again.
     void lose() { lost_ = true; }
     bool takeLost() { return std::exchange(lost_, false); }
@@ -58,6 +65,7 @@ private:
     GC gc_ = nullptr;                      // where the X server takes our pixels as they are
     std::unique_ptr<SharedStrip> shared_;  // the screen's memory, shown as it is
     std::unique_ptr<SharedStrip> strip_;   // a band for other pixels
+    std::unique_ptr<KeyboardGrab> grab_;
     bool lost_ = false;
 };
 
