@@ -21,7 +21,7 @@
 #include "platform/loader.h"
 #include "resources/resource_ids.h"
 #include "resources/resources.h"
-#include "shell/shell.h"
+#include "shell/entry.h"
 #include "tests/support/drive_map.h"
 #include "tests/support/live_objects.h"
 #include "tests/support/scratch_dir.h"

@@ -40,7 +40,7 @@ TEST(ParsePictureEntry, SplitsAtTheFirstCommaAndMatchesTheExactName) {
         {"C:\\" + std::string(300, 'A'), "", kEffectNone},
     };
     petal_test::HeadlessLayer<> headless(640, 480, layer::Script{}, 0);
-    g_shell.instance = headless.wm().loadModule(PetalResources());
+    SetSettingsSection(headless.wm().loadModule(PetalResources()), kSection);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
         PictureEntry entry;

@@ -13,7 +13,6 @@
 #include "resources/resource_ids.h"
 #include "resources/resources.h"
 #include "settings/settings.h"
-#include "shell/shell.h"
 #include "tests/kernel/temp_dir.h"
 #include "tests/support/headless_layer.h"
 
@@ -31,8 +30,10 @@ protected:
     SettingsTest() {
         layer::dos::SetWindowsDirectory(windir_.path());
         StartLayer(640, 480, layer::Script{}, 0);
-        g_shell.instance = wm().loadModule(PetalResources());
-        LoadString(g_shell.instance, kStrSectionName, g_shell.sectionName, sizeof g_shell.sectionName);
+        HINSTANCE instance = wm().loadModule(PetalResources());
+        char section[sizeof SettingsSection.name];
+        LoadString(instance, kStrSectionName, section, sizeof section);
+        SetSettingsSection(instance, section);
         LoadEngineStrings();
         SaverSettings = {};
         CountObjects();

@@ -14,6 +14,7 @@
 #include "resources/resource_ids.h"
 #include "resources/resources.h"
 #include "settings/settings.h"
+#include "shell/entry.h"
 #include "shell/password.h"
 #include "shell/shell.h"
 #include "tests/support/drive_map.h"
@@ -87,6 +88,7 @@ void Probe(HWND, UINT, UINT, DWORD now) {
 int ChangePasswordEntry(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     g_shell.instance = instance;
     LoadString(instance, kStrSectionName, g_shell.sectionName, sizeof g_shell.sectionName);
+    SetSettingsSection(instance, g_shell.sectionName);
     g_shell.helpMessage = RegisterWindowMessage(g_shell.sectionName);
     g_shell.previousHook = SetWindowsHook(WH_MSGFILTER, HELPMESSAGEFILTERHOOKFUNCTION);
     LoadEngineStrings();

@@ -5,6 +5,10 @@
 // the map back when it goes, so nothing of one test reaches the next.
 #pragma once
 
+#include <string>
+
+#include "platform/kernel/dos.h"
+
 namespace petal_test {
 
 class DriveMap {
@@ -14,9 +18,26 @@ public:
     DriveMap(const DriveMap&) = delete;
     DriveMap& operator=(const DriveMap&) = delete;
 
-    static void Reset();
+    static void Reset() {
+        namespace dos = layer::dos;
+        for (char letter = 'A'; letter <= 'Z'; ++letter) {
+            if (letter == dos::kWindowsDrive) continue;
+            // A drive keeps its current directory while it is unmapped: each is
+            // taken back to its root on the host's root, which is always there.
+            dos::SetDrive(letter, "/");
+            dos::SetCurrentDirectory(std::string{letter, ':', '\\'}.c_str());
+            if (letter != 'C') dos::SetDrive(letter, "");
+        }
+        dos::SetCurrentDirectory("C:\\");
+        dos::SetWindowsDirectory("");
+        dos::SetHostFactSources({});
+    }
+
     // No drive at all, for a test that maps a machine of its own.
-    static void UnmapAll();
+    static void UnmapAll() {
+        for (char letter = 'A'; letter <= 'Z'; ++letter)
+            if (letter != layer::dos::kWindowsDrive) layer::dos::SetDrive(letter, "");
+    }
 };
 
 }  // namespace petal_test
