@@ -2,7 +2,6 @@
 // the midpoint tick, a screen all in colour at the midpoint and all new
 // picture at the end, cover steps that never read the next picture copy, and
 // nothing kept from one change to the next.
-#include <functional>
 #include <map>
 #include <optional>
 #include <utility>
@@ -59,10 +58,12 @@ std::string Name(EffectId effect, const Screen& s) {
 
 bool IsPicture(uint32_t pixel, uint32_t salt) { return (pixel & 0xC00000) == salt; }
 
-bool All(const layer::Surface& s, const std::function<bool(int, int, uint32_t)>& is) {
+// Whether the screen is row for row the picture, given top row first.
+bool Shows(const layer::Surface& s, const std::vector<uint32_t>& picture) {
+    const size_t width = static_cast<size_t>(s.width());
     for (int y = 0; y < s.height(); ++y)
-        for (int x = 0; x < s.width(); ++x)
-            if (!is(x, y, s.pixel(x, y))) return false;
+        if (std::memcmp(s.row(y), picture.data() + static_cast<size_t>(y) * width, width * sizeof(uint32_t)) != 0)
+            return false;
     return true;
 }
 
@@ -75,13 +76,17 @@ TEST(EffectProtocol, CoverInColourThenRevealTheNextPicture) {
         ColourSetting setting(size.black);
         const uint32_t colour = size.black ? kBlack : kWhite;
         Stage stage(size.width, size.height);
+        const std::vector<uint32_t> allColour(static_cast<size_t>(size.width) * size.height, colour);
+        std::vector<uint32_t> allNew;
+        for (int y = 0; y < size.height; ++y)
+            for (int x = 0; x < size.width; ++x) allNew.push_back(PicturePixel(x, y, kNextSalt));
         for (EffectId effect : kEffects) {
             SCOPED_TRACE(Name(effect, size));
             stage.showCurrent();
             const long gdiObjects = layer::Accounting::instance().live(layer::Resource::GdiObject);
             Change change(stage, effect);
             ASSERT_FALSE(change.done());
-            std::optional<int> allColour, allNew;  // the first ticks that left the screen so
+            std::optional<int> firstColour, firstNew;  // the first ticks that left the screen so
             while (!change.done()) {
                 const int tick = change.tick();
                 const bool covering = !change.midpointTick();
@@ -104,21 +109,21 @@ TEST(EffectProtocol, CoverInColourThenRevealTheNextPicture) {
                         ASSERT_TRUE(allowed) << "tick " << tick << " pixel " << x << "," << y << " " << std::hex << p;
                     }
                 }
-                if (All(after, [&](int, int, uint32_t p) { return p == colour; })) {
-                    if (!allColour) allColour = tick;
+                if (Shows(after, allColour)) {
+                    if (!firstColour) firstColour = tick;
                 } else {
                     ASSERT_NE(change.midpointTick(), tick) << "not all in colour at the midpoint";
                 }
-                if (All(after, [](int x, int y, uint32_t p) { return p == PicturePixel(x, y, kNextSalt); })) {
-                    if (!allNew) allNew = tick;
+                if (Shows(after, allNew)) {
+                    if (!firstNew) firstNew = tick;
                 } else {
                     ASSERT_FALSE(change.done()) << "not all new picture at the end";
                 }
             }
             ASSERT_TRUE(change.midpointTick());
             if (size.even) {
-                EXPECT_EQ(allColour, change.midpointTick());
-                EXPECT_EQ(allNew, change.tick() - 1);
+                EXPECT_EQ(firstColour, change.midpointTick());
+                EXPECT_EQ(firstNew, change.tick() - 1);
             }
             EXPECT_EQ(change.phase(), kPhaseReveal);
             EXPECT_EQ(layer::Accounting::instance().live(layer::Resource::GdiObject), gdiObjects);
