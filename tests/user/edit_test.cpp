@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "platform/user/spy.h"
-#include "tests/user_edit/user_fixture.h"
+#include "tests/user/user_fixture.h"
 
 namespace user_test {
 namespace {

@@ -9,7 +9,7 @@
 #include "platform/kernel/dos.h"
 #include "platform/kernel/kernel.h"
 #include "tests/support/sim.h"
-#include "tests/user_edit/user_fixture.h"
+#include "tests/user/user_fixture.h"
 
 namespace user_test {
 namespace {

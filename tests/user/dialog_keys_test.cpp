@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/user_edit/user_fixture.h"
+#include "tests/user/user_fixture.h"
 
 namespace user_test {
 namespace {

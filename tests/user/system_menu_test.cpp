@@ -7,7 +7,7 @@
 #include <map>
 
 #include "platform/user/system_menu.h"
-#include "tests/user_edit/user_fixture.h"
+#include "tests/user/user_fixture.h"
 
 namespace user_test {
 namespace {

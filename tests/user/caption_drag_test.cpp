@@ -1,6 +1,6 @@
 // The caption drags its window: the window follows the pointer while the
 // left button is down, Escape puts it back, and nothing else drags.
-#include "tests/user_edit/user_fixture.h"
+#include "tests/user/user_fixture.h"
 
 namespace user_test {
 namespace {

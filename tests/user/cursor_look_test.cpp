@@ -1,7 +1,7 @@
 // What the host is told the cursor looks like: the system's arrow, I-beam
 // and hourglass by kind, a cursor of the program as its picture (black,
 // white and clear, with its hot spot), whatever chose it.
-#include "tests/user_edit/user_fixture.h"
+#include "tests/user/user_fixture.h"
 
 namespace user_test {
 namespace {

@@ -2,7 +2,7 @@
 // keeps its focused control while another program has the keyboard; a click
 // on a window a dialog keeps disabled brings the dialog to the front.
 #include "platform/user/dialog_internal.h"
-#include "tests/user_edit/user_fixture.h"
+#include "tests/user/user_fixture.h"
 
 namespace user_test {
 namespace {

@@ -3,7 +3,7 @@
 #include <map>
 #include <string>
 
-#include "tests/user_edit/user_fixture.h"
+#include "tests/user/user_fixture.h"
 
 namespace user_test {
 namespace {

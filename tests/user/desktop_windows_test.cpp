@@ -6,7 +6,7 @@
 #include <map>
 
 #include "platform/user/dialog_internal.h"
-#include "tests/user_edit/user_fixture.h"
+#include "tests/user/user_fixture.h"
 
 namespace user_test {
 namespace {

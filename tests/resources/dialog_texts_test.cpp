@@ -10,7 +10,7 @@
 #include "platform/user/dialog_internal.h"
 #include "resources/resources.h"
 #include "tests/support/windows.h"
-#include "tests/user_edit/user_fixture.h"
+#include "tests/user/user_fixture.h"
 
 namespace {
 
