@@ -2,17 +2,9 @@
 // list and the music list, and the in-memory settings record.
 #pragma once
 
+#include "effects/effects.h"
 #include "platform/win16.h"
 #include "resources/resource_ids.h"
-
-// A transition effect; each valid value is also the string id of its display name.
-using EffectId = WORD;
-constexpr EffectId kEffectNone = 0;
-constexpr EffectId kEffectBlindWipe = kStrBlindWipe;
-constexpr EffectId kEffectWinkWipe = kStrWinkWipe;
-constexpr EffectId kEffectStaircaseWipe = kStrStaircaseWipe;
-constexpr EffectId kEffectScroll = kStrScroll;
-constexpr EffectId kEffectStandard = kStrStandard;
 
 // One picture of the list, 130 bytes; a list is one block of them back to back.
 struct PictureEntry {

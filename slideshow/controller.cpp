@@ -158,6 +158,7 @@ LRESULT TimerTick(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         if (s_show.tickCounter >= s_show.wait) {
             s_show.changeActive = 1;
             GetClientRect(hwnd, &ChangeRectangle);
+            TransitionColour = SettingTransitionColour();
             s_show.tickCounter = 0;
         }
         if (!s_show.changeActive) return SaverBaseProc(hwnd, message, wParam, lParam);
@@ -225,6 +226,8 @@ LRESULT SCREENSAVERPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     }
     return SaverBaseProc(hwnd, message, wParam, lParam);
 }
+
+DWORD SettingTransitionColour() { return SaverSettings.blackTransition != 0 ? BLACKNESS : WHITENESS; }
 
 EffectId PickRandomEffect(EffectId previous) {
     EffectId r;

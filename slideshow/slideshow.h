@@ -39,6 +39,9 @@ void ReleaseRetiredPalette();
 BOOL PicturePalettePresent();
 
 LRESULT SCREENSAVERPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// The transition colour the controller lends to a change's steps: BLACKNESS,
+// or WHITENESS when the setting "切替色が黒" is 0.
+DWORD SettingTransitionColour();
 EffectId PickRandomEffect(EffectId previous);
 WORD AllocShownFlags();
 WORD PickRandomPicture();
