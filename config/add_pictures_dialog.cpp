@@ -15,7 +15,6 @@ namespace {
 
 constexpr int kTypeNameBytes = 32;
 constexpr int kPatternBytes = 32;
-constexpr int kEffectNameBytes = 32;
 constexpr int kPathBytes = sizeof(PictureEntry::path);
 
 // The file types, in the order of the type box; the pattern is the text
@@ -71,11 +70,7 @@ BOOL InitDialog(HWND dialog, LPARAM lParam) {
     s = AddPicturesState{reinterpret_cast<AddPicturesResult*>(lParam), nullptr, 0};
 
     SendDlgItemMessage(dialog, kAddEffect, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("おまかせモード"));
-    for (UINT id = kStrBlindWipe; id <= kStrStandard; ++id) {
-        char name[kEffectNameBytes];
-        LoadString(GetWindowWord(dialog, GWW_HINSTANCE), id, name, sizeof name);
-        SendDlgItemMessage(dialog, kAddEffect, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
-    }
+    AddEffectNames(dialog, kAddEffect);
     SendDlgItemMessage(dialog, kAddEffect, CB_SETCURSEL, 0, 0);
 
     char directory[kPathBytes];
@@ -170,8 +165,9 @@ WORD GetTypePattern(HWND dialog, LPSTR pattern) {
 WORD CollectSelectedPictures(HWND dialog, AddPicturesResult* result) {
     result->count = 0;
     LRESULT k = SendDlgItemMessage(dialog, kAddEffect, CB_GETCURSEL, 0, 0);
+    // Row 0 is the random choice, the effects follow it.
     bool random = k < 1;
-    EffectId fixed = static_cast<EffectId>(300 + k);
+    EffectId fixed = static_cast<EffectId>(kEffectBlindWipe + k - 1);
     EffectId previous = random ? LastListEffect(dialog) : kEffectNone;
 
     // The directory as a path of the list holds it: it never cuts a name.
@@ -193,7 +189,7 @@ WORD CollectSelectedPictures(HWND dialog, AddPicturesResult* result) {
     if (!indexBlock || !entryBlock) {
         if (indexBlock) GlobalFree(indexBlock);
         if (entryBlock) GlobalFree(entryBlock);
-        MessageBox(dialog, "メモリ不足です。", kCaption, MB_OK);
+        MessageBox(dialog, kOutOfMemory, kCaption, MB_OK);
         return 1;
     }
     auto* indexes = static_cast<int16_t*>(GlobalLock(indexBlock));

@@ -30,7 +30,6 @@ PictureEntry* EntryOfRow(HWND list, int row) {
     return reinterpret_cast<PictureEntry*>(SendMessage(list, LB_GETITEMDATA, static_cast<WPARAM>(row), 0));
 }
 
-bool ValidEffect(EffectId effect) { return effect >= kEffectBlindWipe && effect <= kEffectStandard; }
 
 void EnableRowButtons(HWND dialog, BOOL enable) {
     for (int id : kRowButtons) EnableWindow(GetDlgItem(dialog, id), enable);
@@ -96,7 +95,7 @@ BOOL InitDialog(HWND dialog) {
     if (n != 0) {
         s.block = SaverSettings.pictures ? GlobalAlloc(kEntryFlags, DWORD{n} * sizeof(PictureEntry)) : 0;
         if (!s.block) {
-            MessageBox(dialog, "メモリ不足です。", kCaption, MB_OK);
+            MessageBox(dialog, kOutOfMemory, kCaption, MB_OK);
             EndDialog(dialog, 2);
             return FALSE;
         }
@@ -109,11 +108,7 @@ BOOL InitDialog(HWND dialog) {
         s.subclass = subclass;
     }
     for (int i = 0; i < s.count; ++i) SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(&s.entries[i]));
-    for (EffectId id = kEffectBlindWipe; id <= kEffectStandard; ++id) {
-        char name[kEffectNameBytes];
-        LoadString(g_shell.instance, id, name, sizeof name);
-        SendDlgItemMessage(dialog, kPicturesEffect, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
-    }
+    AddEffectNames(dialog, kPicturesEffect);
     if (s.count == kMaxPictures) EnableWindow(GetDlgItem(dialog, kPicturesAdd), FALSE);
     if (s.count == 0) {
         EnableRowButtons(dialog, FALSE);
@@ -157,7 +152,7 @@ void Add(HWND dialog) {
             if (SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry)) < 0) break;
             ++s.count;
             if (s.count == kMaxPictures) {
-                MessageBox(dialog, "これ以上の追加はできません。", kCaption, MB_OK);
+                MessageBox(dialog, kNoMoreRoom, kCaption, MB_OK);
                 break;
             }
         }
@@ -239,7 +234,9 @@ void ReplaceInMemoryList(HWND dialog, WORD count) {
     }
     PictureEntry* pictures = block ? static_cast<PictureEntry*>(GlobalLock(block)) : nullptr;
     if (!resized || !pictures) {
-        MessageBox(dialog, "メモリ不足です。\nこれ以上の追加はできません。", kCaption, MB_OK);
+        char text[sizeof kOutOfMemory + sizeof kNoMoreRoom];
+        wsprintf(text, "%s\n%s", kOutOfMemory, kNoMoreRoom);
+        MessageBox(dialog, text, kCaption, MB_OK);
         return;
     }
     std::memcpy(pictures, s.entries, DWORD{count} * sizeof(PictureEntry));
@@ -327,6 +324,14 @@ void DrawPictureRow(const DRAWITEMSTRUCT* item, const int16_t* tabStops) {
         InvertRect(item->hDC, &r);
     } else if (item->itemAction & ODA_FOCUS) {
         DrawFocusRect(item->hDC, &r);
+    }
+}
+
+void AddEffectNames(HWND dialog, int comboBox) {
+    for (EffectId id = kEffectBlindWipe; id <= kEffectStandard; ++id) {
+        char name[kEffectNameBytes];
+        LoadString(g_shell.instance, id, name, sizeof name);
+        SendDlgItemMessage(dialog, comboBox, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
     }
 }
 

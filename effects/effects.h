@@ -14,6 +14,9 @@ constexpr EffectId kEffectWinkWipe = kStrWinkWipe;
 constexpr EffectId kEffectStaircaseWipe = kStrStaircaseWipe;
 constexpr EffectId kEffectScroll = kStrScroll;
 constexpr EffectId kEffectStandard = kStrStandard;
+// The effects' ids follow each other, in the order of the effect boxes.
+constexpr WORD kEffectCount = kEffectStandard - kEffectBlindWipe + 1;
+constexpr bool ValidEffect(EffectId effect) { return effect >= kEffectBlindWipe && effect <= kEffectStandard; }
 
 // The controller's state of a picture change, written by an effect's midpoint step.
 constexpr WORD kChangeBeforeFirst = 51;

@@ -66,7 +66,7 @@ void MarkOverlong(LPCSTR key, DWORD n, PictureEntry* entry) {
 // The display name of a valid effect; "" for any other value.
 std::string EffectName(EffectId effect) {
     char name[kEffectNameBytes] = "";
-    if (effect >= kEffectBlindWipe && effect <= kEffectStandard) {
+    if (ValidEffect(effect)) {
         LoadString(SettingsSection.instance, effect, name, sizeof name);
     }
     return name;

@@ -60,6 +60,8 @@ BOOL WriteSettings();
 // Writes the settings file out now: FALSE when a write since the last flush
 // did not reach the disk.
 BOOL FlushSettingsFile();
+// The caption of the program's message boxes.
+constexpr const char* kCaption = "TORVA Engine";
 // Tells the user, in a message box owned by the dialog, that the settings
 // file could not be written and the settings were not saved.
 void ReportSettingsNotSaved(HWND dialog);

@@ -33,7 +33,7 @@ int WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int) {
     }
 
     int exitCode;
-    if (lstrcmpi(commandLine, "/s") == 0 || lstrcmpi(commandLine, "-s") == 0 || lstrcmpi(commandLine, "s") == 0) {
+    if (IsSaverSwitch(commandLine)) {
         exitCode = 0;
         if (CreateSaverWindow(instance, previous)) {
             MSG msg;
@@ -56,6 +56,10 @@ int WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int) {
         FreeProcInstance(g_shell.hookInstance);
     }
     return exitCode;
+}
+
+BOOL IsSaverSwitch(LPCSTR commandLine) {
+    return lstrcmpi(commandLine, "/s") == 0 || lstrcmpi(commandLine, "-s") == 0 || lstrcmpi(commandLine, "s") == 0;
 }
 
 BOOL CreateSaverWindow(HINSTANCE instance, HINSTANCE previous) {

@@ -232,7 +232,7 @@ DWORD SettingTransitionColour() { return SaverSettings.blackTransition != 0 ? BL
 EffectId PickRandomEffect(EffectId previous) {
     EffectId r;
     do {
-        r = static_cast<EffectId>(kEffectBlindWipe + crt_rand() % 5);
+        r = static_cast<EffectId>(kEffectBlindWipe + crt_rand() % kEffectCount);
     } while (r == previous);
     return r;
 }
