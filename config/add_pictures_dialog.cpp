@@ -26,18 +26,19 @@ constexpr char kFileTypes[][kTypeNameBytes] = {
     "All Files(*.*)",
 };
 
-// Module state: one dialog at a time.
-struct AddPicturesState {
+// Module state, named as all of the program's is (settings.h): one dialog at
+// a time.
+struct AddPicturesDialogState {
     AddPicturesResult* result;
     DriveRecord* drives;
     WORD driveCount;
 };
-AddPicturesState s;
+AddPicturesDialogState AddPicturesDialog;
 
 void ReleaseDrives() {
-    if (s.driveCount > 0) FreeDriveTable(s.drives);
-    s.drives = nullptr;
-    s.driveCount = 0;
+    if (AddPicturesDialog.driveCount > 0) FreeDriveTable(AddPicturesDialog.drives);
+    AddPicturesDialog.drives = nullptr;
+    AddPicturesDialog.driveCount = 0;
 }
 
 BOOL ListDirectories(HWND dialog, LPSTR path) {
@@ -51,8 +52,8 @@ void SelectCurrentDrive(HWND dialog) {
     GetDlgItemText(dialog, kAddDirectory, current, sizeof current);
     AnsiLower(current);
     int currentRow = 0;
-    for (WORD i = 0; i < s.driveCount; ++i) {
-        char letter[2] = {static_cast<char>(s.drives[i].letter), '\0'};
+    for (WORD i = 0; i < AddPicturesDialog.driveCount; ++i) {
+        char letter[2] = {static_cast<char>(AddPicturesDialog.drives[i].letter), '\0'};
         if (AnsiLower(letter)[0] == current[0]) currentRow = i;
     }
     SendDlgItemMessage(dialog, kAddDrives, CB_SETCURSEL, static_cast<WPARAM>(currentRow), 0);
@@ -67,7 +68,7 @@ void RefreshFiles(HWND dialog) {
 
 BOOL InitDialog(HWND dialog, LPARAM lParam) {
     EngineInitDialog(dialog);
-    s = AddPicturesState{reinterpret_cast<AddPicturesResult*>(lParam), nullptr, 0};
+    AddPicturesDialog = AddPicturesDialogState{reinterpret_cast<AddPicturesResult*>(lParam), nullptr, 0};
 
     SendDlgItemMessage(dialog, kAddEffect, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("おまかせモード"));
     AddEffectNames(dialog, kAddEffect);
@@ -82,12 +83,12 @@ BOOL InitDialog(HWND dialog, LPARAM lParam) {
     SendDlgItemMessage(dialog, kAddFileType, CB_SETCURSEL, 0, 0);
     RefreshFiles(dialog);
 
-    s.driveCount = BuildDriveTable(&s.drives);
-    for (WORD i = 0; i < s.driveCount; ++i) {
-        char row[3 + sizeof s.drives[i].label];
+    AddPicturesDialog.driveCount = BuildDriveTable(&AddPicturesDialog.drives);
+    for (WORD i = 0; i < AddPicturesDialog.driveCount; ++i) {
+        char row[3 + sizeof AddPicturesDialog.drives[i].label];
         lstrcpy(row, "@: ");
-        row[0] = static_cast<char>(s.drives[i].letter);
-        lstrcat(row, s.drives[i].label);
+        row[0] = static_cast<char>(AddPicturesDialog.drives[i].letter);
+        lstrcat(row, AddPicturesDialog.drives[i].label);
         AnsiLower(row);
         SendDlgItemMessage(dialog, kAddDrives, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(row));
     }
@@ -248,7 +249,7 @@ BOOL AddPicturesDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
                     SelectAllChosen(dialog);
                     return TRUE;
                 case IDOK:
-                    CollectSelectedPictures(dialog, s.result);
+                    CollectSelectedPictures(dialog, AddPicturesDialog.result);
                     ReleaseDrives();
                     EndDialog(dialog, 1);
                     return TRUE;

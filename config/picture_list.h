@@ -6,8 +6,9 @@
 #include "platform/win16.h"
 #include "settings/settings.h"
 
-// Module state of the picture list dialog (one at a time: it is modal). Row
-// i of list box 163 refers to entry i of the working copy at all times.
+// Module state, named as all of the program's is (settings.h): the picture
+// list dialog's (one at a time: it is modal). Row i of list box 163 refers to
+// entry i of the working copy at all times.
 struct PictureListDialogState {
     HGLOBAL block;          // the working copy, one entry per row; 0 until the first entry
     PictureEntry* entries;  // the block, locked

@@ -27,11 +27,12 @@ constexpr WORD kChangeComposed = 53;
 constexpr WORD kPhaseCover = 0;
 constexpr WORD kPhaseReveal = 1;
 
-// What the controller lends to every step beyond its arguments, set when a
-// change starts and kept between its steps. The change rectangle starts as
-// the client rectangle: Wink wipe keeps its band in top and bottom, Scroll
-// its edge in right. The transition colour, BLACKNESS or WHITENESS, is what
-// every cover phase fills with.
+// Module state, named as all of the program's is (settings.h): what the
+// controller lends to every step beyond its arguments, set when a change
+// starts and kept between its steps. The change rectangle starts as the
+// client rectangle: Wink wipe keeps its band in top and bottom, Scroll its
+// edge in right. The transition colour, BLACKNESS or WHITENESS, is what every
+// cover phase fills with.
 extern RECT ChangeRectangle;
 extern DWORD TransitionColour;
 

@@ -15,6 +15,12 @@ static_assert(sizeof(PictureEntry) == 130);
 
 constexpr WORD kMaxPictures = 500;
 
+// The program's module state is named as this record is: in mixed case, for
+// what it holds, with no prefix and never a single letter. What a module
+// keeps for itself is one record named for the module (Controller,
+// AddPicturesDialog); the values the program shares under names of their
+// own stand alone (ChangeRectangle, PicturePalette). The settings' records:
+// the settings, the section they live in, the engine strings.
 struct SaverSettingsRecord {
     WORD intervalIndex;
     WORD blackTransition;

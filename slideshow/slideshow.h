@@ -13,7 +13,8 @@ struct PictureCopy {
     HBITMAP original;
 };
 
-// The composition's state, shared with the controller.
+// Module state, named as all of the program's is (settings.h): the
+// composition's, shared with the controller.
 extern HPALETTE PicturePalette;  // of the picture last loaded; none when cleared
 extern PictureCopy CurrentPictureCopy;
 extern PictureCopy NextPictureCopy;
