@@ -2,6 +2,7 @@
 // the system menu box.
 #include "platform/gdi/gdi.h"
 #include "platform/user/dialog_internal.h"
+#include "platform/user/modal_loop.h"
 #include "platform/user/system_menu.h"
 #include "platform/user/window_manager.h"
 
@@ -76,13 +77,7 @@ void PaintNonClient(Window& w, bool active) {
 // meanwhile; painting and timers go on.
 class MoveLoop {
 public:
-    explicit MoveLoop(HWND hwnd) : wm_(WindowManager::current()), hwnd_(hwnd) {
-        if (Window* w = wm_.find(hwnd)) start_ = w->rect;
-        previousCapture_ = SetCapture(hwnd);
-    }
-    ~MoveLoop() {
-        if (wm_.find(hwnd_)) SetCapture(wm_.find(previousCapture_) ? previousCapture_ : 0);
-    }
+    explicit MoveLoop(HWND hwnd) : wm_(WindowManager::current()), hwnd_(hwnd), start_(StartOf(hwnd)), capture_(hwnd) {}
     MoveLoop(const MoveLoop&) = delete;
     MoveLoop& operator=(const MoveLoop&) = delete;
 
@@ -123,6 +118,11 @@ public:
 private:
     static constexpr int kKeyStep = 8;
 
+    static layer::Rect StartOf(HWND hwnd) {
+        Window* w = WindowManager::current().find(hwnd);
+        return w ? w->rect : layer::Rect{};
+    }
+
     void moveTo(const layer::Rect& r) {
         if (Window* w = wm_.find(hwnd_); w && w->rect != r) wm_.move(*w, r, false);
     }
@@ -131,32 +131,22 @@ private:
     // the window back.
     template <typename Done>
     void run(Done done) {
-        MSG msg;
-        for (;;) {
-            if (!GetMessage(&msg, 0, 0, 0)) {
-                PostQuitMessage(static_cast<int>(msg.wParam));
-                return;
-            }
+        layer::user::RunModalLoop([&](MSG& msg) {
             if (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE) {
                 moveTo(start_);
-                return;
+                return true;
             }
-            if (msg.message == WM_CANCELMODE) return;
-            bool input = (msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST) ||
-                         (msg.message >= WM_MOUSEFIRST && msg.message <= WM_MOUSELAST);
-            if (input) {
-                if (done(msg)) return;
-                continue;
-            }
+            if (msg.message == WM_CANCELMODE) return true;
+            if (layer::user::IsInputMessage(msg.message)) return done(msg);
             DispatchMessage(&msg);
-            if (!wm_.find(hwnd_)) return;
-        }
+            return !wm_.find(hwnd_);
+        });
     }
 
     WindowManager& wm_;
     HWND hwnd_;
     layer::Rect start_;
-    HWND previousCapture_ = 0;
+    layer::user::ModalCapture capture_;
 };
 
 HWND NextTopLevel(HWND from, bool previous) {

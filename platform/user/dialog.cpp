@@ -8,6 +8,7 @@
 #include "platform/kernel/profile.h"
 #include "platform/kernel/text.h"
 #include "platform/user/dialog_internal.h"
+#include "platform/user/modal_loop.h"
 #include "platform/user/system_menu.h"
 #include "platform/user/window_manager.h"
 
@@ -398,19 +399,21 @@ int layer::user::RunModalDialog(HINSTANCE instance, const layer::DialogTemplate&
         if (GetActiveWindow() != dialog) SetActiveWindow(dialog);
     }
 
-    MSG msg;
-    while ((d = DataOf(dialog)) && !d->ended) {
-        if (!GetMessage(&msg, 0, 0, 0)) {
-            // The run is ending: the dialog ends with it and the quit goes on outwards.
-            PostQuitMessage(static_cast<int>(msg.wParam));
-            break;
-        }
-        if (CallMsgFilter(&msg, filterCode)) continue;
-        if (!IsDialogMessage(dialog, &msg)) {
-            TranslateMessage(&msg);
-            DispatchMessage(&msg);
-        }
+    // The run ending ends the dialog with it.
+    auto ended = [dialog] {
+        DialogData* data = DataOf(dialog);
+        return !data || data->ended;
+    };
+    if (!ended()) {
+        RunModalLoop([&](MSG& msg) {
+            if (!CallMsgFilter(&msg, filterCode) && !IsDialogMessage(dialog, &msg)) {
+                TranslateMessage(&msg);
+                DispatchMessage(&msg);
+            }
+            return ended();
+        });
     }
+    d = DataOf(dialog);
     int result = (d && d->ended) ? d->result : -1;
     if (ownerWasEnabled && IsWindow(owner)) EnableWindow(owner, TRUE);
     DestroyWindow(dialog);

@@ -376,7 +376,7 @@ void MessageQueue::keyEvent(WORD vk, bool down) {
     LPARAM lp = 1;
     if (alt) lp |= KF_ALTDOWN_LPARAM;
     if (!down) lp |= KF_UP_LPARAM;
-    else if (wasDown) lp |= 0x40000000;
+    else if (wasDown) lp |= KF_REPEAT_LPARAM;
     UINT message = down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);
     postInput(target, message, vk, lp);
 }
