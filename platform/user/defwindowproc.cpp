@@ -11,62 +11,20 @@ using layer::user::WindowManager;
 
 namespace {
 
-constexpr COLORREF kCaptionActive = RGB(0, 0, 128);
-constexpr COLORREF kCaptionInactive = RGB(255, 255, 255);
-constexpr COLORREF kFrame = RGB(192, 192, 192);
-
 void PaintNonClient(Window& w, bool active) {
     WindowManager& wm = WindowManager::current();
     layer::Rect in = wm.insets(w);
-    if (in.left == 0 && in.top == 0 && in.right == 0 && in.bottom == 0) return;
+    if (in == layer::Rect{}) return;
     HDC hdc = wm.getDC(w, false);
     if (!hdc) return;
     int width = w.rect.width();
-    int height = w.rect.height();
-    RECT all{0, 0, static_cast<int16_t>(width), static_cast<int16_t>(height)};
-    using layer::user::FillSolid;
-    using layer::user::FrameSolid;
-    if (in.left == 1) {
-        FrameSolid(hdc, all, RGB(0, 0, 0));
-    } else if (in.left > 1) {
-        // A dialog frame: black outline, a grey band, black inner line.
-        FillSolid(hdc, RECT{0, 0, all.right, static_cast<int16_t>(in.left)}, kFrame);
-        FillSolid(hdc, RECT{0, static_cast<int16_t>(height - in.bottom), all.right, all.bottom}, kFrame);
-        FillSolid(hdc, RECT{0, 0, static_cast<int16_t>(in.left), all.bottom}, kFrame);
-        FillSolid(hdc, RECT{static_cast<int16_t>(width - in.right), 0, all.right, all.bottom}, kFrame);
-        FrameSolid(hdc, all, RGB(0, 0, 0));
-        RECT inner{static_cast<int16_t>(in.left - 1), static_cast<int16_t>(in.left - 1),
-                   static_cast<int16_t>(width - in.right + 1), static_cast<int16_t>(height - in.bottom + 1)};
-        FrameSolid(hdc, inner, RGB(0, 0, 0));
-    }
+    RECT all = layer::user::RectOf(0, 0, width, w.rect.height());
+    layer::user::DrawWindowFrame(hdc, all, in);
     if ((w.style & WS_CAPTION) == WS_CAPTION) {
-        int16_t f = static_cast<int16_t>(in.left);
-        RECT bar{f, f, static_cast<int16_t>(width - in.right), static_cast<int16_t>(in.top - 1)};
-        FillSolid(hdc, bar, active ? kCaptionActive : kCaptionInactive);
-        FillSolid(hdc, RECT{bar.left, bar.bottom, bar.right, static_cast<int16_t>(bar.bottom + 1)}, RGB(0, 0, 0));
-        if (w.style & WS_SYSMENU) {
-            // The system menu box: a grey square with its bar.
-            int16_t size = static_cast<int16_t>(bar.bottom - bar.top);
-            RECT box{bar.left, bar.top, static_cast<int16_t>(bar.left + size), bar.bottom};
-            FillSolid(hdc, box, kFrame);
-            FillSolid(hdc, RECT{static_cast<int16_t>(box.right), box.top, static_cast<int16_t>(box.right + 1), box.bottom},
-                      RGB(0, 0, 0));
-            int16_t mid = static_cast<int16_t>(box.top + size / 2);
-            COLORREF bar_colour = layer::user::SystemCommandEnabled(w, SC_CLOSE) ? RGB(0, 0, 0) : RGB(128, 128, 128);
-            FillSolid(hdc, RECT{static_cast<int16_t>(box.left + 4), static_cast<int16_t>(mid - 1),
-                                static_cast<int16_t>(box.right - 4), static_cast<int16_t>(mid + 2)},
-                      RGB(255, 255, 255));
-            FrameSolid(hdc, RECT{static_cast<int16_t>(box.left + 4), static_cast<int16_t>(mid - 1),
-                                 static_cast<int16_t>(box.right - 4), static_cast<int16_t>(mid + 2)},
-                       bar_colour);
-            if (w.systemBoxLit) InvertRect(hdc, &box);
-            bar.left = static_cast<int16_t>(box.right + 1);
-        }
-        SetBkMode(hdc, TRANSPARENT);
-        SetTextColor(hdc, active ? RGB(255, 255, 255) : RGB(0, 0, 0));
-        RECT text = bar;
-        text.top = static_cast<int16_t>(text.top + 1);
-        DrawText(hdc, w.text.c_str(), -1, &text, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+        layer::user::CaptionLook look{active, (w.style & WS_SYSMENU) != 0,
+                                      layer::user::SystemCommandEnabled(w, SC_CLOSE), w.systemBoxLit};
+        RECT bar = layer::user::RectOf(in.left, in.left, width - in.right, in.top - 1);
+        layer::user::DrawCaption(hdc, bar, w.text.c_str(), look);
     }
     layer::user::PaintScrollBars(w, hdc);
     wm.releaseDC(hdc);
@@ -306,8 +264,8 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_GETFONT:
             return w->font;
         case WM_CTLCOLOR:
-            SetBkColor(static_cast<HDC>(wParam), RGB(255, 255, 255));
-            SetTextColor(static_cast<HDC>(wParam), RGB(0, 0, 0));
+            SetBkColor(static_cast<HDC>(wParam), layer::user::kFace);
+            SetTextColor(static_cast<HDC>(wParam), layer::user::kText);
             return GetStockObject(WHITE_BRUSH);
         default:
             return 0;

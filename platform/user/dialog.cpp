@@ -197,7 +197,7 @@ LRESULT DefDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_ERASEBKGND: {
             RECT r;
             GetClientRect(dialog, &r);
-            layer::user::FillSolid(static_cast<HDC>(wParam), r, RGB(255, 255, 255));
+            layer::user::FillSolid(static_cast<HDC>(wParam), r, layer::user::kFace);
             return 1;
         }
         case WM_CLOSE: {

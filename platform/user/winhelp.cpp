@@ -229,17 +229,17 @@ void Paint(HWND viewer) {
     const RECT& client = paint.client();
     RECT area = TextArea(viewer);
     SetBkMode(hdc, TRANSPARENT);
-    SetTextColor(hdc, RGB(0, 0, 0));
+    SetTextColor(hdc, kText);
     // The text first, shifted by the scroll; then the title band over what
     // scrolled above the text's area.
     RECT text{area.left, static_cast<int16_t>(area.top - d.scroll), area.right, area.bottom};
     DrawText(hdc, d.topic.text.c_str(), -1, &text, kTextFormat);
-    FillSolid(hdc, RECT{0, 0, client.right, area.top}, RGB(255, 255, 255));
+    FillSolid(hdc, RECT{0, 0, client.right, area.top}, kFace);
     RECT title{area.left, static_cast<int16_t>(kPad), area.right, static_cast<int16_t>(kPad + kLineHeight)};
     DrawText(hdc, d.topic.title.c_str(), -1, &title, DT_SINGLELINE | DT_NOPREFIX);
     FillSolid(hdc, RECT{area.left, static_cast<int16_t>(area.top - kPad / 2), area.right,
                         static_cast<int16_t>(area.top - kPad / 2 + 1)},
-              RGB(0, 0, 0));
+              kText);
 }
 
 HWND CreateViewer() {
