@@ -83,6 +83,67 @@ void SetPressed(Window& w, bool pressed) {
     Redraw(w);
 }
 
+// The mouse pressed on a button holds it: the button shows pushed in while
+// the mouse is over it, and is clicked when let go there.
+void MouseMessage(Window& w, UINT message, LPARAM lParam) {
+    HWND hwnd = w.handle;
+    ButtonData& d = DataOf(w);
+    switch (message) {
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK:
+            if (Kind(w) == BS_GROUPBOX) return;
+            SetFocus(hwnd);
+            if (!FindWindow(hwnd)) return;
+            DataOf(w).tracking = true;
+            SetCapture(hwnd);
+            SetPressed(w, true);
+            return;
+        case WM_MOUSEMOVE: {
+            if (!d.tracking) return;
+            RECT r;
+            GetClientRect(hwnd, &r);
+            int16_t x = static_cast<int16_t>(LOWORD(lParam));
+            int16_t y = static_cast<int16_t>(HIWORD(lParam));
+            SetPressed(w, x >= r.left && x < r.right && y >= r.top && y < r.bottom);
+            return;
+        }
+        case WM_LBUTTONUP: {
+            if (!d.tracking) return;
+            d.tracking = false;
+            ReleaseCapture();
+            bool inside = d.pressed;
+            SetPressed(w, false);
+            if (inside) Click(w);
+            return;
+        }
+        default:
+            return;
+    }
+}
+
+// What the program reads and sets of a button: its check, its state, its kind.
+LRESULT StateMessage(Window& w, UINT message, WPARAM wParam, LPARAM lParam) {
+    ButtonData& d = DataOf(w);
+    switch (message) {
+        case BM_GETCHECK:
+            return d.check;
+        case BM_SETCHECK:
+            if (IsCheck(Kind(w)) || IsRadio(Kind(w))) SetCheck(w, wParam);
+            return 0;
+        case BM_GETSTATE:
+            return d.check | (d.pressed ? 4 : 0) | (d.focused ? 8 : 0);
+        case BM_SETSTATE:
+            SetPressed(w, wParam != 0);
+            return 0;
+        case BM_SETSTYLE:
+            w.style = (w.style & ~0xFFu) | (wParam & 0xFF);
+            if (LOWORD(lParam)) Redraw(w);
+            return 0;
+        default:
+            return 0;
+    }
+}
+
 }  // namespace
 
 bool ClickButtonControl(HWND hwnd) {
@@ -134,33 +195,10 @@ LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             return TRUE;
         case WM_LBUTTONDOWN:
         case WM_LBUTTONDBLCLK:
-            if (kind == BS_GROUPBOX) return 0;
-            SetFocus(hwnd);
-            if (!FindWindow(hwnd)) return 0;
-            DataOf(*w).tracking = true;
-            SetCapture(hwnd);
-            SetPressed(*w, true);
+        case WM_MOUSEMOVE:
+        case WM_LBUTTONUP:
+            MouseMessage(*w, message, lParam);
             return 0;
-        case WM_MOUSEMOVE: {
-            ButtonData& d = DataOf(*w);
-            if (!d.tracking) return 0;
-            RECT r;
-            GetClientRect(hwnd, &r);
-            int16_t x = static_cast<int16_t>(LOWORD(lParam));
-            int16_t y = static_cast<int16_t>(HIWORD(lParam));
-            SetPressed(*w, x >= r.left && x < r.right && y >= r.top && y < r.bottom);
-            return 0;
-        }
-        case WM_LBUTTONUP: {
-            ButtonData& d = DataOf(*w);
-            if (!d.tracking) return 0;
-            d.tracking = false;
-            ReleaseCapture();
-            bool inside = d.pressed;
-            SetPressed(*w, false);
-            if (inside) Click(*w);
-            return 0;
-        }
         case WM_KEYDOWN:
             if (wParam == VK_SPACE && kind != BS_GROUPBOX) SetPressed(*w, true);
             return 0;
@@ -173,21 +211,11 @@ LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_CHAR:
             return 0;
         case BM_GETCHECK:
-            return DataOf(*w).check;
         case BM_SETCHECK:
-            if (IsCheck(kind) || IsRadio(kind)) SetCheck(*w, wParam);
-            return 0;
-        case BM_GETSTATE: {
-            ButtonData& d = DataOf(*w);
-            return d.check | (d.pressed ? 4 : 0) | (d.focused ? 8 : 0);
-        }
+        case BM_GETSTATE:
         case BM_SETSTATE:
-            SetPressed(*w, wParam != 0);
-            return 0;
         case BM_SETSTYLE:
-            w->style = (w->style & ~0xFFu) | (wParam & 0xFF);
-            if (LOWORD(lParam)) Redraw(*w);
-            return 0;
+            return StateMessage(*w, message, wParam, lParam);
         default:
             return DefWindowProc(hwnd, message, wParam, lParam);
     }

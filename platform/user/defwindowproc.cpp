@@ -118,11 +118,146 @@ HWND NextTopLevel(HWND from, bool previous) {
     return 0;
 }
 
+// A key's command goes to the top-level window the key came to.
+void TellTopLevel(Window& w, WPARAM command, LPARAM lParam) {
+    Window* top = WindowManager::current().topLevelOf(&w);
+    SendMessage(top ? top->handle : w.handle, WM_SYSCOMMAND, command, lParam);
+}
+
+LRESULT SystemCommand(Window& w, WPARAM command, LPARAM lParam) {
+    HWND hwnd = w.handle;
+    switch (command & 0xFFF0) {
+        case SC_CLOSE:
+            if (layer::user::SystemCommandEnabled(w, SC_CLOSE)) SendMessage(hwnd, WM_CLOSE, 0, 0);
+            return 0;
+        case SC_MOVE:
+            // From the caption with the button down, a drag; otherwise by keyboard.
+            if ((command & 0x000F) == HTCAPTION) {
+                if (GetKeyState(VK_LBUTTON) < 0)
+                    MoveLoop(hwnd).drag(POINT{static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam))});
+            } else {
+                MoveLoop(hwnd).byKeyboard();
+            }
+            return 0;
+        case SC_MOUSEMENU:
+            layer::user::TrackSystemMenu(hwnd, true);
+            return 0;
+        case SC_KEYMENU:
+            // Alt+Space: the system menu; Alt alone: the menus, at the
+            // system box. There is no menu bar for other letters.
+            if (LOWORD(lParam) == ' ')
+                layer::user::TrackSystemMenu(hwnd, false);
+            else if (LOWORD(lParam) == 0)
+                layer::user::TrackMenuMode(hwnd);
+            return 0;
+        case SC_NEXTWINDOW:
+        case SC_PREVWINDOW: {
+            HWND next = NextTopLevel(hwnd, (command & 0xFFF0) == SC_PREVWINDOW);
+            if (next) SetActiveWindow(next);
+            return 0;
+        }
+        default:
+            return 0;  // no task list, no screen saver of the system's own, no menus
+    }
+}
+
+// The keys the system takes: Alt+F4 closes, Alt+Tab and Alt+Esc go to the
+// next window, Alt alone or Alt+Space go into the menus, Ctrl+Esc asks for
+// the task list.
+void SystemKey(Window& w, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_SYSKEYDOWN:
+            if (!(lParam & KF_ALTDOWN_LPARAM)) return;
+            if (wParam == VK_F4)
+                TellTopLevel(w, SC_CLOSE, 0);
+            else if (wParam == VK_TAB || wParam == VK_ESCAPE)
+                TellTopLevel(w, GetKeyState(VK_SHIFT) < 0 ? SC_PREVWINDOW : SC_NEXTWINDOW, 0);
+            return;
+        case WM_SYSKEYUP:
+            // Alt pressed and let go alone: the keyboard goes into the menus.
+            if (wParam == VK_MENU && WindowManager::current().takeAltTap()) TellTopLevel(w, SC_KEYMENU, 0);
+            return;
+        case WM_SYSCHAR:
+            if (wParam == ' ') TellTopLevel(w, SC_KEYMENU, ' ');
+            return;
+        case WM_KEYDOWN:
+            if (wParam == VK_ESCAPE && GetKeyState(VK_CONTROL) < 0) TellTopLevel(w, SC_TASKLIST, 0);
+            return;
+        default:
+            return;
+    }
+}
+
+// Which cursor shows: a child's parent may choose; in the client area the
+// class cursor of the window under the pointer, the arrow elsewhere.
+LRESULT SetCursorFor(Window& w, WPARAM under, LPARAM lParam) {
+    if (w.isChild() && SendMessage(w.parent, WM_SETCURSOR, under, lParam)) return TRUE;
+    if (LOWORD(lParam) != HTCLIENT) {
+        SetCursor(LoadCursor(0, MAKEINTRESOURCE(IDC_ARROW)));
+        return FALSE;
+    }
+    // The cursor of the window under the pointer, whichever of its parents was asked.
+    Window* window = WindowManager::current().find(static_cast<HWND>(under));
+    const layer::user::WindowClass* cls = window ? window->cls : w.cls;
+    if (!cls || !cls->cursor) return FALSE;
+    SetCursor(cls->cursor);
+    return TRUE;
+}
+
+// The frame, the caption and the window's own scroll bars.
+LRESULT NonClientMessage(Window& w, UINT message, WPARAM wParam, LPARAM lParam) {
+    WindowManager& wm = WindowManager::current();
+    switch (message) {
+        case WM_NCPAINT:
+            if (!w.isChild() || (w.style & (WS_BORDER | WS_VSCROLL | WS_HSCROLL)))
+                PaintNonClient(w, !w.isChild() && wm.active() == w.handle);
+            return 0;
+        case WM_NCACTIVATE:
+            if (!w.isChild()) PaintNonClient(w, wParam != 0);
+            return TRUE;
+        case WM_NCLBUTTONDOWN:
+            if (wParam == HTVSCROLL || wParam == HTHSCROLL) {
+                layer::Rect ws = wm.windowInScreen(w);
+                layer::user::TrackScrollBar(w.handle, wParam == HTVSCROLL ? SB_VERT : SB_HORZ,
+                                            static_cast<int16_t>(LOWORD(lParam)) - ws.left,
+                                            static_cast<int16_t>(HIWORD(lParam)) - ws.top);
+            }
+            return 0;
+        default:
+            return 0;
+    }
+}
+
+// The window's text and font.
+LRESULT TextMessage(Window& w, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_SETTEXT:
+            WindowManager::current().setText(w, lParam ? reinterpret_cast<const char*>(lParam) : "");
+            return TRUE;
+        case WM_GETTEXT: {
+            if (wParam == 0 || lParam == 0) return 0;
+            char* buffer = reinterpret_cast<char*>(lParam);
+            size_t n = std::min<size_t>(w.text.size(), static_cast<size_t>(wParam) - 1);
+            w.text.copy(buffer, n);
+            buffer[n] = '\0';
+            return static_cast<LRESULT>(n);
+        }
+        case WM_GETTEXTLENGTH:
+            return static_cast<LRESULT>(w.text.size());
+        case WM_SETFONT:
+            w.font = wParam;
+            return 0;
+        case WM_GETFONT:
+            return w.font;
+        default:
+            return 0;
+    }
+}
+
 }  // namespace
 
 LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    WindowManager& wm = WindowManager::current();
-    Window* w = wm.find(hwnd);
+    Window* w = WindowManager::current().find(hwnd);
     if (!w) return 0;
     switch (message) {
         case WM_NCCREATE:
@@ -144,125 +279,29 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             EndPaint(hwnd, &ps);
             return 0;
         }
-        case WM_NCPAINT:
-            if (!(w->style & WS_CHILD) || (w->style & (WS_BORDER | WS_VSCROLL | WS_HSCROLL)))
-                PaintNonClient(*w, !(w->style & WS_CHILD) && wm.active() == hwnd);
-            return 0;
-        case WM_NCACTIVATE:
-            if (!(w->style & WS_CHILD)) PaintNonClient(*w, wParam != 0);
-            return TRUE;
         case WM_ACTIVATE:
             if (LOWORD(wParam) != WA_INACTIVE) SetFocus(hwnd);
             return 0;
-        case WM_SETCURSOR: {
-            if (w->style & WS_CHILD) {
-                if (SendMessage(w->parent, WM_SETCURSOR, wParam, lParam)) return TRUE;
-            }
-            if (LOWORD(lParam) == HTCLIENT) {
-                // The cursor of the window under the pointer, whichever of
-                // its parents was asked.
-                Window* under = wm.find(static_cast<HWND>(wParam));
-                const layer::user::WindowClass* cls = under ? under->cls : w->cls;
-                if (cls && cls->cursor) {
-                    SetCursor(cls->cursor);
-                    return TRUE;
-                }
-                return FALSE;
-            }
-            SetCursor(LoadCursor(0, MAKEINTRESOURCE(IDC_ARROW)));
-            return FALSE;
-        }
+        case WM_SETCURSOR:
+            return SetCursorFor(*w, wParam, lParam);
+        case WM_NCPAINT:
+        case WM_NCACTIVATE:
         case WM_NCLBUTTONDOWN:
-            if (wParam == HTVSCROLL || wParam == HTHSCROLL) {
-                layer::Rect ws = wm.windowInScreen(*w);
-                layer::user::TrackScrollBar(hwnd, wParam == HTVSCROLL ? SB_VERT : SB_HORZ,
-                                            static_cast<int16_t>(LOWORD(lParam)) - ws.left,
-                                            static_cast<int16_t>(HIWORD(lParam)) - ws.top);
-            }
-            return 0;
-        case WM_SYSKEYDOWN: {
-            bool alt = (lParam & KF_ALTDOWN_LPARAM) != 0;
-            if (!alt) return 0;
-            Window* top = wm.topLevelOf(w);
-            HWND target = top ? top->handle : hwnd;
-            if (wParam == VK_F4)
-                SendMessage(target, WM_SYSCOMMAND, SC_CLOSE, 0);
-            else if (wParam == VK_TAB || wParam == VK_ESCAPE)
-                SendMessage(target, WM_SYSCOMMAND, GetKeyState(VK_SHIFT) < 0 ? SC_PREVWINDOW : SC_NEXTWINDOW, 0);
-            return 0;
-        }
+            return NonClientMessage(*w, message, wParam, lParam);
+        case WM_SYSKEYDOWN:
         case WM_SYSKEYUP:
-            // Alt pressed and let go alone: the keyboard goes into the menus.
-            if (wParam == VK_MENU && wm.takeAltTap()) {
-                Window* top = wm.topLevelOf(w);
-                SendMessage(top ? top->handle : hwnd, WM_SYSCOMMAND, SC_KEYMENU, 0);
-            }
-            return 0;
         case WM_SYSCHAR:
-            if (wParam == ' ') {
-                Window* top = wm.topLevelOf(w);
-                SendMessage(top ? top->handle : hwnd, WM_SYSCOMMAND, SC_KEYMENU, ' ');
-            }
-            return 0;
         case WM_KEYDOWN:
-            if (wParam == VK_ESCAPE && GetKeyState(VK_CONTROL) < 0) {
-                Window* top = wm.topLevelOf(w);
-                SendMessage(top ? top->handle : hwnd, WM_SYSCOMMAND, SC_TASKLIST, 0);
-            }
+            SystemKey(*w, message, wParam, lParam);
             return 0;
         case WM_SYSCOMMAND:
-            switch (wParam & 0xFFF0) {
-                case SC_CLOSE:
-                    if (layer::user::SystemCommandEnabled(*w, SC_CLOSE)) SendMessage(hwnd, WM_CLOSE, 0, 0);
-                    return 0;
-                case SC_MOVE:
-                    // From the caption with the button down, a drag; otherwise by keyboard.
-                    if ((wParam & 0x000F) == HTCAPTION) {
-                        if (GetKeyState(VK_LBUTTON) < 0)
-                            MoveLoop(hwnd).drag(
-                                POINT{static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam))});
-                    } else {
-                        MoveLoop(hwnd).byKeyboard();
-                    }
-                    return 0;
-                case SC_MOUSEMENU:
-                    layer::user::TrackSystemMenu(hwnd, true);
-                    return 0;
-                case SC_KEYMENU:
-                    // Alt+Space: the system menu; Alt alone: the menus, at the
-                    // system box. There is no menu bar for other letters.
-                    if (LOWORD(lParam) == ' ')
-                        layer::user::TrackSystemMenu(hwnd, false);
-                    else if (LOWORD(lParam) == 0)
-                        layer::user::TrackMenuMode(hwnd);
-                    return 0;
-                case SC_NEXTWINDOW:
-                case SC_PREVWINDOW: {
-                    HWND next = NextTopLevel(hwnd, (wParam & 0xFFF0) == SC_PREVWINDOW);
-                    if (next) SetActiveWindow(next);
-                    return 0;
-                }
-                default:
-                    return 0;  // no task list, no screen saver of the system's own, no menus
-            }
+            return SystemCommand(*w, wParam, lParam);
         case WM_SETTEXT:
-            wm.setText(*w, lParam ? reinterpret_cast<const char*>(lParam) : "");
-            return TRUE;
-        case WM_GETTEXT: {
-            if (wParam == 0 || lParam == 0) return 0;
-            char* buffer = reinterpret_cast<char*>(lParam);
-            size_t n = std::min<size_t>(w->text.size(), static_cast<size_t>(wParam) - 1);
-            w->text.copy(buffer, n);
-            buffer[n] = '\0';
-            return static_cast<LRESULT>(n);
-        }
+        case WM_GETTEXT:
         case WM_GETTEXTLENGTH:
-            return static_cast<LRESULT>(w->text.size());
         case WM_SETFONT:
-            w->font = wParam;
-            return 0;
         case WM_GETFONT:
-            return w->font;
+            return TextMessage(*w, message, wParam, lParam);
         case WM_CTLCOLOR:
             SetBkColor(static_cast<HDC>(wParam), layer::user::kFace);
             SetTextColor(static_cast<HDC>(wParam), layer::user::kText);
