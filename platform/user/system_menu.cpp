@@ -160,7 +160,7 @@ Rect SystemBox(Window& w) {
 Window* WithMenu(HWND hwnd) {
     WindowManager& wm = WindowManager::current();
     Window* w = wm.find(hwnd);
-    if (!w || (w->style & (WS_CHILD | WS_DISABLED)) || !(w->style & WS_SYSMENU) || !wm.visible(*w)) return nullptr;
+    if (!w || w->isChild() || (w->style & WS_DISABLED) || !(w->style & WS_SYSMENU) || !wm.visible(*w)) return nullptr;
     // The menu is the active window's.
     if (wm.active() != hwnd) SetActiveWindow(hwnd);
     if (wm.active() != hwnd) return nullptr;
