@@ -130,7 +130,7 @@ void DrawRadioMark(HDC hdc, const RECT& b, bool checked) {
 void DrawCheckMark(HDC hdc, const RECT& b, bool checked) {
     FrameSolid(hdc, b, kText);
     if (!checked) return;
-    HPEN pen = CreatePen(0, 1, kText);
+    HPEN pen = CreatePen(PS_SOLID, 1, kText);
     HGDIOBJ old = SelectObject(hdc, pen);
     MoveTo(hdc, b.left, b.top);
     LineTo(hdc, b.right, b.bottom);
