@@ -133,8 +133,8 @@ LRESULT SystemCommand(Window& w, WPARAM command, LPARAM lParam) {
         case SC_MOVE:
             // From the caption with the button down, a drag; otherwise by keyboard.
             if ((command & 0x000F) == HTCAPTION) {
-                if (GetKeyState(VK_LBUTTON) < 0)
-                    MoveLoop(hwnd).drag(POINT{static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam))});
+                POINT from{static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam))};
+                if (GetKeyState(VK_LBUTTON) < 0) MoveLoop(hwnd).drag(from);
             } else {
                 MoveLoop(hwnd).byKeyboard();
             }

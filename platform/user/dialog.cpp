@@ -115,6 +115,44 @@ void RegisterDialogClass() {
 
 }  // namespace layer::user
 
+namespace {
+
+// The focus among the controls: kept while the dialog is inactive and given
+// back when it is active again, moved on by WM_NEXTDLGCTL, the default push
+// button following it.
+LRESULT FocusMessage(HWND dialog, DialogData& d, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_ACTIVATE:
+            if (LOWORD(wParam) == WA_INACTIVE) {
+                HWND f = GetFocus();
+                if (IsInDialog(dialog, f)) d.savedFocus = f;
+                return 0;
+            }
+            [[fallthrough]];
+        case WM_SETFOCUS: {
+            HWND f = IsWindow(d.savedFocus) ? d.savedFocus : FirstTabStop(dialog);
+            if (f) FocusDialogControl(dialog, f);
+            return 0;
+        }
+        case WM_NEXTDLGCTL: {
+            bool toControl = LOWORD(lParam) != 0;
+            FocusDialogControl(dialog, toControl ? static_cast<HWND>(wParam)
+                                                 : GetNextDlgTabItem(dialog, GetFocus(), wParam != 0));
+            return 0;
+        }
+        case DM_SETDEFID: {
+            d.defId = wParam;
+            HWND f = GetFocus();
+            layer::user::ShowDefaultButton(dialog, IsInDialog(dialog, f) ? f : 0);
+            return TRUE;
+        }
+        default:
+            return 0;
+    }
+}
+
+}  // namespace
+
 LRESULT DefDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     DialogData* d = DialogDataOf(dialog);
     if (!d) return DefWindowProc(dialog, message, wParam, lParam);
@@ -148,34 +186,10 @@ LRESULT DefDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         }
         case WM_ACTIVATE:
-            if (LOWORD(wParam) == WA_INACTIVE) {
-                HWND f = GetFocus();
-                if (IsInDialog(dialog, f)) d->savedFocus = f;
-            } else {
-                HWND f = IsWindow(d->savedFocus) ? d->savedFocus : FirstTabStop(dialog);
-                if (f) FocusDialogControl(dialog, f);
-            }
-            return 0;
-        case WM_SETFOCUS: {
-            HWND f = IsWindow(d->savedFocus) ? d->savedFocus : FirstTabStop(dialog);
-            if (f) FocusDialogControl(dialog, f);
-            return 0;
-        }
-        case WM_NEXTDLGCTL: {
-            HWND target;
-            if (LOWORD(lParam))
-                target = static_cast<HWND>(wParam);
-            else
-                target = GetNextDlgTabItem(dialog, GetFocus(), wParam != 0);
-            FocusDialogControl(dialog, target);
-            return 0;
-        }
-        case DM_SETDEFID: {
-            d->defId = wParam;
-            HWND f = GetFocus();
-            layer::user::ShowDefaultButton(dialog, IsInDialog(dialog, f) ? f : 0);
-            return TRUE;
-        }
+        case WM_SETFOCUS:
+        case WM_NEXTDLGCTL:
+        case DM_SETDEFID:
+            return FocusMessage(dialog, *d, message, wParam, lParam);
         case DM_GETDEFID:
             return MAKELONG(d->defId, DC_HASDEFID);
         case WM_SYSCOMMAND:
@@ -204,8 +218,12 @@ int DialogBoxParam(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC 
     return layer::user::RunModalDialog(instance, *t, owner, dialogProc, param, MSGF_DIALOGBOX);
 }
 
-int layer::user::RunModalDialog(HINSTANCE instance, const layer::DialogTemplate& t, HWND owner,
-                                DLGPROC dialogProc, LPARAM param, int filterCode) {
+namespace {
+
+// The dialog's window and its controls, made from the template; its
+// procedure comes last, so it first hears of the dialog at WM_INITDIALOG.
+// 0 when any of them cannot be made.
+HWND MakeDialog(HINSTANCE instance, const layer::DialogTemplate& t, HWND owner, DLGPROC dialogProc) {
     WindowManager& wm = Wm();
     Window* ownerWindow = wm.find(owner);
     // The dialog's client area is the template's rectangle, from the owner's
@@ -224,9 +242,8 @@ int layer::user::RunModalDialog(HINSTANCE instance, const layer::DialogTemplate&
     Rect frame{client.left - in.left, client.top - in.top, client.right + in.right, client.bottom + in.bottom};
     const layer::user::WindowClass* cls = wm.findClass(kDialogClass);
     HWND dialog = wm.createWindow(exStyle, *cls, t.caption, style, frame, owner, 0, instance, nullptr);
-    if (!dialog) return -1;
-    Window* dw = wm.find(dialog);
-    dw->dialog = std::make_unique<DialogData>();
+    if (!dialog) return 0;
+    wm.find(dialog)->dialog = std::make_unique<DialogData>();
     for (const layer::DialogItemTemplate& item : t.items) {
         Rect r{DluX(item.x), DluY(item.y), DluX(item.x + item.cx), DluY(item.y + item.cy)};
         const layer::user::WindowClass* ic = wm.findClass(item.className);
@@ -235,16 +252,40 @@ int layer::user::RunModalDialog(HINSTANCE instance, const layer::DialogTemplate&
                     : 0;
         if (!c) {
             DestroyWindow(dialog);
-            return -1;
+            return 0;
         }
     }
-    dw = wm.find(dialog);
-    // The procedure comes last, so it first hears of the dialog at WM_INITDIALOG.
+    Window* dw = wm.find(dialog);
     dw->dialog->proc = dialogProc;
     for (HWND c : dw->children)
         if (DialogCode(c, nullptr) & DLGC_DEFPUSHBUTTON) dw->dialog->defId = wm.find(c)->id;
+    return dialog;
+}
 
-    bool ownerWasEnabled = ownerWindow && IsWindowEnabled(owner);
+// Takes the messages until the dialog ends, or the run does and the dialog
+// ends with it.
+void RunDialogLoop(HWND dialog, int filterCode) {
+    auto ended = [dialog] {
+        DialogData* data = DialogDataOf(dialog);
+        return !data || data->ended;
+    };
+    if (ended()) return;
+    layer::user::RunModalLoop([&](MSG& msg) {
+        if (!CallMsgFilter(&msg, filterCode) && !IsDialogMessage(dialog, &msg)) {
+            TranslateMessage(&msg);
+            DispatchMessage(&msg);
+        }
+        return ended();
+    });
+}
+
+}  // namespace
+
+int layer::user::RunModalDialog(HINSTANCE instance, const layer::DialogTemplate& t, HWND owner,
+                                DLGPROC dialogProc, LPARAM param, int filterCode) {
+    HWND dialog = MakeDialog(instance, t, owner, dialogProc);
+    if (!dialog) return -1;
+    bool ownerWasEnabled = Wm().find(owner) && IsWindowEnabled(owner);
     if (ownerWasEnabled) EnableWindow(owner, FALSE);
     HWND first = FirstTabStop(dialog);
     if (SendMessage(dialog, WM_INITDIALOG, first, param) && first && IsWindow(first)) FocusDialogControl(dialog, first);
@@ -253,21 +294,7 @@ int layer::user::RunModalDialog(HINSTANCE instance, const layer::DialogTemplate&
         ShowWindow(dialog, SW_SHOWNORMAL);
         if (GetActiveWindow() != dialog) SetActiveWindow(dialog);
     }
-
-    // The run ending ends the dialog with it.
-    auto ended = [dialog] {
-        DialogData* data = DialogDataOf(dialog);
-        return !data || data->ended;
-    };
-    if (!ended()) {
-        RunModalLoop([&](MSG& msg) {
-            if (!CallMsgFilter(&msg, filterCode) && !IsDialogMessage(dialog, &msg)) {
-                TranslateMessage(&msg);
-                DispatchMessage(&msg);
-            }
-            return ended();
-        });
-    }
+    RunDialogLoop(dialog, filterCode);
     d = DialogDataOf(dialog);
     int result = (d && d->ended) ? d->result : -1;
     if (ownerWasEnabled && IsWindow(owner)) EnableWindow(owner, TRUE);

@@ -121,7 +121,8 @@ bool ListRows::mark(int index, bool select) {
 }
 
 int ListRows::markedCount() const {
-    return static_cast<int>(std::count_if(rows_.begin(), rows_.end(), [](const ListRow* row) { return row->selected; }));
+    auto marked = [](const ListRow* row) { return row->selected; };
+    return static_cast<int>(std::count_if(rows_.begin(), rows_.end(), marked));
 }
 
 int ListRows::markedRows(int max, int16_t* out) const {

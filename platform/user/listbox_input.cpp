@@ -229,7 +229,8 @@ LRESULT MouseMessage(Window& w, UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_MOUSEMOVE:
             // A dropped list follows the mouse while the button is held,
             // also when it went down on the combo box.
-            if (d.tracking || (d.combo && GetKeyState(VK_LBUTTON) < 0)) TrackTo(w, static_cast<int16_t>(HIWORD(lParam)));
+            if (d.tracking || (d.combo && GetKeyState(VK_LBUTTON) < 0))
+                TrackTo(w, static_cast<int16_t>(HIWORD(lParam)));
             return 0;
         case WM_TIMER:
             if (wParam == kScrollTimer) ScrollTick(w);

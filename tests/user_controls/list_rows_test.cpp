@@ -96,8 +96,16 @@ TEST(ListRows, ChoicesInAListOfManySelections) {
     };
     const Case cases[] = {
         {"a row alone", {{2, Pick::Alone, false, true}}, {2}, 2, 2},
-        {"the same row again changes nothing", {{2, Pick::Alone, false, true}, {2, Pick::Alone, false, false}}, {2}, 2, 2},
-        {"a range down from the anchor", {{1, Pick::Alone, false, true}, {3, Pick::Range, false, true}}, {1, 2, 3}, 3, 1},
+        {"the same row again changes nothing",
+         {{2, Pick::Alone, false, true}, {2, Pick::Alone, false, false}},
+         {2},
+         2,
+         2},
+        {"a range down from the anchor",
+         {{1, Pick::Alone, false, true}, {3, Pick::Range, false, true}},
+         {1, 2, 3},
+         3,
+         1},
         {"a range turned back over the anchor",
          {{1, Pick::Alone, false, true}, {3, Pick::Range, false, true}, {0, Pick::Range, false, true}},
          {0, 1},
