@@ -1,6 +1,7 @@
-// How the controls paint: the opening and closing of a paint, and the look
-// of the platform's time (white faces, grey bevels, black text) shared by the
-// controls and the window frames.
+// How the controls and the window frames paint: the opening and closing of
+// a paint, the colours of the platform's time (white faces, grey bevels,
+// black text) by name, and each look drawn whole: push buttons, check boxes,
+// radio buttons, group boxes, window frames, captions and the system box.
 #pragma once
 
 #include "platform/gdi/surface.h"
