@@ -10,7 +10,7 @@
 #include "platform/kernel/kernel.h"
 #include "platform/loader.h"
 #include "resources/resources.h"
-#include "shell/shell.h"
+#include "shell/entry.h"
 
 namespace {
 

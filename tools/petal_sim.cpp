@@ -17,7 +17,7 @@
 #include "platform/torva2/trace.h"
 #include "platform/user/spy.h"
 #include "resources/resources.h"
-#include "shell/shell.h"
+#include "shell/entry.h"
 
 namespace {
 
