@@ -151,9 +151,11 @@ LRESULT SelectionMessage(Window& w, UINT message, WPARAM wParam, LPARAM lParam) 
     ListBoxData& d = DataOf(w);
     int index = static_cast<int16_t>(wParam);
     switch (message) {
-        case LB_SETCURSEL:
+        case LB_SETCURSEL: {
+            bool valid = d.rows.valid(index);
             SetSelection(w, index);
-            return d.rows.valid(index) ? index : LB_ERR;
+            return valid ? index : LB_ERR;
+        }
         case LB_GETCURSEL:
             return d.rows.selection();
         case LB_SETSEL:

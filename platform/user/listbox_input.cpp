@@ -180,8 +180,10 @@ void Choose(Window& w, int index) {
         return;
     }
     bool changed = index != d.rows.selection();
+    HWND hwnd = w.handle;
     SetSelection(w, index);
-    if (changed) NotifyParent(w, LBN_SELCHANGE);
+    Window* still = FindWindow(hwnd);
+    if (changed && still) NotifyParent(*still, LBN_SELCHANGE);
 }
 
 bool KeyDown(Window& w, WPARAM vk) {

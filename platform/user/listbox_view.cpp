@@ -202,7 +202,11 @@ RECT ItemRect(Window& w, int index) {
     return RectOf(-d.left, y, width - d.left, y + d.rowHeight);
 }
 
+// The parent of an owner-drawn list hears of each change as it is drawn,
+// and may destroy the list meanwhile: after each, the list is looked for
+// again.
 void SetSelection(Window& w, int index) {
+    HWND hwnd = w.handle;
     ListBoxData& d = DataOf(w);
     if (!d.rows.valid(index)) index = -1;
     if (index != d.rows.selection()) {
@@ -212,9 +216,11 @@ void SetSelection(Window& w, int index) {
             // The focus leaves its row before the selection moves, and comes
             // to the new one after it.
             DrawChange(w, {{oldCaret, ODA_FOCUS}});
+            if (!FindWindow(hwnd)) return;
             d.focused = false;
             d.rows.setSelection(index);
             DrawChange(w, {{old, ODA_SELECT}, {index, ODA_SELECT}});
+            if (!FindWindow(hwnd)) return;
             d.focused = true;
             DrawChange(w, {{d.rows.caret(), ODA_FOCUS}});
         } else if (OwnerDrawn(w)) {
@@ -225,7 +231,7 @@ void SetSelection(Window& w, int index) {
             Redraw(w);
         }
     }
-    ScrollIntoView(w, index);
+    if (Window* still = FindWindow(hwnd)) ScrollIntoView(*still, index);
 }
 
 void SetFocused(Window& w, bool focused) {
