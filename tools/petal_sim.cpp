@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/accounting.h"
 #include "platform/host/headless_host.h"
@@ -92,6 +93,7 @@ struct Options {
     bool sound = false;
     bool noSound = false;
     bool previousInstance = false;
+    std::vector<std::string> drives;  // --drive, mapped over the settings' map
     std::string commandLine;
 };
 
@@ -148,8 +150,11 @@ const ValueOption kValueOptions[] = {
          layer::dos::SetWindowsDirectory(v);
          return true;
      }},
-    {"--drive", "--drive L=DIR[:LABEL], a letter other than W",
-     [](const std::string& v, Options*) { return layer::dos::MapDrive(v); }},
+    {"--drive", "--drive L=DIR[:LABEL]",
+     [](const std::string& v, Options* o) {
+         o->drives.push_back(v);
+         return true;
+     }},
     {"--script", "--script FILE",
      [](const std::string& v, Options* o) {
          o->scriptFile = v;
@@ -202,6 +207,19 @@ std::optional<int> ParseOptions(int argc, char** argv, Options* o) {
     return std::nullopt;
 }
 
+// The drive map kept in the settings, then --drive over it for this run,
+// then the working directory as the current drive and directory. An exit
+// status when a --drive cannot be mapped.
+std::optional<int> MapDrives(const Options& o) {
+    for (const std::string& item : layer::dos::MapDrivesFromSettings())
+        std::fprintf(stderr, "petal-sim: %s [%s]: cannot map %s\n", layer::dos::kDriveMapFile,
+                     layer::dos::kDriveMapSection, item.c_str());
+    for (const std::string& item : o.drives)
+        if (!layer::dos::MapDrive(item)) return Usage("--drive L=DIR[:LABEL], a letter other than W: " + item);
+    layer::dos::EnterWorkingDirectory();
+    return std::nullopt;
+}
+
 // Runs the program on the headless host as the options say; its exit code,
 // or the time-out's.
 int Run(const Options& o, layer::Script script) {
@@ -229,6 +247,7 @@ int Run(const Options& o, layer::Script script) {
 int main(int argc, char** argv) {
     Options options;
     if (std::optional<int> status = ParseOptions(argc, argv, &options)) return *status;
+    if (std::optional<int> status = MapDrives(options)) return *status;
     layer::Script script;
     if (!options.scriptFile.empty()) {
         std::string text, error;
