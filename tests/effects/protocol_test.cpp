@@ -1,7 +1,8 @@
-// The step protocol for every effect: step counts, the transition colour,
-// the midpoint tick, a screen all in colour at the midpoint and all new
-// picture at the end, cover steps that never read the next picture copy, and
-// nothing kept from one change to the next.
+// The step protocol for every effect, run through the effects table: no
+// change for a number that names no effect, a screen all in colour at the
+// midpoint and all new picture at the end, no tick more than the drawing
+// needs, cover steps that never read the next picture copy, and nothing kept
+// from one change to the next.
 #include <map>
 #include <optional>
 #include <utility>
@@ -28,13 +29,6 @@ TEST(EffectTable, ANumberThatNamesNoEffectIsNoChange) {
         EXPECT_EQ(counters.subStep, 0);
         EXPECT_EQ(counters.phase, kPhaseCover);
         EXPECT_EQ(counters.changeState, kChangeBeforeFirst);
-    }
-}
-
-TEST(TransitionColour, BlackUnlessTheSettingIsZero) {
-    for (WORD value : {0, 1, 2, 0xFFFF}) {
-        ColourSetting setting(value);
-        EXPECT_EQ(TransitionColour(), value == 0 ? WHITENESS : BLACKNESS) << value;
     }
 }
 
@@ -73,7 +67,7 @@ bool Shows(const layer::Surface& s, const std::vector<uint32_t>& picture) {
 // ticks to leave the screen so.
 TEST(EffectProtocol, CoverInColourThenRevealTheNextPicture) {
     for (const Screen& size : kScreens) {
-        ColourSetting setting(size.black);
+        LentColour lent(size.black);
         const uint32_t colour = size.black ? kBlack : kWhite;
         Stage stage(size.width, size.height);
         const std::vector<uint32_t> allColour(static_cast<size_t>(size.width) * size.height, colour);
@@ -144,7 +138,7 @@ std::vector<uint64_t> Frames(Stage& stage, EffectId effect, ChangeOptions option
 
 TEST(EffectProtocol, CoverNeverReadsTheNextCopyAndChangesStartAfresh) {
     for (const Screen& size : {Screen{640, 350, 1}, Screen{643, 200, 0}}) {
-        ColourSetting setting(size.black);
+        LentColour lent(size.black);
         Stage stage(size.width, size.height);
         for (EffectId effect : kEffects) {
             SCOPED_TRACE(Name(effect, size));
@@ -174,7 +168,7 @@ TEST(EffectProtocol, TinyScreens) {
         for (EffectId effect : kEffects) lengths[effect] = Length(whole, effect);
     }
     for (const Screen& size : {Screen{1, 1, 1}, Screen{7, 5, 0}, Screen{15, 15, 1}, Screen{9, 19, 1}}) {
-        ColourSetting setting(size.black);
+        LentColour lent(size.black);
         Stage stage(size.width, size.height);
         for (EffectId effect : kEffects) {
             SCOPED_TRACE(Name(effect, size));
@@ -185,7 +179,7 @@ TEST(EffectProtocol, TinyScreens) {
 
 TEST(Standard, ColourThenTheWholeNewPicture) {
     for (WORD black : {1, 0}) {
-        ColourSetting setting(black);
+        LentColour lent(black);
         Stage stage(640, 480);
         const layer::Rect all{0, 0, 640, 480};
         RunAgainstModel(stage, kEffectStandard, black ? kBlack : kWhite, [&](int tick, WORD, WORD) {

@@ -1,5 +1,6 @@
 // The slide show's own procedures, in the process: the choice of effects,
-// the placement rule, and the palette messages.
+// the transition colour lent to them, the placement rule, and the palette
+// messages.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -7,6 +8,7 @@
 
 #include "platform/crt.h"
 #include "platform/torva2/trace.h"
+#include "settings/settings.h"
 #include "slideshow/slideshow.h"
 #include "tests/support/headless_layer.h"
 
@@ -25,6 +27,15 @@ TEST(PickRandomEffect, NeverRepeatsAndCoversAllFive) {
         previous = e;
     }
     EXPECT_EQ(seen.size(), 5u);
+}
+
+TEST(TransitionColour, BlackUnlessTheSettingIsZero) {
+    const WORD saved = SaverSettings.blackTransition;
+    for (WORD value : {0, 1, 2, 0xFFFF}) {
+        SaverSettings.blackTransition = value;
+        EXPECT_EQ(SettingTransitionColour(), value == 0 ? WHITENESS : BLACKNESS) << value;
+    }
+    SaverSettings.blackTransition = saved;
 }
 
 TEST(PlacePicture, CentresSmallerPicturesAndClipsLargerOnes) {
