@@ -4,11 +4,14 @@
 #include <SDL_mixer.h>
 #include <alsa/asoundlib.h>
 #include <dlfcn.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
+#include <string>
 #include <type_traits>
 
 #include "platform/host/host.h"
@@ -25,6 +28,30 @@ constexpr int kChunkBytes = 2048;
 // ALSA writes a dozen lines to the terminal when it finds no sound card;
 // petal says so once, in its own words.
 void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
+
+bool IsSocket(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode);
+}
+
+std::string Environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+// Where SDL would find a way out for sound without a driver named: a
+// sound server listening (PulseAudio or PipeWire) or a sound card that
+// ALSA knows. Asked of the system itself, in well under a millisecond.
+bool SoundOutputExists() {
+    if (!Environment("PULSE_SERVER").empty()) return true;
+    const std::string runtime = Environment("XDG_RUNTIME_DIR");
+    const std::string pulse = Environment("PULSE_RUNTIME_PATH");
+    if (!pulse.empty() ? IsSocket(pulse + "/native") : !runtime.empty() && IsSocket(runtime + "/pulse/native"))
+        return true;
+    if (!runtime.empty() && IsSocket(runtime + "/pipewire-0")) return true;
+    int card = -1;
+    return snd_card_next(&card) == 0 && card >= 0;
+}
 
 }  // namespace
 
@@ -113,9 +140,20 @@ void SdlAudio::closeDeviceWhenSilent() {
 }
 
 bool SdlAudio::available() {
-    bool open = openDevice();
-    closeDeviceWhenSilent();
-    return open;
+    // A driver named for SDL is SDL's to answer for, by opening it. Else
+    // the system says whether there is a way out: opening a device would
+    // load the mixer with its codecs and start SDL's audio, whose ALSA
+    // hot-plug thread, asleep a tenth of a second at a time, is waited
+    // out when the audio stops.
+    if (!Environment("SDL_AUDIODRIVER").empty()) {
+        bool open = openDevice();
+        closeDeviceWhenSilent();
+        return open;
+    }
+    if (SoundOutputExists()) return true;
+    if (!told_) std::fprintf(stderr, "petal: no sound: no sound server runs and no sound card is found\n");
+    told_ = true;
+    return false;
 }
 
 int SdlAudio::open(const std::string& hostPath) {

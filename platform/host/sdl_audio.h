@@ -17,7 +17,8 @@ public:
     SdlAudio(const SdlAudio&) = delete;
     SdlAudio& operator=(const SdlAudio&) = delete;
 
-    // Whether a device can be opened: opens it and closes it again.
+    // Whether there is a device to play on: a sound server or card, or,
+    // when SDL_AUDIODRIVER names SDL's driver, whether that one opens.
     bool available();
     // As the host's music calls; volumes 0 to SoundDevice::kFullVolume.
     int open(const std::string& hostPath);

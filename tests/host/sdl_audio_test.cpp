@@ -1,17 +1,24 @@
 // The desktop host's music on SDL's dummy audio driver: a file plays looped
 // at its volume and stops; what cannot be played, a named pipe among them,
-// is refused at once.
+// is refused at once. Whether there is sound at all, with no driver named,
+// is the system's answer.
 #include "platform/host/sdl_audio.h"
 
+#include <SDL.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
+#include <optional>
+#include <string>
 
 #include "platform/host/host.h"
 #include "tests/support/bytes.h"
@@ -168,6 +175,106 @@ TEST(SdlAudioWithoutACard, AlsaIsQuietAndPetalSaysItOnce) {
     EXPECT_EQ(said.find("ALSA lib"), std::string::npos) << said;
     EXPECT_EQ(said.rfind("petal: no sound: ", 0), 0u) << said;
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+}
+
+}  // namespace
+
+namespace {
+
+// An environment variable set, or unset, for one test's length.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~ScopedEnv() {
+        if (old_)
+            setenv(name_, old_->c_str(), 1);
+        else
+            unsetenv(name_);
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+// A Unix socket bound at the path, as a sound server's is; closed at the end.
+class ListeningSocket {
+public:
+    explicit ListeningSocket(const std::filesystem::path& path) : fd_(socket(AF_UNIX, SOCK_STREAM, 0)) {
+        std::filesystem::create_directories(path.parent_path());
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+        bound_ = fd_ >= 0 && bind(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+                 listen(fd_, 1) == 0;
+    }
+    ~ListeningSocket() {
+        if (fd_ >= 0) close(fd_);
+    }
+    ListeningSocket(const ListeningSocket&) = delete;
+    ListeningSocket& operator=(const ListeningSocket&) = delete;
+    bool bound() const { return bound_; }
+
+private:
+    int fd_;
+    bool bound_ = false;
+};
+
+// Without a driver named, whether there is sound is asked of the system: a
+// sound server's socket says yes, without SDL's audio ever starting (whose
+// stop waits out the sleep of its ALSA hot-plug thread).
+TEST(SdlAudioAvailable, ASoundServerAnswersWithoutStartingSdlAudio) {
+    struct Case {
+        const char* name;
+        const char* socket;  // under the runtime directory
+        const char* pulseServer;
+    };
+    const Case cases[] = {{"PulseAudio", "pulse/native", nullptr},
+                          {"PipeWire", "pipewire-0", nullptr},
+                          {"a PulseAudio server named", nullptr, "unix:/nowhere/native"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        petal_test::ScratchDir runtime;
+        std::optional<ListeningSocket> server;
+        if (c.socket) {
+            server.emplace(runtime / c.socket);
+            ASSERT_TRUE(server->bound());
+        }
+        ScopedEnv driver("SDL_AUDIODRIVER", nullptr);
+        ScopedEnv pulse("PULSE_SERVER", c.pulseServer);
+        ScopedEnv pulsePath("PULSE_RUNTIME_PATH", nullptr);
+        ScopedEnv dir("XDG_RUNTIME_DIR", runtime.path().c_str());
+        layer::SdlAudio audio;
+        EXPECT_TRUE(audio.available());
+        EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+    }
+}
+
+// With no server and no card there is no sound, said once; a file where a
+// server's socket would be is no server.
+TEST(SdlAudioAvailable, NoServerAndNoCardIsNoSound) {
+    if (std::filesystem::exists("/dev/snd")) GTEST_SKIP() << "this machine has sound cards";
+    petal_test::ScratchDir runtime;
+    runtime.write("pipewire-0", "");
+    ScopedEnv driver("SDL_AUDIODRIVER", nullptr);
+    ScopedEnv pulse("PULSE_SERVER", nullptr);
+    ScopedEnv pulsePath("PULSE_RUNTIME_PATH", nullptr);
+    ScopedEnv dir("XDG_RUNTIME_DIR", runtime.path().c_str());
+    std::string said = StandardErrorOf(runtime, [] {
+        layer::SdlAudio audio;
+        EXPECT_FALSE(audio.available());
+        EXPECT_FALSE(audio.available());
+        EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+    });
+    EXPECT_EQ(said, "petal: no sound: no sound server runs and no sound card is found\n");
 }
 
 }  // namespace
