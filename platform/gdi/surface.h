@@ -55,20 +55,30 @@ class DirtyRects {
 public:
     void add(const Rect& r) {
         if (r.empty()) return;
-        for (const Rect& held : rects_)
-            if (held.intersect(r) == r) return;
-        // Only what no rectangle holds yet is added.
-        std::vector<Rect> pieces{r};
-        std::vector<Rect> left;
+        bool overlaps = false;
         for (const Rect& held : rects_) {
-            left.clear();
-            for (const Rect& p : pieces) SubtractRect(p, held, left);
-            pieces.swap(left);
-            if (pieces.empty()) return;
+            const Rect common = held.intersect(r);
+            if (common == r) return;
+            overlaps = overlaps || !common.empty();
         }
-        for (const Rect& p : pieces) join(p);
+        if (!overlaps) {
+            join(r);
+        } else {
+            // Only what no rectangle holds yet is added.
+            pieces_.assign(1, r);
+            for (const Rect& held : rects_) {
+                left_.clear();
+                for (const Rect& p : pieces_) SubtractRect(p, held, left_);
+                pieces_.swap(left_);
+                if (pieces_.empty()) return;
+            }
+            for (const Rect& p : pieces_) join(p);
+        }
         // Many small pieces cost more to keep than the box around them.
-        if (rects_.size() > kMost) rects_ = {bounds()};
+        if (rects_.size() > kMost) {
+            const Rect box = bounds();
+            rects_.assign(1, box);
+        }
     }
 
     bool empty() const { return rects_.empty(); }
@@ -77,7 +87,13 @@ public:
         for (const Rect& r : rects_) b = b.unite(r);
         return b;
     }
-    std::vector<Rect> take() { return std::exchange(rects_, {}); }
+    // Hands the rectangles over in `into`, emptied first; both keep their
+    // memory, so that adding and taking again allocates nothing.
+    void take(std::vector<Rect>& into) {
+        into.clear();
+        into.swap(rects_);
+    }
+    void clear() { rects_.clear(); }
 
 private:
     static constexpr size_t kMost = 32;
@@ -101,6 +117,8 @@ private:
     }
 
     std::vector<Rect> rects_;
+    std::vector<Rect> pieces_;  // add()'s work, kept with its memory
+    std::vector<Rect> left_;
 };
 
 // Pixel rows start on cache lines: the block transfers copy bands of rows,
@@ -242,10 +260,10 @@ public:
     void markDirty(const Rect& r) { dirty_.add(r.intersect(bounds())); }
     Rect takeDirty() {
         Rect box = dirty_.bounds();
-        dirty_.take();
+        dirty_.clear();
         return box;
     }
-    std::vector<Rect> takeDirtyRects() { return dirty_.take(); }
+    void takeDirtyRects(std::vector<Rect>& into) { dirty_.take(into); }
 
 private:
     struct Unset {};

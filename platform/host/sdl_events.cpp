@@ -61,7 +61,8 @@ std::optional<HostEvent> SdlEvents::wait(std::optional<uint64_t> deadline) {
             typed_.pop_front();
             return text;
         }
-        if (EndSignalled()) {
+        // On X the end signals wake the sleep itself; elsewhere they are asked for.
+        if (endSignalled_ || (!display() && EndSignalled())) {
             HostEvent end;
             end.type = HostEvent::Type::End;
             return end;
@@ -100,6 +101,7 @@ bool SdlEvents::sleepOnX(std::optional<uint64_t> deadline) {
     }
     pollfd fds[2] = {{ConnectionNumber(x), POLLIN, 0}, {EndSignalDescriptor(), POLLIN, 0}};
     const int ready = poll(fds, 2, timeout);
+    if (ready > 0 && (fds[1].revents & POLLIN)) endSignalled_ = true;
     if (ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
         SDL_PumpEvents();
         return true;

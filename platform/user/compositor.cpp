@@ -84,67 +84,66 @@ void Compositor::compose() {
     }
     if (parts_.host.screenLost()) dirty_.add(bounds_);
     // The windows that show, top first; the desktop lies under them all.
-    std::vector<Window*> shown;
+    shown_.clear();
     for (HWND h : parts_.tree.topLevels()) {
         Window* w = parts_.tree.find(h);
-        if (w && w->surface && (w->style & WS_VISIBLE)) shown.push_back(w);
+        if (w && w->surface && (w->style & WS_VISIBLE)) shown_.push_back(w);
     }
-    if (Window* desk = parts_.tree.find(parts_.tree.desktop()); desk && desk->surface) shown.push_back(desk);
+    if (Window* desk = parts_.tree.find(parts_.tree.desktop()); desk && desk->surface) shown_.push_back(desk);
     // What a window wrote counts where no window above it covers it.
-    std::vector<Rect> seen;
-    std::vector<Rect> left;
-    for (size_t i = 0; i < shown.size(); ++i) {
-        const Window& w = *shown[i];
-        for (const Rect& written : w.surface->takeDirtyRects()) {
-            seen.assign(1, written.offset(w.rect.left, w.rect.top).intersect(bounds_));
-            for (size_t above = 0; above < i && !seen.empty(); ++above) {
-                left.clear();
-                for (const Rect& r : seen) SubtractRect(r, shown[above]->rect, left);
-                seen.swap(left);
+    for (size_t i = 0; i < shown_.size(); ++i) {
+        Window& w = *shown_[i];
+        w.surface->takeDirtyRects(written_);
+        for (const Rect& written : written_) {
+            seen_.assign(1, written.offset(w.rect.left, w.rect.top).intersect(bounds_));
+            for (size_t above = 0; above < i && !seen_.empty(); ++above) {
+                left_.clear();
+                for (const Rect& r : seen_) SubtractRect(r, shown_[above]->rect, left_);
+                seen_.swap(left_);
             }
-            for (const Rect& r : seen) dirty_.add(r);
+            for (const Rect& r : seen_) dirty_.add(r);
         }
     }
-    std::vector<Rect> changed = dirty_.take();
-    if (changed.empty() || shown.empty()) return;
+    dirty_.take(changed_);
+    if (changed_.empty() || shown_.empty()) return;
     // A window that covers the screen alone is the screen: its pixels are
     // shown as they are, and nothing is composed.
-    const Window& top = *shown.front();
+    const Window& top = *shown_.front();
     if (top.rect == bounds_) {
         screen_.reset();
-        parts_.host.present(*top.surface, changed);
+        parts_.host.present(*top.surface, changed_);
         return;
     }
     if (!screen_) {
         screen_ = std::make_unique<Surface>(Surface::Unfilled(bounds_.width(), bounds_.height()));
-        changed.assign(1, bounds_);
+        changed_.assign(1, bounds_);
     }
     // Each part comes from the topmost window there; what it leaves, from
     // the windows below.
-    std::vector<Rect> open = changed;
-    for (const Window* w : shown) {
-        left.clear();
-        for (const Rect& r : open) {
+    open_ = changed_;
+    for (const Window* w : shown_) {
+        left_.clear();
+        for (const Rect& r : open_) {
             const Rect piece = r.intersect(w->rect);
             if (piece.empty()) {
-                left.push_back(r);
+                left_.push_back(r);
                 continue;
             }
             for (int y = piece.top; y < piece.bottom; ++y) {
                 const uint32_t* src = w->surface->row(y - w->rect.top) + (piece.left - w->rect.left);
                 std::copy(src, src + piece.width(), screen_->row(y) + piece.left);
             }
-            SubtractRect(r, w->rect, left);
+            SubtractRect(r, w->rect, left_);
         }
-        open.swap(left);
-        if (open.empty()) break;
+        open_.swap(left_);
+        if (open_.empty()) break;
     }
-    parts_.host.present(*screen_, changed);
+    parts_.host.present(*screen_, changed_);
 }
 
 void Compositor::composeDesktopWindows() {
     // Each window shows its own pixels on the desktop; there is no screen.
-    dirty_.take();
+    dirty_.clear();
     for (HWND h : parts_.tree.topLevels()) {
         Window* w = parts_.tree.find(h);
         if (!w || !w->surface || !(w->style & WS_VISIBLE)) continue;

@@ -64,6 +64,14 @@ private:
     std::map<HDC, HWND> dcs_;
     bool desktopWindows_;
     std::vector<HWND> unshown_;  // desktop windows to show once their pixels are there
+    // The compositions' work, kept with its memory: one that finds nothing
+    // to show allocates nothing.
+    std::vector<Window*> shown_;
+    std::vector<Rect> written_;
+    std::vector<Rect> seen_;
+    std::vector<Rect> left_;
+    std::vector<Rect> changed_;
+    std::vector<Rect> open_;
 };
 
 }  // namespace layer::user

@@ -37,7 +37,8 @@ TEST(DirtyRectsTest, HoldEveryPixelWrittenOnceAndNoOther) {
             dirty.add(r);
         }
         const std::vector<int> want = Coverage(written);
-        const std::vector<Rect> rects = dirty.take();
+        std::vector<Rect> rects;
+        dirty.take(rects);
         const std::vector<int> got = Coverage(rects);
         ASSERT_LE(rects.size(), 33u) << "run " << run;
         Rect box;
@@ -70,7 +71,9 @@ TEST(DirtyRectsTest, StripsStayApartAndRowsDrawnInTurnBecomeOne) {
     for (const Case& c : cases) {
         DirtyRects dirty;
         for (const Rect& r : c.added) dirty.add(r);
-        EXPECT_EQ(dirty.take(), c.held) << c.name;
+        std::vector<Rect> held;
+        dirty.take(held);
+        EXPECT_EQ(held, c.held) << c.name;
     }
 }
 
