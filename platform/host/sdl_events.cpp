@@ -4,6 +4,7 @@
 #include <SDL_syswm.h>
 #include <X11/Xutil.h>
 #include <poll.h>
+#include <time.h>
 
 #include <utility>
 
@@ -15,16 +16,22 @@
 
 namespace layer {
 
+uint64_t WaitClockMs() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<uint64_t>(t.tv_sec) * 1000 + static_cast<uint64_t>(t.tv_nsec) / 1000000;
+}
+
 namespace {
 
 // Milliseconds from now to the deadline: 0 once it has come, -1 for none.
 int MsUntil(std::optional<uint64_t> deadline) {
     if (!deadline) return -1;
-    const uint64_t t = SDL_GetTicks64();
+    const uint64_t t = WaitClockMs();
     return *deadline <= t ? 0 : static_cast<int>(*deadline - t);
 }
 
-bool Passed(std::optional<uint64_t> deadline) { return deadline && *deadline <= SDL_GetTicks64(); }
+bool Passed(std::optional<uint64_t> deadline) { return deadline && *deadline <= WaitClockMs(); }
 
 MouseButton Button(Uint8 b) {
     if (b == SDL_BUTTON_RIGHT) return MouseButton::Right;

@@ -20,6 +20,11 @@ class DesktopWindows;
 class KeyboardGrab;
 class SaverWindow;
 
+// Milliseconds on the clock that poll() sleeps by. SDL's own clock runs
+// apart from it (it is not slewed): a sleep measured on one and ended by
+// the other may end a little early, and wakes again for nothing.
+uint64_t WaitClockMs();
+
 class SdlEvents {
 public:
     // The parts of the host that events concern; null where the mode has none.
@@ -30,7 +35,7 @@ public:
     // Starts with text input on, as the host's input method is.
     explicit SdlEvents(const Parts& parts);
 
-    // As Host::wait, with the deadline in SDL's milliseconds.
+    // As Host::wait, with the deadline on WaitClockMs().
     std::optional<HostEvent> wait(std::optional<uint64_t> deadline);
     void setTextInput(bool enabled);
 

@@ -73,7 +73,7 @@ std::unique_ptr<SdlHost> SdlHost::Open(bool saverMode, int width, int height, st
 std::unique_ptr<SdlHost> SdlHost::Start(bool saver, std::string* error) {
     if (!StartVideo(saver, error)) return nullptr;
     std::unique_ptr<SdlHost> host(new SdlHost);
-    host->start_ = SDL_GetTicks64();
+    host->start_ = WaitClockMs();
     return host;
 }
 
@@ -175,12 +175,12 @@ SdlHost::~SdlHost() {
     SDL_Quit();
 }
 
-uint64_t SdlHost::now() { return SDL_GetTicks64() - start_; }
+uint64_t SdlHost::now() { return WaitClockMs() - start_; }
 
 int64_t SdlHost::calendarTime() { return static_cast<int64_t>(std::time(nullptr)); }
 
 std::optional<HostEvent> SdlHost::wait(std::optional<uint64_t> deadline) {
-    // The events keep SDL's clock, which started before ours.
+    // The events keep the wait clock, which started before ours.
     if (deadline) *deadline += start_;
     return events_->wait(deadline);
 }
