@@ -10,6 +10,38 @@ namespace layer::gdi {
 
 namespace {
 
+// Whether the n pixels are all the value; in blocks, which the compiler
+// turns into a few vector instructions each.
+bool RowHolds(const uint32_t* p, int n, uint32_t value) {
+    constexpr int kBlock = 16;
+    int i = 0;
+    for (; i + kBlock <= n; i += kBlock) {
+        uint32_t differ = 0;
+        for (int j = 0; j < kBlock; ++j) differ |= p[i + j] ^ value;
+        if (differ) return false;
+    }
+    for (; i < n; ++i)
+        if (p[i] != value) return false;
+    return true;
+}
+
+// Draws r through draw() but for the rows that already hold what it would
+// write, and marks dirty only what it drew: an effect that draws a growing
+// band over what it drew a tick before has only the new rows shown again.
+template <typename Unchanged, typename Draw>
+void DrawChangedRows(Surface& target, const Rect& r, Unchanged unchanged, Draw draw) {
+    int top = r.top;
+    for (int y = r.top; y <= r.bottom; ++y) {
+        if (y < r.bottom && !unchanged(y)) continue;
+        if (top < y) {
+            const Rect run{r.left, top, r.right, y};
+            draw(run);
+            target.markDirty(run);
+        }
+        top = y + 1;
+    }
+}
+
 // A fill of a logical rectangle through the brush; a hollow brush paints nothing.
 bool PatternFill(const Canvas& canvas, HBRUSH brush, const Rect& logical, uint8_t code) {
     uint32_t pattern = 0;
@@ -21,8 +53,19 @@ bool PatternFill(const Canvas& canvas, HBRUSH brush, const Rect& logical, uint8_
     }
     Rect r = canvas.toSurface(logical);
     if (r.empty()) return true;
-    Raster(*canvas.surface, r, nullptr, 0, 0, pattern, code);
-    canvas.surface->markDirty(r);
+    Surface& target = *canvas.surface;
+    // A fill of one value over made pixels skips what holds it already; a
+    // whole surface is filled when next used, and pixels not made yet are
+    // not read to be compared.
+    if (!RopUsesSource(code) && !RopUsesDest(code) && !target.pending() && r != target.bounds()) {
+        const uint32_t value = Rop3(code, pattern, 0, 0);
+        DrawChangedRows(
+            target, r, [&](int y) { return RowHolds(target.row(y) + r.left, r.width(), value); },
+            [&](const Rect& run) { Raster(target, run, nullptr, 0, 0, pattern, code); });
+        return true;
+    }
+    Raster(target, r, nullptr, 0, 0, pattern, code);
+    target.markDirty(r);
     return true;
 }
 
@@ -63,6 +106,7 @@ bool DrawImage(HDC hdc, int x, int y, const Surface& image, const std::vector<bo
 
 using namespace layer::gdi;
 using layer::Rect;
+using layer::Surface;
 
 BOOL PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop) {
     const uint8_t code = RopCode(rop);
@@ -95,8 +139,19 @@ BOOL BitBlt(HDC dst, int x, int y, int width, int height, HDC src, int srcX, int
     const int dy = (ClampCoord(srcY) + from->originY) - (ClampCoord(y) + to->originY);
     Rect r = to->toSurface(LogicalRect(x, y, width, height)).offset(dx, dy).intersect(from->clip).offset(-dx, -dy);
     if (r.empty()) return TRUE;
-    Raster(*to->surface, r, from->surface, r.left + dx, r.top + dy, pattern, code);
-    to->surface->markDirty(r);
+    Surface& target = *to->surface;
+    const Surface& source = *from->surface;
+    // A copy between made pixels skips the rows that hold the source's already.
+    if (code == kSrcCopy && &source != &target && !target.pending() && !source.pending()) {
+        const size_t bytes = static_cast<size_t>(r.width()) * sizeof(uint32_t);
+        DrawChangedRows(
+            target, r,
+            [&](int row) { return std::memcmp(target.row(row) + r.left, source.row(row + dy) + r.left + dx, bytes) == 0; },
+            [&](const Rect& run) { Raster(target, run, &source, run.left + dx, run.top + dy, pattern, code); });
+        return TRUE;
+    }
+    Raster(target, r, &source, r.left + dx, r.top + dy, pattern, code);
+    target.markDirty(r);
     return TRUE;
 }
 

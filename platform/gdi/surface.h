@@ -247,6 +247,8 @@ public:
         drawFrom(*source, {in.right, in.top, width_, in.bottom});
         drawFrom(*source, {0, in.bottom, width_, height_});
     }
+    // Whether some of the pixels are still to be made (reading one makes them all).
+    bool pending() const { return pending_ != nullptr; }
     // When pixels of this surface are still to be made: makes those of
     // `from` at `to` (rows `stride` apart) instead of here, and true.
     bool drawPending(const Rect& from, uint32_t* to, size_t stride) const {

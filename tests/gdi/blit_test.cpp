@@ -1,6 +1,7 @@
 // PatBlt and BitBlt: clipping against target and source, raster operations,
 // copies within one surface, surface DCs with origin and clip, dirty areas.
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "tests/gdi/gdi_test_support.h"
@@ -220,6 +221,63 @@ TEST_F(BlitTest, ScreenSizedBandsLandExactly) {
         ASSERT_EQ(screen.at(0, y), band ? next.at(0, y) : 0u) << y;
     }
     EXPECT_EQ(screen.pixels().takeDirty(), (Rect{0, 21, 640, 48 * 9 + 27}));
+}
+
+// A fill or a copy leaves the rows that hold what it would write already
+// and marks dirty only the rows it changed: a band that grows over what was
+// drawn a tick before is shown again only where it grew.
+TEST_F(BlitTest, RowsThatHoldTheResultAlreadyAreLeftAndNotMarked) {
+    struct Op {
+        bool copy;  // from the next picture; else a fill with black
+        Rect r;
+    };
+    struct Case {
+        const char* name;
+        Op first;
+        std::optional<POINT> poke;  // a pixel changed between the two
+        Op second;
+        std::vector<Rect> dirty;
+    };
+    const Case cases[] = {
+        {"a fill grown over its own colour", {false, {0, 10, 40, 18}}, {}, {false, {0, 4, 40, 24}},
+         {{0, 4, 40, 10}, {0, 18, 40, 24}}},
+        {"a copy grown over what it copied", {true, {0, 10, 40, 18}}, {}, {true, {0, 4, 40, 24}},
+         {{0, 4, 40, 10}, {0, 18, 40, 24}}},
+        {"a part of each row's width", {false, {5, 10, 25, 18}}, {}, {false, {5, 4, 25, 24}},
+         {{5, 4, 25, 10}, {5, 18, 25, 24}}},
+        {"a row changed in its last pixel", {false, {0, 10, 40, 18}}, POINT{39, 12}, {false, {0, 10, 40, 18}},
+         {{0, 12, 40, 13}}},
+        {"a copy's row changed in its first pixel", {true, {0, 10, 40, 18}}, POINT{0, 17}, {true, {0, 10, 40, 18}},
+         {{0, 17, 40, 18}}},
+        {"the same again", {true, {3, 0, 40, 30}}, {}, {true, {3, 0, 40, 30}}, {}},
+    };
+    for (const Case& c : cases) {
+        MemoryImage screen(40, 30);
+        MemoryImage next(40, 30);
+        FillDistinct(screen.pixels(), 0x010000);
+        FillDistinct(next.pixels(), 0x800000);
+        auto apply = [&](const Op& op) {
+            const Rect& r = op.r;
+            if (op.copy)
+                ASSERT_TRUE(BitBlt(screen.dc, r.left, r.top, r.width(), r.height(), next.dc, r.left, r.top, SRCCOPY));
+            else
+                ASSERT_TRUE(PatBlt(screen.dc, r.left, r.top, r.width(), r.height(), BLACKNESS));
+        };
+        apply(c.first);
+        if (c.poke) screen.pixels().row(c.poke->y)[c.poke->x] = 0x123456;
+        const Surface before = screen.pixels();
+        screen.pixels().takeDirty();
+        apply(c.second);
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 40; ++x) {
+                const uint32_t written = c.second.copy ? next.at(x, y) : 0u;
+                ASSERT_EQ(screen.at(x, y), c.second.r.contains(x, y) ? written : before.pixel(x, y))
+                    << c.name << " at " << x << "," << y;
+            }
+        std::vector<Rect> dirty;
+        screen.pixels().takeDirtyRects(dirty);
+        EXPECT_EQ(dirty, c.dirty) << c.name;
+    }
 }
 
 // A new bitmap, and a fill of a whole surface, are written only when first
