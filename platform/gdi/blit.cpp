@@ -10,19 +10,10 @@ namespace layer::gdi {
 
 namespace {
 
-// Whether the n pixels are all the value; in blocks, which the compiler
-// turns into a few vector instructions each.
+// Whether the n pixels are all the value: the first is, and each is the
+// same as the next, which the C library's memcmp() finds at its vector speed.
 bool RowHolds(const uint32_t* p, int n, uint32_t value) {
-    constexpr int kBlock = 16;
-    int i = 0;
-    for (; i + kBlock <= n; i += kBlock) {
-        uint32_t differ = 0;
-        for (int j = 0; j < kBlock; ++j) differ |= p[i + j] ^ value;
-        if (differ) return false;
-    }
-    for (; i < n; ++i)
-        if (p[i] != value) return false;
-    return true;
+    return p[0] == value && std::memcmp(p, p + 1, static_cast<size_t>(n - 1) * sizeof(uint32_t)) == 0;
 }
 
 // Draws r through draw() but for the rows that already hold what it would

@@ -121,18 +121,24 @@ private:
     std::vector<Rect> left_;
 };
 
+// Memory for pixels, on cache lines. The last large block freed (a picture
+// copy the size of the screen) is kept for the next of its size: the C
+// library would put that one in new memory, faulted in and cleared page by
+// page, since an aligned block needs a little more than the hole the last
+// one left, and a block larger than its heap takes is mapped afresh.
+void* AllocatePixels(size_t bytes);
+void FreePixels(void* block, size_t bytes);
+
 // Pixel rows start on cache lines: the block transfers copy bands of rows,
 // and a row that straddles lines at both ends costs a third more to copy.
 template <typename T>
 struct CacheLineAllocator {
     using value_type = T;
-    static constexpr std::align_val_t kAlignment{64};
     CacheLineAllocator() = default;
     template <typename U>
     CacheLineAllocator(const CacheLineAllocator<U>&) {}
-    T* allocate(size_t n) { return static_cast<T*>(::operator new(n * sizeof(T), kAlignment)); }
-    // Unsized, since clang has sized deallocation off by default.
-    void deallocate(T* p, size_t) { ::operator delete(p, kAlignment); }
+    T* allocate(size_t n) { return static_cast<T*>(AllocatePixels(n * sizeof(T))); }
+    void deallocate(T* p, size_t n) { FreePixels(p, n * sizeof(T)); }
     // Pixels made without a value are left as they come: a decoder that
     // writes every pixel need not clear the surface first.
     template <typename U>
