@@ -80,8 +80,10 @@ void ReleaseBlock(void* locked) {
     GlobalFree(block);
 }
 
-// Without memory for the working copy the dialog ends at once, as if
-// cancelled: an OK over a list that was never loaded would store an empty one.
+// Without memory for the working copy, or when the in-memory list itself
+// could not be made when the settings were read, the dialog ends at once, as
+// if cancelled: an OK over a list that was never loaded would store an empty
+// one over the stored pictures.
 BOOL InitDialog(HWND dialog) {
     EngineInitDialog(dialog);
     s = PictureListDialogState{};
@@ -93,13 +95,13 @@ BOOL InitDialog(HWND dialog) {
     HWND list = ListOf(dialog);
     SendMessage(list, LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(unit * 220), 0);
     WORD n = std::min(SaverSettings.pictureCount, kMaxPictures);
+    if (n != 0 && SaverSettings.pictures) s.block = GlobalAlloc(kEntryFlags, DWORD{n} * sizeof(PictureEntry));
+    if (!SaverSettings.pictures || (n != 0 && !s.block)) {
+        MessageBox(dialog, "メモリ不足です。", kCaption, MB_OK);
+        EndDialog(dialog, 2);
+        return FALSE;
+    }
     if (n != 0) {
-        s.block = SaverSettings.pictures ? GlobalAlloc(kEntryFlags, DWORD{n} * sizeof(PictureEntry)) : 0;
-        if (!s.block) {
-            MessageBox(dialog, "メモリ不足です。", kCaption, MB_OK);
-            EndDialog(dialog, 2);
-            return FALSE;
-        }
         s.entries = static_cast<PictureEntry*>(GlobalLock(s.block));
         std::memcpy(s.entries, SaverSettings.pictures, DWORD{n} * sizeof(PictureEntry));
         s.count = static_cast<int16_t>(n);
@@ -242,7 +244,9 @@ void ReplaceInMemoryList(HWND dialog, WORD count) {
         MessageBox(dialog, "メモリ不足です。\nこれ以上の追加はできません。", kCaption, MB_OK);
         return;
     }
-    std::memcpy(pictures, s.entries, DWORD{count} * sizeof(PictureEntry));
+    // An empty list may have no working copy at all: copy_n of nothing
+    // touches no pointer, where memcpy must be given real ones.
+    std::copy_n(s.entries, count, pictures);
     SaverSettings.pictures = pictures;
     SaverSettings.pictureCount = count;
 }
