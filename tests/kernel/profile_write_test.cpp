@@ -12,6 +12,7 @@
 
 #include <filesystem>
 #include <set>
+#include <vector>
 
 #include "tests/kernel/profile_fixture.h"
 
@@ -133,6 +134,53 @@ TEST_F(ProfileTest, NewLinesGoWhereTheyBelongInOddFiles) {
     }
 }
 
+// Many edits in one batch change the file in memory, line by line: the
+// result is the file that the same edits give one batch each, each over the
+// file as written by the one before.
+TEST_F(ProfileTest, EditsInOneBatchGiveWhatTheyGiveOneByOne) {
+    struct Edit {
+        const char* section;
+        const char* key;  // null: the whole section
+        const char* value;  // null: delete
+    };
+    const std::vector<Edit> edits = {
+        {"S", "k2", nullptr},          // a key in the middle goes
+        {"S", "n1", "1"},              // new keys after the last one
+        {"S", "n2", "2"},
+        {"S", "n1", "one"},            // a new key changed again
+        {"T", "t", "new section"},
+        {"S", "n2", nullptr},          // the last key goes; the next comes after the one before it
+        {"S", "n3", "3"},
+        {"B", nullptr, nullptr},       // a section in the middle goes, with its comment
+        {"b", "again", "at the end"},  // and comes back at the end
+        {"T", nullptr, nullptr},       // a section made in this batch goes
+        {"Last", "x", "1"},            // after a file whose last line had no line end
+        {"S", "K1", "first"},          // names in another case
+        {"S", "k1", "first"},          // a write that changes nothing
+    };
+    const std::string before = "[S]\r\nk1=1\r\nk2=2\r\nk3=3\r\n\r\n[B]\r\n; b's\r\nb=1\n[E]\r\ne=1";
+    givenFile(before);
+    for (const Edit& e : edits) Write(e.section, e.key, e.value);
+    const std::string batched = fileNow();
+    givenFile(before);
+    for (const Edit& e : edits) {
+        Write(e.section, e.key, e.value);
+        Flush();
+    }
+    EXPECT_EQ(batched, fileNow());
+    EXPECT_EQ(batched,
+              "[S]\r\nk1=first\r\nk3=3\r\nn1=one\r\nn3=3\r\n\r\n[E]\r\ne=1\r\n[b]\r\nagain=at the end\r\n"
+              "[Last]\r\nx=1\r\n");
+    // And reads in the batch saw each edit.
+    givenFile(before);
+    for (const Edit& e : edits) {
+        Write(e.section, e.key, e.value);
+        if (e.key) {
+            EXPECT_EQ(Read(e.section, e.key), e.value ? e.value : "(default)") << e.section << " " << e.key;
+        }
+    }
+}
+
 TEST_F(ProfileTest, WhatIsWrittenReadsBack) {
     const std::string values[] = {"", "0", "C:\\表示\\ソフト.BMP,スクロール", std::string(5000, 'x'), "a=b;c", "ヂズ"};
     for (const std::string& value : values) {
@@ -216,6 +264,7 @@ TEST_F(ProfileTest, AReplacedFileKeepsItsModeAndItsSymbolicLink) {
         ASSERT_EQ(stat((windir_ / "NEW.INI").c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 07777, 0600u) << "umask " << umaskNow;
         std::filesystem::remove(windir_ / "NEW.INI");
+        WritePrivateProfileString(nullptr, nullptr, nullptr, "NEW.INI");  // the next call looks again
     }
 }
 
@@ -238,6 +287,7 @@ TEST_F(ProfileTest, AWriteGoesThroughASymbolicLinkWhoseTargetIsMissing) {
     for (const Case& c : cases) {
         std::filesystem::remove(hostFile());
         std::filesystem::create_symlink(c.link, hostFile());
+        Flush();  // the next call looks at the new link
         EXPECT_EQ(Write("S", "k", "v"), c.target.empty() ? FALSE : TRUE) << c.why;
         EXPECT_TRUE(std::filesystem::is_symlink(hostFile())) << c.why;
         EXPECT_EQ(std::filesystem::read_symlink(hostFile()), c.link) << c.why;
