@@ -5,15 +5,12 @@
 //   sections around the saver's ("replacements" counts how often the file on
 //   disk was replaced; "file_bytes" is its size);
 // - ConfigureDialogOpens: "petal /c" from its start until its dialog is up,
-//   then cancelled, with a music count of 65535 (and of 0, the floor).
+//   then cancelled, with a music count of 65535 (and of 0, the floor): the
+//   count alone, or with its entries, their files there or missing.
 #include <benchmark/benchmark.h>
-
-#include <fcntl.h>
-#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -129,28 +126,34 @@ int ConfigureUntilShown(HINSTANCE instance, HINSTANCE previous, LPSTR, int show)
     return result;
 }
 
-// range(1): 1 when the file was just written (as the dialog finds it after
-// another program's save), 0 when it was written an hour ago.
+// range(1): 0 for the count alone; 1 for as many entries, each with its
+// file there; 2 for as many entries whose files are missing.
 void ConfigureDialogOpens(benchmark::State& state) {
     ScratchWindir windir;
-    const std::string ini = "[Screen Saver.ペタリナ]\r\n曲数=" + std::to_string(state.range(0)) + "\r\n曲1=A.WAV,A\r\n";
-    windir.write(ini);
-    const timespec anHourAgo[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
-    utimensat(AT_FDCWD, windir.ini().c_str(), anHourAgo, 0);
-    for (auto _ : state) {
-        if (state.range(1)) {
-            state.PauseTiming();
-            windir.write(ini);
-            state.ResumeTiming();
+    const auto count = static_cast<int>(state.range(0));
+    std::string ini = "[Screen Saver.ペタリナ]\r\n曲数=" + std::to_string(count) + "\r\n";
+    std::string music = windir.ini() + ".music";
+    if (state.range(1) != 0) {
+        std::filesystem::create_directory(music);
+        layer::dos::SetDrive('M', music);
+        for (int n = 1; n <= count; ++n) {
+            std::string name = "TUNE" + std::to_string(n) + ".WAV";
+            ini += "曲" + std::to_string(n) + "=M:\\" + name + ",曲の名前 " + std::to_string(n) + "\r\n";
+            if (state.range(1) == 1) std::ofstream(music + "/" + name);
         }
+    }
+    windir.write(ini);
+    for (auto _ : state) {
         layer::HeadlessHost host(640, 480, {}, 10'000);
         benchmark::DoNotOptimize(layer::RunProgram(host, PetalResources(), ConfigureUntilShown, "", {}));
     }
+    layer::dos::SetDrive('M', "");
+    std::filesystem::remove_all(music);
 }
 
 }  // namespace
 
 BENCHMARK(WritePictureListAndFlush)->Arg(0)->Arg(1 << 20)->Arg(10 << 20)->Arg(kLargest)->Unit(benchmark::kMillisecond);
-BENCHMARK(ConfigureDialogOpens)->ArgsProduct({{0, 65535}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(ConfigureDialogOpens)->Args({0, 0})->Args({65535, 0})->Args({65535, 1})->Args({65535, 2})->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
