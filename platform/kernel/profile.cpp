@@ -45,6 +45,10 @@ constexpr size_t kMaxCachedFiles = 16;
 // Covers the coarsest file times in use (2 s on FAT) and the lag of the
 // kernel's coarse clock.
 constexpr int64_t kRacyNanoseconds = 3'000'000'000;
+// Where the platform's screen savers keep the encoded password: a file that
+// holds one is written for its owner alone.
+constexpr const char* kPasswordSection = "ScreenSaver";
+constexpr const char* kPasswordKey = "Password";
 
 int64_t Nanoseconds(const timespec& t) { return int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec; }
 
@@ -102,6 +106,11 @@ bool MakeWindowsDirectory() {
     return stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool HoldsPassword(const IniFile& ini) {
+    std::optional<std::string> password = ini.value(kPasswordSection, kPasswordKey);
+    return password && !password->empty();
+}
+
 class ProfileCache {
 public:
     static ProfileCache& instance() {
@@ -124,6 +133,12 @@ public:
         // Written here and not yet on disk, what was written is the file;
         // looked at in this batch, it is what was seen.
         if (it != entries_.end() && (it->second.pending || it->second.verified)) return {it->second.ini.get(), true};
+        // A link that may have been planted is not followed, for reading
+        // either: what it leads to is not this user's settings.
+        if (!dos::FileBehindLinks(hostPath)) {
+            entries_.erase(hostPath);
+            return {&empty_, false};
+        }
         struct stat st;
         if (stat(hostPath.c_str(), &st) != 0) {
             bool missing = errno == ENOENT || errno == ENOTDIR;
@@ -230,14 +245,16 @@ private:
 
     // Replaces the file on disk with the batch. When that fails, the writes
     // of the batch are dropped, the file stays as it was, and the next flush
-    // of the file says so.
+    // of the file says so. A file that holds a password is made its owner's
+    // alone, whatever its mode was; any other keeps its mode.
     bool writeOut(Entries::iterator it) {
         Entry& entry = it->second;
         entry.pending = false;
         std::string bytes = entry.ini->bytes();
+        dos::FileAccess readers = HoldsPassword(*entry.ini) ? dos::FileAccess::OwnerOnly : dos::FileAccess::AsItWas;
         struct stat st;
         bool stored = (!entry.inWindowsDirectory || MakeWindowsDirectory()) &&
-                      dos::ReplaceFile(it->first, bytes) && stat(it->first.c_str(), &st) == 0;
+                      dos::ReplaceFile(it->first, bytes, readers) && stat(it->first.c_str(), &st) == 0;
         if (!stored) {
             failed_.insert(it->first);
             entries_.erase(it);

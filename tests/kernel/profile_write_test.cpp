@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <set>
 #include <vector>
@@ -265,6 +266,93 @@ TEST_F(ProfileTest, AReplacedFileKeepsItsModeAndItsSymbolicLink) {
         EXPECT_EQ(st.st_mode & 07777, 0600u) << "umask " << umaskNow;
         std::filesystem::remove(windir_ / "NEW.INI");
         WritePrivateProfileString(nullptr, nullptr, nullptr, "NEW.INI");  // the next call looks again
+    }
+}
+
+mode_t ModeOf(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+mode_t tempMode = 0;  // of the replacement, once its bytes are in it
+
+void NoteTempMode(dos::WriteStep step) {
+    if (step != dos::WriteStep::TempWritten) return;
+    for (const auto& entry : std::filesystem::directory_iterator(dos::WindowsDirectory()))
+        if (entry.path().filename().string().starts_with(".")) tempMode = ModeOf(entry.path());
+}
+
+// The encoded password makes a file its owner's alone, from the moment the
+// replacement holds it; a file without one keeps its mode.
+TEST_F(ProfileTest, AFileThatHoldsAPasswordIsWrittenForItsOwnerAlone) {
+    struct Case {
+        const char* why;
+        std::string before;
+        const char* section;
+        const char* key;
+        const char* value;
+        mode_t after;
+    };
+    const Case cases[] = {
+        {"a password written", "[S]\r\nk=1\r\n", "ScreenSaver", "Password", "ABC", 0600},
+        {"another key of a file with a password", "[ScreenSaver]\r\nPassword=ABC\r\n", "S", "k", "1", 0600},
+        {"a file without a password", "[S]\r\nk=1\r\n", "S", "k", "2", 0644},
+        {"an empty password", "[S]\r\nk=1\r\n", "screensaver", "password", "", 0644},
+    };
+    dos::SetWriteStepHook(NoteTempMode);
+    for (const Case& c : cases) {
+        givenFile(c.before);
+        ASSERT_EQ(chmod(hostFile().c_str(), 0644), 0);
+        tempMode = 0;
+        EXPECT_TRUE(Write(c.section, c.key, c.value)) << c.why;
+        ASSERT_TRUE(Flush()) << c.why;
+        EXPECT_EQ(ModeOf(hostFile()), c.after) << c.why;
+        EXPECT_EQ(tempMode, c.after) << c.why;
+    }
+    dos::SetWriteStepHook(nullptr);
+}
+
+// A link in the Windows directory that belongs neither to the user nor to
+// the directory's owner may have been planted by someone else: it is not
+// followed, for reading or writing, so the file it leads to stays as it was.
+TEST_F(ProfileTest, ALinkThatBelongsToSomeoneElseIsNeitherFollowedNorWritten) {
+    constexpr uid_t kNobody = 65534;
+    std::string victim = windir_ / "home/.profile";
+    WriteBytes(victim, "[S]\r\nk=mine\r\n");
+    struct Case {
+        const char* why;
+        mode_t folder;
+        uid_t folderOwner;
+        uid_t linkOwner;
+        bool followed;
+    };
+    const Case cases[] = {
+        {"another user's link in a shared sticky folder", 01777, geteuid(), kNobody, false},
+        {"another user's link in a folder of a third", 0777, 1, kNobody, false},
+        {"the folder owner's link", 01777, kNobody, kNobody, true},
+        {"the user's own link", 01777, kNobody, geteuid(), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        std::string shared = windir_ / "shared";
+        std::filesystem::remove_all(shared);
+        std::filesystem::create_directory(shared);
+        ASSERT_EQ(chmod(shared.c_str(), c.folder), 0);
+        std::string link = shared + "/" + kFile;
+        std::filesystem::create_symlink(victim, link);
+        if (lchown(link.c_str(), c.linkOwner, static_cast<gid_t>(-1)) != 0 ||
+            chown(shared.c_str(), c.folderOwner, static_cast<gid_t>(-1)) != 0) {
+            GTEST_SKIP() << "giving a link to another user needs root: " << std::strerror(errno);
+        }
+        dos::SetWindowsDirectory(shared);
+        Flush();
+        EXPECT_EQ(Read("S", "k"), c.followed ? "mine" : "(default)");
+        EXPECT_EQ(Write("S", "k", "theirs"), c.followed ? TRUE : FALSE);
+        Flush();
+        EXPECT_EQ(ReadBytes(victim), c.followed ? "[S]\r\nk=theirs\r\n" : "[S]\r\nk=mine\r\n");
+        EXPECT_TRUE(std::filesystem::is_symlink(link));
+        WriteBytes(victim, "[S]\r\nk=mine\r\n");
+        dos::SetWindowsDirectory(windir_.path());
     }
 }
 
