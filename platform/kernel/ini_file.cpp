@@ -73,6 +73,14 @@ bool IsShiftJis(std::string_view s) {
     return true;
 }
 
+// The UTF-8 form of a Shift-JIS text, when it reads back as the same bytes.
+std::optional<std::string> AsUtf8(std::string_view sjis) {
+    if (IsAscii(sjis)) return std::string(sjis);
+    std::string utf8 = cp932::ToUtf8(sjis);
+    if (cp932::FromUtf8(utf8) != sjis) return std::nullopt;
+    return utf8;
+}
+
 // Which encoding a file's text is in. A text that is valid UTF-8 and holds a
 // character beyond ASCII is taken for UTF-8 first: Shift-JIS text is hardly
 // ever valid UTF-8 (its usual lead bytes, 0x81 to 0x9F, cannot start a UTF-8
@@ -256,23 +264,26 @@ bool IniFile::set(std::string_view section, std::string_view key, std::string_vi
         Key& k = s->keys[static_cast<size_t>(found - s->keys.data())];
         Line& line = lines_[k.line];
         if (valueOf(k) == AsRead(value)) return true;
-        if (line.utf8 && !IsShiftJis(value)) return false;
-        std::string written = line.utf8 ? cp932::ToUtf8(value) : std::string(value);
-        std::string text = std::string(line.text.substr(0, k.valueBegin)) + written +
+        std::optional<std::string> written = line.utf8 ? AsUtf8(value) : std::string(value);
+        if (!written) return false;
+        std::string text = std::string(line.text.substr(0, k.valueBegin)) + *written +
                            std::string(line.text.substr(k.valueEnd));
         line.text = keep(std::move(text));
         // The value's offsets as a fresh read would take them: without its blanks.
-        std::string_view stored = text::TrimBlanks(line.text.substr(k.valueBegin, written.size()));
+        std::string_view stored = text::TrimBlanks(line.text.substr(k.valueBegin, written->size()));
         k.valueBegin = static_cast<uint32_t>(stored.data() - line.text.data());
         k.valueEnd = k.valueBegin + static_cast<uint32_t>(stored.size());
         ++revision_;
         return true;
     }
     bool utf8 = writeUtf8_;
-    if (utf8 && (!IsShiftJis(keyName) || !IsShiftJis(value) || (!s && !IsShiftJis(sectionName)))) return false;
-    auto written = [utf8](std::string_view text) { return utf8 ? cp932::ToUtf8(text) : std::string(text); };
+    auto written = [utf8](std::string_view text) { return utf8 ? AsUtf8(text) : std::string(text); };
+    std::optional<std::string> keyText = written(keyName);
+    std::optional<std::string> valueText = written(value);
+    std::optional<std::string> sectionText = s ? std::string() : written(sectionName);
+    if (!keyText || !valueText || !sectionText) return false;
     if (!s) {
-        uint32_t header = insertLine(kEnd, "[" + written(sectionName) + "]", utf8);
+        uint32_t header = insertLine(kEnd, "[" + *sectionText + "]", utf8);
         lines_[header].header = true;
         sectionIndex_[text::FoldCase(sectionName)].push_back(static_cast<uint32_t>(sections_.size()));
         s = &sections_.emplace_back(header);
@@ -280,7 +291,7 @@ bool IniFile::set(std::string_view section, std::string_view key, std::string_vi
     // Keys removed at the end of the section are gone from its index already.
     while (!s->keys.empty() && s->keys.back().removed) s->keys.pop_back();
     uint32_t after = s->keys.empty() ? s->header : s->keys.back().line;
-    addKey(*s, insertLine(after, written(keyName) + '=' + written(value), utf8));
+    addKey(*s, insertLine(after, *keyText + '=' + *valueText, utf8));
     ++revision_;
     return true;
 }
