@@ -142,6 +142,10 @@ void IniFile::parse() {
     }
 }
 
+bool IniFile::readsAsUtf8(std::string_view line) const {
+    return encoding_ == Encoding::Mixed && !IsAscii(line) && IsUtf8(line);
+}
+
 std::string IniFile::shiftJis(const Line& line, size_t begin, size_t end) const {
     std::string_view part = line.text.substr(begin, end - begin);
     return line.utf8 && !IsAscii(part) ? cp932::FromUtf8(part) : std::string(part);
@@ -268,6 +272,7 @@ bool IniFile::set(std::string_view section, std::string_view key, std::string_vi
         if (!written) return false;
         std::string text = std::string(line.text.substr(0, k.valueBegin)) + *written +
                            std::string(line.text.substr(k.valueEnd));
+        if (!line.utf8 && readsAsUtf8(text)) return false;
         line.text = keep(std::move(text));
         // The value's offsets as a fresh read would take them: without its blanks.
         std::string_view stored = text::TrimBlanks(line.text.substr(k.valueBegin, written->size()));
@@ -282,8 +287,11 @@ bool IniFile::set(std::string_view section, std::string_view key, std::string_vi
     std::optional<std::string> valueText = written(value);
     std::optional<std::string> sectionText = s ? std::string() : written(sectionName);
     if (!keyText || !valueText || !sectionText) return false;
+    std::string keyLine = *keyText + '=' + *valueText;
+    std::string headerLine = "[" + *sectionText + "]";
+    if (!utf8 && (readsAsUtf8(keyLine) || (!s && readsAsUtf8(headerLine)))) return false;
     if (!s) {
-        uint32_t header = insertLine(kEnd, "[" + *sectionText + "]", utf8);
+        uint32_t header = insertLine(kEnd, std::move(headerLine), utf8);
         lines_[header].header = true;
         sectionIndex_[text::FoldCase(sectionName)].push_back(static_cast<uint32_t>(sections_.size()));
         s = &sections_.emplace_back(header);
@@ -291,7 +299,7 @@ bool IniFile::set(std::string_view section, std::string_view key, std::string_vi
     // Keys removed at the end of the section are gone from its index already.
     while (!s->keys.empty() && s->keys.back().removed) s->keys.pop_back();
     uint32_t after = s->keys.empty() ? s->header : s->keys.back().line;
-    addKey(*s, insertLine(after, *keyText + '=' + *valueText, utf8));
+    addKey(*s, insertLine(after, std::move(keyLine), utf8));
     ++revision_;
     return true;
 }

@@ -55,7 +55,8 @@ public:
     // back as the key reads already leaves the line as it is (so a UTF-8
     // value that Shift-JIS cannot spell survives being written back as
     // read). False, with nothing changed, for a name or value that cannot be
-    // stored, or that is not Shift-JIS where the line is to be UTF-8. New
+    // stored, or that is not Shift-JIS where the line is to be UTF-8 (or, in
+    // a file of neither encoding, whose Shift-JIS would read as UTF-8). New
     // lines end in CR LF.
     bool set(std::string_view section, std::string_view key, std::string_view value);
     // Every line of that key in the first section of that name, so that the
@@ -95,6 +96,11 @@ private:
     };
 
     void parse();
+    // Whether a line of that text would be read as UTF-8, whatever it was
+    // written as: in a file of neither encoding, a line reads as UTF-8 when
+    // it is valid UTF-8 beyond ASCII. Such a text cannot be stored in
+    // Shift-JIS so that it reads back the same.
+    bool readsAsUtf8(std::string_view line) const;
     // A line's text with the name or value at [begin, end) as Shift-JIS.
     std::string shiftJis(const Line& line, size_t begin, size_t end) const;
     const Section* findSection(std::string_view name) const;
