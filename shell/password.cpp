@@ -14,17 +14,17 @@ namespace {
 // as long as storing and checking use the same.
 constexpr BYTE kPasswordFiller = '!';
 
-// The protection flag and the stored password as the saver last read them:
-// at its start, then at each attempt to end it. A read that cannot be done
-// (the file gone, emptied, unreadable or too large) finds no key and keeps
-// them, so that nothing done to the file opens a protected saver; a file
-// that can be read still counts, so a password changed meanwhile is the one
-// asked for.
-struct ProtectionState {
+// Module state, named as all of the program's is (settings.h): the
+// protection flag and the stored password as the saver last read them, at
+// its start, then at each attempt to end it. A read that cannot be done (the
+// file gone, emptied, unreadable or too large) finds no key and keeps them,
+// so that nothing done to the file opens a protected saver; a file that can
+// be read still counts, so a password changed meanwhile is the one asked for.
+struct PasswordCheckState {
     WORD flag;
     char stored[kPasswordLength + 1];
 };
-ProtectionState s_protection;
+PasswordCheckState PasswordCheck;
 
 bool IsAllowed(BYTE c) {
     if (c == '=' || c == '[' || c == ']') return false;
@@ -79,23 +79,23 @@ void EncodePassword(LPSTR text) {
 }
 
 void KeepProtectionAtStart() {
-    s_protection.flag =
-        static_cast<WORD>(GetPrivateProfileInt(g_shell.sectionName, EngineStrings.protectionKey, 0, EngineStrings.iniFile));
-    GetPrivateProfileString(EngineStrings.passwordSection, EngineStrings.passwordKey, "", s_protection.stored,
-                            sizeof s_protection.stored, EngineStrings.iniFile);
+    PasswordCheck.flag =
+        static_cast<WORD>(GetPrivateProfileInt(Shell.sectionName, EngineStrings.protectionKey, 0, EngineStrings.iniFile));
+    GetPrivateProfileString(EngineStrings.passwordSection, EngineStrings.passwordKey, "", PasswordCheck.stored,
+                            sizeof PasswordCheck.stored, EngineStrings.iniFile);
 }
 
 void ReadPasswordToCheck(LPSTR buffer) {
-    GetPrivateProfileString(EngineStrings.passwordSection, EngineStrings.passwordKey, s_protection.stored, buffer,
+    GetPrivateProfileString(EngineStrings.passwordSection, EngineStrings.passwordKey, PasswordCheck.stored, buffer,
                             kPasswordLength + 1, EngineStrings.iniFile);
-    lstrcpy(s_protection.stored, buffer);
+    lstrcpy(PasswordCheck.stored, buffer);
 }
 
 BOOL CheckPassword(HWND saverWindow) {
     HINSTANCE instance = GetWindowWord(saverWindow, GWW_HINSTANCE);
-    s_protection.flag = static_cast<WORD>(
-        GetPrivateProfileInt(g_shell.sectionName, EngineStrings.protectionKey, s_protection.flag, EngineStrings.iniFile));
-    if (s_protection.flag == 0) return 1;
+    PasswordCheck.flag = static_cast<WORD>(
+        GetPrivateProfileInt(Shell.sectionName, EngineStrings.protectionKey, PasswordCheck.flag, EngineStrings.iniFile));
+    if (PasswordCheck.flag == 0) return 1;
     FARPROC proc = MakeProcInstanceOf(DLGGETPASSWORD, instance);
     if (!proc) return 0;
     int result = DialogBox(instance, MAKEINTRESOURCE(kDlgGetPassword), saverWindow, ProcAs<DLGPROC>(proc));
