@@ -24,6 +24,7 @@
 #include "resources/resource_ids.h"
 #include "resources/resources.h"
 #include "settings/settings.h"
+#include "shell/entry.h"
 
 namespace {
 
