@@ -30,6 +30,9 @@ bool StartVideo(bool saver, std::string* error) {
     // The window's pixels go to the X server as they are: an accelerated
     // framebuffer would start a GL driver and its threads for nothing.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // The display still sleeps while petal runs: SDL would otherwise suspend
+    // the X server's own screen saver and its power saving for as long.
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     // SDL opens X's input method as it starts, and X's own one reads the
     // locale's whole table of compose sequences first. The saver keeps the
     // input method off, its keys type their own characters: it starts with
