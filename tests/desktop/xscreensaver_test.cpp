@@ -119,4 +119,82 @@ TEST_F(XScreenSaverModule, FollowsTheSizeOfTheDaemonsWindow) {
     EXPECT_EQ(petal.process().waitExit(), 0) << petal.log();
 }
 
+// A window id as the screen-saver programs write one.
+std::string Hex(unsigned long window) {
+    char id[32];
+    std::snprintf(id, sizeof id, "0x%lx", window);
+    return id;
+}
+
+// The settings programs of the desktop run the saver in a window of their
+// own (XScreenSaver's preview: `petal /s --window-id 0x600E22`), a daemon
+// may ask for the root window, which its own window then stands for: petal
+// draws there, shows no dialog and leaves the rest of the screen alone.
+TEST_F(XScreenSaverModule, DrawsIntoTheWindowItsOptionsName) {
+    const desktop_test::Box quarter{0, 0, x.width() / 2, x.height() / 2};
+    const desktop_test::Box other{x.width() / 2, x.height() / 2, x.width() / 2, x.height() / 2};
+    const desktop_test::Box screen{0, 0, x.width(), x.height()};
+    enum Windows { kNone, kPreview, kBoth };
+    struct Case {
+        std::string options;  // $W: the preview's window
+        Windows windows;      // kBoth: XSCREENSAVER_WINDOW names the other
+        desktop_test::Box red;
+    };
+    const Case cases[] = {
+        {"/s --window-id 0x$W", kPreview, quarter},
+        {"-S -window-id $W --an-option-of-another-host", kPreview, quarter},
+        {"s --root --window-id 0x$W", kBoth, quarter},  // the window named over the daemon's
+        {"/s --root", kBoth, other},
+        {"/s -root", kNone, screen},
+    };
+    for (const Case& c : cases) {
+        x.setRootColour(0x000000);
+        unsigned long preview = c.windows >= kPreview ? x.createWindow(quarter.width, quarter.height) : 0;
+        unsigned long daemon = c.windows == kBoth ? x.createWindow(other.width, other.height, other.x, other.y) : 0;
+        std::string line = std::regex_replace(c.options, std::regex(R"(0x\$W)"), Hex(preview));
+        line = std::regex_replace(line, std::regex(R"(\$W)"), std::to_string(preview));
+        SCOPED_TRACE(line);
+        std::vector<std::string> env;
+        if (daemon) env.push_back("XSCREENSAVER_WINDOW=" + Hex(daemon));
+        desktop_test::Petal petal(x, dir, line, env);
+        const size_t area = static_cast<size_t>(c.red.width) * c.red.height;
+        auto shown = [&] {
+            desktop_test::Screenshot shot = x.grab();
+            return shot.count(desktop_test::kRed) == area && shot.at(c.red.x, c.red.y) == desktop_test::kRed &&
+                   shot.at(c.red.x + c.red.width - 1, c.red.y + c.red.height - 1) == desktop_test::kRed;
+        };
+        EXPECT_TRUE(WaitUntil(shown)) << petal.log() << "red pixels: " << x.grab().count(desktop_test::kRed);
+        EXPECT_TRUE(x.windowsNamed("TORVA Engine").empty()) << "a dialog opened";
+        petal.process().signal(SIGTERM);
+        EXPECT_EQ(petal.process().waitExit(), 0) << petal.log();
+        for (unsigned long w : {preview, daemon})
+            if (w) x.destroyWindow(w);
+    }
+}
+
+// A window id that names no window is refused with the reason, before
+// anything shows.
+TEST_F(XScreenSaverModule, AWindowIdThatIsNoWindowIsRefused) {
+    struct Case {
+        std::string commandLine;
+        std::vector<std::string> env;
+        std::string says;
+    };
+    const Case cases[] = {
+        {"/s --window-id", {}, "petal: --window-id needs a window id"},
+        {"/s -window-id 12z", {}, "petal: -window-id: 12z is not a window id"},
+        {"/s --window-id 0x", {}, "petal: --window-id: 0x is not a window id"},
+        {"/s --window-id 0x123456789", {}, "petal: --window-id: 0x123456789 is not a window id"},
+        {"/s", {"XSCREENSAVER_WINDOW=junk"}, "petal: XSCREENSAVER_WINDOW: junk is not a window id"},
+        {"/s --window-id 0x1fffffff", {}, "there is no window 0x1fffffff on the display"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.commandLine);
+        desktop_test::Petal petal(x, dir, c.commandLine, c.env);
+        EXPECT_EQ(petal.process().waitExit(), 1);
+        EXPECT_NE(petal.log().find(c.says), std::string::npos) << petal.log();
+        std::filesystem::remove(dir / "petal.log");
+    }
+}
+
 }  // namespace
