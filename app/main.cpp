@@ -35,10 +35,11 @@ bool AsksForHelp(int argc, char** argv) {
     return a == "--help" || a == "-h" || a == "-?";
 }
 
-// Another petal of the same user holds the lock while it runs. The lock
-// stays held for the life of the process.
+// Another petal of the same user on the same display holds the lock while
+// it runs. The lock stays held for the life of the process.
 bool AnotherInstanceRuns() {
-    static petal::InstanceLock lock = petal::AcquireInstanceLock(std::getenv("XDG_RUNTIME_DIR"), "/tmp");
+    static petal::InstanceLock lock =
+        petal::AcquireInstanceLock(std::getenv("XDG_RUNTIME_DIR"), "/tmp", std::getenv("DISPLAY"));
     if (lock.state == petal::InstanceLock::State::Untrusted)
         std::fprintf(stderr, "petal: %s; running without the single-instance check\n", lock.why.c_str());
     return lock.state == petal::InstanceLock::State::HeldByAnother;
@@ -154,6 +155,11 @@ int main(int argc, char** argv) {
     // program decides how many run (an XScreenSaver daemon one a screen, and
     // the next may start while the last is ending).
     options.previousInstance = !window && AnotherInstanceRuns();
+    if (saver && options.previousInstance) {
+        const char* display = std::getenv("DISPLAY");
+        std::fprintf(stderr, "petal: the saver does not start: another petal of yours runs%s%s\n",
+                     display && *display ? " on display " : "", display && *display ? display : "");
+    }
     std::string error;
     std::unique_ptr<layer::SdlHost> host = !saver ? layer::SdlHost::OpenDesktopWindows(640, 480, &error)
                                            : window ? layer::SdlHost::OpenInWindow(*window, &error)

@@ -429,6 +429,8 @@ int XServer::xdotool(const std::string& command, const std::vector<std::string>&
 Petal::Petal(const XServer& x, const petal_test::ScratchDir& dir, const std::string& commandLine,
              const std::vector<std::string>& env, const ProcessOptions& options)
     : dir_(dir), logName_("petal.log") {
+    // Each petal a test starts writes a log of its own.
+    for (int n = 2; std::filesystem::exists(dir / logName_); ++n) logName_ = "petal-" + std::to_string(n) + ".log";
     std::filesystem::create_directories(dir / "windows");
     std::filesystem::create_directories(dir / "pics");
     std::filesystem::create_directories(dir / "run");

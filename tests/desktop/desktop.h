@@ -176,7 +176,7 @@ private:
 
 // petal on the server, with settings, pictures and lock of its own in dir:
 // windows/ is its Windows directory, drive D: is pics/. The command line is
-// split at its blanks, as a shell splits it.
+// split at its blanks, as a shell splits it. Each writes a log of its own.
 class Petal {
 public:
     Petal(const XServer& x, const petal_test::ScratchDir& dir, const std::string& commandLine,

@@ -193,7 +193,6 @@ TEST_F(XScreenSaverModule, AWindowIdThatIsNoWindowIsRefused) {
         desktop_test::Petal petal(x, dir, c.commandLine, c.env);
         EXPECT_EQ(petal.process().waitExit(), 1);
         EXPECT_NE(petal.log().find(c.says), std::string::npos) << petal.log();
-        std::filesystem::remove(dir / "petal.log");
     }
 }
 
