@@ -27,7 +27,8 @@ const char kUsage[] =
     "  anything else    open the configuration dialog too\n"
     "  --help, -h, -?   show this and end\n"
     "Settings: CONTROL.INI in $PETAL_WINDIR, else $XDG_CONFIG_HOME/petal, else ~/.config/petal.\n"
-    "Drives: PETAL_DRIVES=\"D=/home/me/pictures;E=/media/cdrom\". See petal(1).\n";
+    "Drives: a line such as D=/home/me/pictures in CONTROL.INI's [petal] section;\n"
+    "  PETAL_DRIVES=\"D=/home/me/pictures;E=/media/cdrom\" for one run. See petal(1).\n";
 
 bool AsksForHelp(int argc, char** argv) {
     if (argc != 2) return false;
@@ -104,21 +105,17 @@ std::vector<std::string> Words(const std::string& line) {
     return words;
 }
 
-// PETAL_DRIVES="D=/home/me/pictures:HOLIDAY;E=/media/cd" maps drive letters to
-// directories, each with the volume label it shows when one is given.
-void MapDrivesFromEnvironment() {
-    const char* drives = std::getenv("PETAL_DRIVES");
-    if (!drives) return;
-    std::string all = drives;
-    size_t start = 0;
-    while (start <= all.size()) {
-        size_t end = all.find(';', start);
-        if (end == std::string::npos) end = all.size();
-        std::string item = all.substr(start, end - start);
-        if (item.size() >= 3 && item[1] == '=' && !layer::dos::MapDrive(item))
+// The drive map kept in the settings, then PETAL_DRIVES over it for this
+// run ("D=/home/me/pictures:HOLIDAY;E=/media/cd"), then the working
+// directory as the current drive and directory.
+void MapDrives() {
+    for (const std::string& item : layer::dos::MapDrivesFromSettings())
+        std::fprintf(stderr, "petal: %s [%s]: cannot map %s\n", layer::dos::kDriveMapFile,
+                     layer::dos::kDriveMapSection, item.c_str());
+    if (const char* drives = std::getenv("PETAL_DRIVES"))
+        for (const std::string& item : layer::dos::MapDriveList(drives))
             std::fprintf(stderr, "petal: PETAL_DRIVES: cannot map %s\n", item.c_str());
-        start = end + 1;
-    }
+    layer::dos::EnterWorkingDirectory();
 }
 
 }  // namespace
@@ -138,8 +135,7 @@ int main(int argc, char** argv) {
     // The saver's switch is the first word; the desktop's screen-saver
     // programs add options of their own after it, which the program never sees.
     std::vector<std::string> words = Words(sjis);
-    const bool saver = !words.empty() && (lstrcmpi(words[0].c_str(), "/s") == 0 ||
-                                          lstrcmpi(words[0].c_str(), "-s") == 0 || lstrcmpi(words[0].c_str(), "s") == 0);
+    const bool saver = !words.empty() && IsSaverSwitch(words[0].c_str());
     std::optional<unsigned long> window;
     if (saver) {
         sjis = words[0];
@@ -149,7 +145,7 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    MapDrivesFromEnvironment();
+    MapDrives();
     layer::RunOptions options;
     // Drawing into another program's window, petal is its module: that
     // program decides how many run (an XScreenSaver daemon one a screen, and

@@ -409,6 +409,7 @@ constexpr WORD VK_NOCODE = 0xFF;
 
 // Key-state bits in the lParam of keyboard messages.
 constexpr LPARAM KF_ALTDOWN_LPARAM = 0x20000000;
+constexpr LPARAM KF_REPEAT_LPARAM = 0x40000000;  // the key was down before: a repeat
 constexpr LPARAM KF_UP_LPARAM = static_cast<LPARAM>(0xC0000000u);
 
 // Hooks.

@@ -177,7 +177,7 @@ HWND WindowFromPoint(POINT point) { return Wm().windowFromPoint(point.x, point.y
 HWND GetParent(HWND hwnd) {
     Window* w = Wm().find(hwnd);
     if (!w) return 0;
-    return (w->style & WS_CHILD) ? w->parent : w->owner;
+    return w->isChild() ? w->parent : w->owner;
 }
 
 HWND GetDesktopWindow() { return Wm().desktop(); }
@@ -302,7 +302,7 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
     Wm().validate(*w, nullptr);
     // A child's frame lies in its parent's client area, which the parent may
     // have just painted over: it is drawn again with the child.
-    if ((w->style & WS_CHILD) && !(Wm().insets(*w) == Rect{})) Wm().paintNonClient(*w);
+    if (w->isChild() && !(Wm().insets(*w) == Rect{})) Wm().paintNonClient(*w);
     HDC hdc = Wm().getDC(*w, true);
     ps->hdc = hdc;
     ps->rcPaint = ToRECT(update);

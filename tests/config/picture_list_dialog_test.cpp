@@ -676,4 +676,20 @@ TEST_F(PictureListDialog, NoMemoryAtTheOpeningEndsItAndKeepsTheList) {
     EXPECT_EQ(ini(), stored);
 }
 
+// Without memory for the in-memory list at OK (here it has no block, as
+// when it could not be read), that is said on two lines and the dialog ends
+// all the same: the list was written.
+TEST_F(PictureListDialog, NoMemoryForTheInMemoryListAtOkIsSaid) {
+    givenIni(Pictures(2));
+    std::map<uint64_t, std::function<void()>> actions;
+    actions[390] = [] {
+        FreePictureList(&SaverSettings);
+        layer::Accounting::instance().failNth(layer::Resource::GlobalBlock, 1);
+    };
+    Run(Open(100) + Click(400, Button(IDOK)) + At(600, "key RETURN") + At(800, "key ESCAPE"), {500, 700}, actions);
+    EXPECT_EQ(At(500).boxText, "メモリ不足です。\nこれ以上の追加はできません。");
+    EXPECT_FALSE(At(700).shown);
+    EXPECT_EQ(ini(), Pictures(2) + "おまかせモード=0\r\n");
+}
+
 }  // namespace

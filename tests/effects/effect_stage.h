@@ -223,16 +223,17 @@ inline uint64_t Fingerprint(const layer::Surface& s) {
     return h;
 }
 
-// Sets the transition colour for a test and puts the setting back after it.
-class ColourSetting {
+// Lends the steps a transition colour, black or white, as the controller
+// does, for a test, and puts the colour back after it.
+class LentColour {
 public:
-    explicit ColourSetting(WORD black) : saved_(SaverSettings.blackTransition) { SaverSettings.blackTransition = black; }
-    ~ColourSetting() { SaverSettings.blackTransition = saved_; }
-    ColourSetting(const ColourSetting&) = delete;
-    ColourSetting& operator=(const ColourSetting&) = delete;
+    explicit LentColour(bool black) : saved_(TransitionColour) { TransitionColour = black ? BLACKNESS : WHITENESS; }
+    ~LentColour() { TransitionColour = saved_; }
+    LentColour(const LentColour&) = delete;
+    LentColour& operator=(const LentColour&) = delete;
 
 private:
-    WORD saved_;
+    DWORD saved_;
 };
 
 }  // namespace effects_test

@@ -1,5 +1,4 @@
-// The step protocol for every effect: step counts, the transition colour,
-// the midpoint tick, a screen all in colour at the midpoint and all new
+// The step protocol for every effect: step counts, the midpoint tick, a screen all in colour at the midpoint and all new
 // picture at the end, cover steps that never read the next picture copy, and
 // nothing kept from one change to the next.
 #include "tests/effects/effect_stage.h"
@@ -18,13 +17,6 @@ TEST(EffectStepCount, StepsOfEachEffect) {
         {kEffectStaircaseWipe, 20}, {kEffectNone, 0}, {300, 0}, {306, 0}, {0xFFFF, 0},
     };
     for (const Case& c : cases) EXPECT_EQ(EffectStepCount(c.effect), c.steps) << c.effect;
-}
-
-TEST(TransitionColour, BlackUnlessTheSettingIsZero) {
-    for (WORD value : {0, 1, 2, 0xFFFF}) {
-        ColourSetting setting(value);
-        EXPECT_EQ(TransitionColour(), value == 0 ? WHITENESS : BLACKNESS) << value;
-    }
 }
 
 struct EffectCase {
@@ -55,7 +47,7 @@ bool IsPicture(uint32_t pixel, uint32_t salt) { return (pixel & 0xC00000) == sal
 
 TEST(EffectProtocol, CoverInColourThenRevealTheNextPicture) {
     for (const Screen& size : kScreens) {
-        ColourSetting setting(size.black);
+        LentColour lent(size.black);
         const uint32_t colour = size.black ? kBlack : kWhite;
         Stage stage(size.width, size.height);
         for (const EffectCase& e : kEffects) {
@@ -115,7 +107,7 @@ std::vector<uint64_t> Frames(Stage& stage, EffectId effect, ChangeOptions option
 
 TEST(EffectProtocol, CoverNeverReadsTheNextCopyAndChangesStartAfresh) {
     for (const Screen& size : {Screen{640, 350, 1}, Screen{643, 200, 0}}) {
-        ColourSetting setting(size.black);
+        LentColour lent(size.black);
         Stage stage(size.width, size.height);
         for (const EffectCase& e : kEffects) {
             SCOPED_TRACE(Name(e.effect, size));
@@ -132,7 +124,7 @@ TEST(EffectProtocol, CoverNeverReadsTheNextCopyAndChangesStartAfresh) {
 // and every change still reaches its midpoint and its end.
 TEST(EffectProtocol, TinyScreens) {
     for (const Screen& size : {Screen{1, 1, 1}, Screen{7, 5, 0}, Screen{15, 15, 1}, Screen{9, 19, 1}}) {
-        ColourSetting setting(size.black);
+        LentColour lent(size.black);
         Stage stage(size.width, size.height);
         for (const EffectCase& e : kEffects) {
             SCOPED_TRACE(Name(e.effect, size));
@@ -146,7 +138,7 @@ TEST(EffectProtocol, TinyScreens) {
 
 TEST(Standard, ColourThenTheWholeNewPicture) {
     for (WORD black : {1, 0}) {
-        ColourSetting setting(black);
+        LentColour lent(black);
         Stage stage(640, 480);
         const layer::Rect all{0, 0, 640, 480};
         RunAgainstModel(stage, kEffectStandard, black ? kBlack : kWhite, [&](int tick, WORD, WORD) {

@@ -90,11 +90,11 @@ void Probe(HWND, UINT, UINT, DWORD now) {
 }
 
 int ChangePasswordEntry(HINSTANCE instance, HINSTANCE, LPSTR, int) {
-    g_shell.instance = instance;
-    LoadString(instance, kStrSectionName, g_shell.sectionName, sizeof g_shell.sectionName);
-    SetSettingsSection(instance, g_shell.sectionName);
-    g_shell.helpMessage = RegisterWindowMessage(g_shell.sectionName);
-    g_shell.previousHook = SetWindowsHook(WH_MSGFILTER, HELPMESSAGEFILTERHOOKFUNCTION);
+    Shell.instance = instance;
+    LoadString(instance, kStrSectionName, Shell.sectionName, sizeof Shell.sectionName);
+    SetSettingsSection(instance, Shell.sectionName);
+    Shell.helpMessage = RegisterWindowMessage(Shell.sectionName);
+    Shell.previousHook = SetWindowsHook(WH_MSGFILTER, HELPMESSAGEFILTERHOOKFUNCTION);
     LoadEngineStrings();
     UINT timer = SetTimer(0, 0, 10, Probe);
     FARPROC proc = MakeProcInstanceOf(DLGCHANGEPASSWORD, instance);

@@ -1,5 +1,6 @@
 // The slide show's own procedures, in the process: the choice of effects,
-// the placement rule, and the palette messages.
+// the transition colour lent to them, the placement rule, and the palette
+// messages.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -9,6 +10,7 @@
 #include "platform/host/headless_host.h"
 #include "platform/torva2/trace.h"
 #include "platform/user/window_manager.h"
+#include "settings/settings.h"
 #include "slideshow/slideshow.h"
 
 namespace {
@@ -26,6 +28,15 @@ TEST(PickRandomEffect, NeverRepeatsAndCoversAllFive) {
         previous = e;
     }
     EXPECT_EQ(seen.size(), 5u);
+}
+
+TEST(TransitionColour, BlackUnlessTheSettingIsZero) {
+    const WORD saved = SaverSettings.blackTransition;
+    for (WORD value : {0, 1, 2, 0xFFFF}) {
+        SaverSettings.blackTransition = value;
+        EXPECT_EQ(SettingTransitionColour(), value == 0 ? WHITENESS : BLACKNESS) << value;
+    }
+    SaverSettings.blackTransition = saved;
 }
 
 TEST(PlacePicture, CentresSmallerPicturesAndClipsLargerOnes) {
