@@ -1,9 +1,10 @@
-// petal as an XScreenSaver module, under the real daemon: with a program list
-// that holds only petal, activating the daemon shows petal's first picture,
-// from the drive its settings map, in the daemon's window, and the daemon
-// ends petal when it unblanks. The
-// daemon runs its modules only for a user other than root; as root the test
-// runs it as nobody.
+// petal as a module of the desktop's screen savers. Under the real
+// XScreenSaver daemon, with a program list that holds only the installed
+// petal, activating the daemon shows petal's first picture, from the drive
+// its settings map, in the daemon's window, and the daemon ends petal when
+// it unblanks. The daemon runs its modules only for a user other than root;
+// as root the test runs it as nobody. The desktop's screen-saver entry, and
+// the options the settings programs give, draw into the window they name.
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <signal.h>
@@ -12,7 +13,9 @@
 
 #include <cstdio>
 #include <fstream>
+#include <iomanip>
 #include <regex>
+#include <sstream>
 
 #include "tests/desktop/saver_fixture.h"
 
@@ -62,8 +65,25 @@ protected:
         return std::nullopt;
     }
 
+    // The build installed into a prefix of the scratch directory, as
+    // `cmake --install` installs it for a user.
+    std::filesystem::path install() {
+        const std::filesystem::path prefix = dir / "prefix";
+        Process p({PETAL_CMAKE, "--install", PETAL_BUILD_DIR, "--prefix", prefix.string()},
+                  desktop_test::Environment({}), (dir / "install.log").string());
+        EXPECT_EQ(p.waitExit(), 0) << dir.read("install.log");
+        return prefix;
+    }
+
     const passwd* user_ = nullptr;
 };
+
+// A window id as the screen-saver programs write one.
+std::string Hex(unsigned long window) {
+    char id[32];
+    std::snprintf(id, sizeof id, "0x%lx", window);
+    return id;
+}
 
 bool Ended(pid_t pid) {
     std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
@@ -77,12 +97,12 @@ TEST_F(XScreenSaverModule, ShowsTheFirstPictureInTheDaemonsWindowAndEndsWithIt) 
     if (getuid() == 0 && prefix.empty()) GTEST_SKIP() << "running as root and there is no user nobody to run the daemon";
     // Protection on: the daemon's input and locking, never a prompt of petal's.
     protect("petal");
-    // The daemon's user may not reach into the build tree: petal and its
-    // leak suppressions go into its home.
-    std::filesystem::create_directories(dir / "bin");
-    std::filesystem::copy_file(PETAL_EXE, dir / "bin/petal");
+    // petal installed as a user installs it, named by its path: the
+    // daemon's PATH need not hold it. The daemon's user may not reach into
+    // the build tree: the leak suppressions go into its home too.
+    const std::filesystem::path installed = install();
     std::filesystem::copy_file(PETAL_LSAN_SUPPRESSIONS, dir / "lsan.supp");
-    dir.write(".xscreensaver", "mode: one\nselected: 0\nprograms: " + (dir / "bin/petal").string() +
+    dir.write(".xscreensaver", "mode: one\nselected: 0\nprograms: " + (installed / "bin/petal").string() +
                                    " /s\ntimeout: 1:00:00\nlock: False\nfade: False\nunfade: False\nsplash: False\n"
                                    "dpmsEnabled: False\n");
     std::filesystem::create_directories(dir / "run");
@@ -109,26 +129,46 @@ TEST_F(XScreenSaverModule, ShowsTheFirstPictureInTheDaemonsWindowAndEndsWithIt) 
     EXPECT_TRUE(WaitUntil([&] { return Ended(*pid); })) << "petal runs on after the daemon unblanked";
 }
 
+// MATE's and Cinnamon's savers run the command of the installed screen-saver
+// entry with XSCREENSAVER_WINDOW naming their window, and nothing of petal's
+// in the environment.
+TEST_F(XScreenSaverModule, TheDesktopsScreenSaverEntryDrawsIntoTheSaversWindow) {
+    const std::filesystem::path installed = install();
+    std::ifstream entry(installed / "share/applications/screensavers/petal.desktop");
+    std::string line;
+    std::vector<std::string> argv;
+    while (std::getline(entry, line)) {
+        if (line.rfind("Exec=", 0) != 0) continue;
+        std::istringstream words(line.substr(5));
+        for (std::string word; words >> std::quoted(word);) argv.push_back(word);
+    }
+    ASSERT_FALSE(argv.empty()) << "the entry has no command";
+    EXPECT_EQ(argv[0], (installed / "bin/petal").string());
+    dir.write(".config/petal/CONTROL.INI",
+              desktop_test::SaverIni({"RED.BMP"}) + "[petal]\r\nD=" + (dir / "pics").string() + "\r\n");
+    unsigned long window = x.createWindow(x.width() / 2, x.height() / 2);
+    Process petal(argv,
+                  desktop_test::Environment({"HOME=" + dir.path().string(), "DISPLAY=" + x.name(),
+                                             "XSCREENSAVER_WINDOW=" + Hex(window),
+                                             "LSAN_OPTIONS=suppressions=" PETAL_LSAN_SUPPRESSIONS}),
+                  (dir / "entry.log").string());
+    const size_t quarter = static_cast<size_t>(x.width() / 2 * (x.height() / 2));
+    EXPECT_TRUE(WaitUntil([&] { return x.grab().count(desktop_test::kRed) == quarter; })) << dir.read("entry.log");
+    petal.signal(SIGTERM);
+    EXPECT_EQ(petal.waitExit(), 0) << dir.read("entry.log");
+}
+
 // The daemon's window may change its size while petal runs (another monitor,
 // another mode): the picture follows it.
 TEST_F(XScreenSaverModule, FollowsTheSizeOfTheDaemonsWindow) {
     unsigned long window = x.createWindow(x.width() / 2, x.height() / 2);
-    char id[32];
-    std::snprintf(id, sizeof id, "0x%lx", window);
-    desktop_test::Petal petal(x, dir, "/s", {std::string("XSCREENSAVER_WINDOW=") + id});
+    desktop_test::Petal petal(x, dir, "/s", {"XSCREENSAVER_WINDOW=" + Hex(window)});
     size_t quarter = static_cast<size_t>(x.width() / 2 * (x.height() / 2));
     ASSERT_TRUE(WaitUntil([&] { return x.grab().count(desktop_test::kRed) == quarter; })) << petal.log();
     x.resizeWindow(window, x.width(), x.height());
     EXPECT_TRUE(WaitUntil([&] { return allRed(); })) << petal.log();
     petal.process().signal(SIGTERM);
     EXPECT_EQ(petal.process().waitExit(), 0) << petal.log();
-}
-
-// A window id as the screen-saver programs write one.
-std::string Hex(unsigned long window) {
-    char id[32];
-    std::snprintf(id, sizeof id, "0x%lx", window);
-    return id;
 }
 
 // The settings programs of the desktop run the saver in a window of their
