@@ -33,6 +33,14 @@ void EnableRowButtons(HWND dialog, BOOL enable) {
     for (int id : kRowButtons) EnableWindow(GetDlgItem(dialog, id), enable);
 }
 
+// A row button that was pressed holds the focus, which a disabled button
+// loses: the list takes it, so that keys still work.
+void DisableRowButtons(HWND dialog) {
+    for (int id : kRowButtons)
+        if (GetFocus() == GetDlgItem(dialog, id)) SetFocus(ListOf(dialog));
+    EnableRowButtons(dialog, FALSE);
+}
+
 // The effect box shows an entry's effect; none for an effect it does not offer.
 void ShowEffect(HWND dialog, EffectId effect) {
     int index = ValidEffect(effect) ? effect - kEffectBlindWipe : -1;
@@ -189,7 +197,7 @@ void Delete(HWND dialog) {
             SendMessage(list, LB_SETITEMDATA, static_cast<WPARAM>(i),
                         reinterpret_cast<LPARAM>(&PictureListDialog.entries[i]));
     }
-    EnableRowButtons(dialog, FALSE);
+    DisableRowButtons(dialog);
     EnableWindow(GetDlgItem(dialog, kPicturesAdd), TRUE);
 }
 
