@@ -65,7 +65,7 @@ std::optional<unsigned long> WindowId(const std::string& text) {
 // when one is given (an XScreenSaver module), else a window of our own
 // over the whole display (nothing). Any other option is some host's own and
 // is left alone. False, with the reason, for a window id that is none.
-bool SaverWindow(const std::vector<std::string>& options, std::optional<unsigned long>* window, std::string* why) {
+bool WindowToDrawInto(const std::vector<std::string>& options, std::optional<unsigned long>* window, std::string* why) {
     bool root = false;
     for (size_t i = 0; i < options.size(); ++i) {
         const std::string& o = options[i];
@@ -140,7 +140,7 @@ int main(int argc, char** argv) {
     if (saver) {
         sjis = words[0];
         std::string why;
-        if (!SaverWindow({words.begin() + 1, words.end()}, &window, &why)) {
+        if (!WindowToDrawInto({words.begin() + 1, words.end()}, &window, &why)) {
             std::fprintf(stderr, "petal: %s\n", why.c_str());
             return 1;
         }
