@@ -1,8 +1,9 @@
 // The SDL host: real windows. Saver mode is one window that covers the whole
 // display, topmost and borderless, or draws into another program's window
-// (an XScreenSaver daemon's, a settings program's preview). In configuration mode the layer's
-// screen is the display and each top-level window of the program is a
-// borderless desktop window of its own, framed by the layer.
+// (an XScreenSaver daemon's, a settings program's preview). In
+// configuration mode the layer's screen is the display and each top-level
+// window of the program is a borderless desktop window of its own, framed
+// by the layer.
 #pragma once
 
 #include <map>
