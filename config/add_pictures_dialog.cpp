@@ -13,18 +13,8 @@
 
 namespace {
 
-constexpr int kTypeNameBytes = 32;
 constexpr int kPatternBytes = 32;
 constexpr int kPathBytes = sizeof(PictureEntry::path);
-
-// The file types, in the order of the type box; the pattern is the text
-// between the parentheses.
-constexpr char kFileTypes[][kTypeNameBytes] = {
-    "Bitmap Files(*.BMP)",
-    "DIB Files(*.DIB)",
-    "RLE Files(*.RLE)",
-    "All Files(*.*)",
-};
 
 // Module state, named as all of the program's is (settings.h): one dialog at
 // a time.
@@ -149,18 +139,21 @@ EffectId LastListEffect(HWND dialog) {
 WORD GetTypePattern(HWND dialog, LPSTR pattern) {
     LRESULT row = SendDlgItemMessage(dialog, kAddFileType, CB_GETCURSEL, 0, 0);
     if (row < 0) return 1;
-    char text[kTypeNameBytes] = {};
-    if (SendDlgItemMessage(dialog, kAddFileType, CB_GETLBTEXTLEN, static_cast<WPARAM>(row), 0) >= kTypeNameBytes)
+    char text[kFileTypeBytes] = {};
+    if (SendDlgItemMessage(dialog, kAddFileType, CB_GETLBTEXTLEN, static_cast<WPARAM>(row), 0) >= kFileTypeBytes)
         return 1;
     SendDlgItemMessage(dialog, kAddFileType, CB_GETLBTEXT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(text));
-    char* open = text;
+    CopyTypePattern(text, pattern, kPatternBytes);
+    return 0;
+}
+
+void CopyTypePattern(LPCSTR typeName, LPSTR pattern, int size) {
+    LPCSTR open = typeName;
     while (*open && *open != '(') open = AnsiNext(open);
     if (*open) ++open;
-    char* close = open;
+    LPCSTR close = open;
     while (*close && *close != ')') close = AnsiNext(close);
-    *close = '\0';
-    lstrcpyn(pattern, open, kPatternBytes);
-    return 0;
+    lstrcpyn(pattern, open, std::min(size, static_cast<int>(close - open) + 1));
 }
 
 WORD CollectSelectedPictures(HWND dialog, AddPicturesResult* result) {

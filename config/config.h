@@ -1,6 +1,8 @@
 // The configuration dialogs.
 #pragma once
 
+#include <iterator>
+
 #include "platform/win16.h"
 
 // The main configuration dialog (template 2003).
@@ -50,4 +52,19 @@ WORD ReadVolumeLabel(int drive, LPSTR label);
 // entries at OK (1 when there was nothing to collect).
 struct AddPicturesResult;
 WORD GetTypePattern(HWND dialog, LPSTR pattern);
+// The file types of the type box, in its order: a name, and between its
+// parentheses the pattern of the files it lists; a type may list several
+// patterns, parted by semicolons. The last type lists every file, the others
+// the pictures.
+constexpr int kFileTypeBytes = 32;
+inline constexpr char kFileTypes[][kFileTypeBytes] = {
+    "Bitmap Files(*.BMP)",
+    "DIB Files(*.DIB)",
+    "RLE Files(*.RLE)",
+    "All Files(*.*)",
+};
+constexpr int kPictureFileTypes = static_cast<int>(std::size(kFileTypes)) - 1;
+// The pattern of a type's name, the text between its parentheses, into a
+// buffer of size bytes.
+void CopyTypePattern(LPCSTR typeName, LPSTR pattern, int size);
 WORD CollectSelectedPictures(HWND dialog, AddPicturesResult* result);

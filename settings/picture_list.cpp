@@ -74,16 +74,19 @@ std::string EffectName(EffectId effect) {
 }
 
 std::string StoredValue(const PictureEntry& entry) {
-    std::string path(entry.path, strnlen(entry.path, sizeof entry.path));
-    auto kept = PictureListFile.overlong.find(path);
-    if (kept != PictureListFile.overlong.end()) {
-        if (kept->second.effect == entry.effect) return kept->second.value;
-        path = kept->second.value.substr(0, PathBytes(kept->second.value));
-    }
-    return path + ',' + EffectName(entry.effect);
+    auto kept = PictureListFile.overlong.find(std::string_view(entry.path, strnlen(entry.path, sizeof entry.path)));
+    if (kept != PictureListFile.overlong.end() && kept->second.effect == entry.effect) return kept->second.value;
+    return StoredPicturePath(entry) + ',' + EffectName(entry.effect);
 }
 
 }  // namespace
+
+std::string StoredPicturePath(const PictureEntry& entry) {
+    std::string_view path(entry.path, strnlen(entry.path, sizeof entry.path));
+    auto kept = PictureListFile.overlong.find(path);
+    if (kept == PictureListFile.overlong.end()) return std::string(path);
+    return kept->second.value.substr(0, PathBytes(kept->second.value));
+}
 
 WORD ReadPictureList(PictureEntry** list) {
     PictureListFile.overlong.clear();

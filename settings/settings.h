@@ -2,6 +2,8 @@
 // list and the music list, and the in-memory settings record.
 #pragma once
 
+#include <string>
+
 #include "effects/effects.h"
 #include "platform/win16.h"
 #include "resources/resource_ids.h"
@@ -76,6 +78,9 @@ void ReportSettingsNotSaved(HWND dialog);
 BOOL WritePictureList(WORD count, const PictureEntry* entries, WORD autoMode);
 WORD ReadPictureList(PictureEntry** list);
 void ParsePictureEntry(LPCSTR value, PictureEntry* entry);
+// The path a picture of the list last read stands for: its own, or, for one
+// stored with a path too long for the entry, the whole stored path.
+std::string StoredPicturePath(const PictureEntry& entry);
 // Unlocks and frees the block, and clears the reference and the count.
 void FreePictureList(SaverSettingsRecord* settings);
 // The file part of the chosen music entry into a 144-byte buffer, or "".
@@ -95,3 +100,7 @@ struct MusicEntry {
 WORD ReadMusicCount();
 // Entry number ("曲" followed by it); a missing entry reads as empty.
 void ReadMusicEntry(WORD number, MusicEntry* entry);
+// Adds an entry after the last: "曲N" = file, a comma and the name, and the
+// count. FALSE when the list holds 65535 entries, the value would be longer
+// than it is read, or the file could not be written.
+BOOL AppendMusicEntry(LPCSTR file, LPCSTR name);
