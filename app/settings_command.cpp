@@ -25,6 +25,7 @@
 #include "platform/kernel/dos.h"
 #include "platform/kernel/dos_names.h"
 #include "platform/kernel/host_path.h"
+#include "platform/kernel/text.h"
 #include "platform/loader.h"
 #include "resources/resource_ids.h"
 #include "resources/resources.h"
@@ -178,7 +179,9 @@ struct Found {
     std::vector<std::string> paths;    // DOS paths to add
     std::vector<std::string> tooLong;  // left out: their paths do not fit an entry
     std::string firstNotAdded;         // the first picture found once the list was full
-    std::set<std::pair<dev_t, ino_t>> directories;  // entered: a link back up is not followed again
+    // The directories entered below the one named: a link back up is not
+    // followed again.
+    std::set<std::pair<dev_t, ino_t>> directories;
 
     bool full() const { return !firstNotAdded.empty(); }
     void offer(const std::string& dosPath) {
@@ -240,7 +243,7 @@ std::optional<Named> NamePath(const std::string& given, std::string* why) {
         *why = given + ": no DOS path names it (see DRIVES in petal(1))";
         return std::nullopt;
     }
-    if (!directory && !IsPictureName(dosPath->substr(dosPath->rfind('\\') + 1))) {
+    if (!directory && !IsPictureName(dosPath->substr(layer::text::DirectoryEnd(*dosPath)))) {
         *why = given + ": not a picture (" + PictureTypes() + ")";
         return std::nullopt;
     }
@@ -304,6 +307,7 @@ int Add() {
         if (found.full()) break;
         size_t before = found.paths.size() + found.tooLong.size();
         if (one.directory) {
+            found.directories.clear();
             FindPictures(one.dosPath, &found);
         } else {
             found.offer(one.dosPath);
@@ -332,7 +336,8 @@ int Add() {
         return NotWritten();
     for (size_t i = count; i < entries.size(); ++i)
         std::printf("%s\n", PictureRow(static_cast<unsigned>(i + 1), entries[i]).c_str());
-    std::printf("added %zu pictures; the list holds %zu\n", found.paths.size(), entries.size());
+    std::printf("added %zu picture%s; the list holds %zu\n", found.paths.size(), found.paths.size() == 1 ? "" : "s",
+                entries.size());
     if (found.full())
         Say("stopped: " + stopped + "; " + Utf8(found.firstNotAdded) + " and what follows it not added");
     return found.full() || !found.tooLong.empty() ? 1 : 0;
@@ -343,7 +348,8 @@ int AddMusic() {
     if (args.size() != 2) return Fail("--add-music needs a music file and its name");
     std::string host = AbsoluteHostPath(args[0]);
     struct stat st;
-    if (stat(host.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return Fail(args[0] + ": no such file");
+    if (stat(host.c_str(), &st) != 0) return Fail(args[0] + ": no such file");
+    if (!S_ISREG(st.st_mode)) return Fail(args[0] + ": not a file");
     std::optional<std::string> file = DosPathOf(host, false);
     if (!file) return Fail(args[0] + ": no DOS path names it (see DRIVES in petal(1))");
     if (file->size() > kMusicFileBytes)

@@ -178,6 +178,7 @@ TEST(SettingsCommands, WhatFailsChangesNothing) {
         {{"--remove"}, "--remove needs the number of a picture"},
         {{"--remove", "1", "2"}, "--remove needs the number of a picture"},
         {{"--add-music", desk.pics("GONE.WAV"), "x"}, desk.pics("GONE.WAV") + ": no such file"},
+        {{"--add-music", desk.pics("SUB"), "x"}, desk.pics("SUB") + ": not a file"},
         {{"--add-music", desk.pics("TUNE.WAV")}, "--add-music needs a music file and its name"},
         {{"--add-music", desk.pics("TUNE.WAV"), U8(u8"ピアノ")}, U8(u8"music 1 is already named ピアノ")},
         {{"--add-music", desk.pics("TUNE.WAV"), U8(u8"花🌸")}, U8(u8"the name 花🌸 cannot be written in Shift-JIS")},
