@@ -48,8 +48,8 @@ constexpr size_t kMusicNameBytes = sizeof(MusicEntry::name) - 1;
 // The effects' names in English, in the order of their ids.
 constexpr const char* kEffectAliases[kEffectCount] = {"blind", "wink", "staircase", "scroll", "standard"};
 
-// Module state: the command's arguments, after its name, until the program
-// runs it.
+// Module state: the command and the arguments after it, kept for the
+// program's entry, which runs it.
 struct SettingsCommandState {
     std::string command;
     std::vector<std::string> arguments;
@@ -175,7 +175,7 @@ std::string PictureTypes() {
 
 // The pictures found for the list, in order, until it is full.
 struct Found {
-    size_t room = 0;                     // how many the list can still take
+    size_t room = 0;                   // how many the list can still take
     std::vector<std::string> paths;    // DOS paths to add
     std::vector<std::string> tooLong;  // left out: their paths do not fit an entry
     std::string firstNotAdded;         // the first picture found once the list was full
