@@ -79,6 +79,7 @@ LRESULT StartUp(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         AllocShownFlags();
         if (RandomOrder()) s_show.listIndex = PickRandomPicture();
     }
+    FindMonitors(hwnd);
     code = LoadFirstPicture(hwnd, &SaverSettings.pictures[s_show.listIndex]);
     if (code != 0) {
         s_show.noticeFlag = 1;
@@ -92,14 +93,14 @@ LRESULT StartUp(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     return 0;
 }
 
-void DrawEffectStep(HWND hwnd, HDC hdc) {
+void DrawEffectStep(HDC hdc) {
     HPALETTE previous = 0;
     if (PicturePalettePresent()) {
         previous = SelectPalette(hdc, PicturePalette, FALSE);
         RealizePalette(hdc);
     }
     HDC source = s_show.change.changeState == kChangeBeforeFirst ? 0 : NextPictureCopy.dc;
-    StepEffect(s_show.currentEffect, {hwnd, hdc, CurrentPictureCopy.dc, source}, s_show.change);
+    StepEffect(s_show.currentEffect, {hdc, CurrentPictureCopy.dc, source, Monitors, MonitorCount}, s_show.change);
     if (previous && IsGDIObject(previous)) SelectPalette(hdc, previous, FALSE);
 }
 
@@ -157,12 +158,12 @@ LRESULT TimerTick(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     } else {
         if (s_show.tickCounter >= s_show.wait) {
             s_show.changeActive = 1;
-            GetClientRect(hwnd, &ChangeRectangle);
+            BeginChange(Monitors, MonitorCount);
             s_show.tickCounter = 0;
         }
         if (!s_show.changeActive) return SaverBaseProc(hwnd, message, wParam, lParam);
         hdc = GetDC(hwnd);
-        DrawEffectStep(hwnd, hdc);
+        DrawEffectStep(hdc);
     }
     if (s_show.change.changeState == kChangeComposeNow) ComposeAtMidpoint(hwnd, hdc);
     if (s_show.change.step == EffectStepCount(s_show.currentEffect)) EndChange();

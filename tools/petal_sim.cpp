@@ -27,6 +27,7 @@ constexpr int kUsage = 2;
 const char* const kUsageText =
     "usage: petal-sim [options] [--] [COMMAND-LINE]\n"
     "  --screen WxH          screen size (default 640x480)\n"
+    "  --monitor X,Y,WxH     a monitor of the screen, at X,Y of size WxH (repeatable; default: one, the screen)\n"
     "  --windir DIR          the Windows directory, where CONTROL.INI lives\n"
     "  --drive L=DIR[:LABEL] map drive letter L to host directory DIR, with a volume label (repeatable)\n"
     "  --script FILE         timed input and snapshots, one a line; - for standard input\n"
@@ -69,6 +70,21 @@ bool ReadText(const std::string& file, std::string* text) {
     return true;
 }
 
+// X,Y,WxH, as --monitor takes it.
+bool ParseMonitor(const std::string& v, layer::Rect* out) {
+    const size_t comma = v.find(',');
+    const size_t second = comma == std::string::npos ? comma : v.find(',', comma + 1);
+    const size_t times = second == std::string::npos ? second : v.find('x', second + 1);
+    long x = 0, y = 0, w = 0, h = 0;
+    if (times == std::string::npos || !ParseNumber(v.substr(0, comma), &x) ||
+        !ParseNumber(v.substr(comma + 1, second - comma - 1), &y) ||
+        !ParseNumber(v.substr(second + 1, times - second - 1), &w) || !ParseNumber(v.substr(times + 1), &h) || w < 1 ||
+        h < 1)
+        return false;
+    *out = layer::Rect{static_cast<int>(x), static_cast<int>(y), static_cast<int>(x + w), static_cast<int>(y + h)};
+    return true;
+}
+
 // KIND:N, as --fail takes it.
 bool ParseFault(const std::string& fault) {
     size_t colon = fault.find(':');
@@ -94,6 +110,7 @@ int main(int argc, char** argv) {
     bool noSound = false;
     layer::RunOptions options;
     std::vector<std::string> drives;
+    std::vector<layer::Rect> monitors;
     std::string commandLine;
     int i = 1;
     for (; i < argc; ++i) {
@@ -115,6 +132,10 @@ int main(int argc, char** argv) {
                 return Usage("--screen WxH, each from 16 to 8192");
             width = static_cast<int>(w);
             height = static_cast<int>(h);
+        } else if (a == "--monitor") {
+            layer::Rect monitor;
+            if (!value(&v) || !ParseMonitor(v, &monitor)) return Usage("--monitor X,Y,WxH");
+            monitors.push_back(monitor);
         } else if (a == "--windir") {
             if (!value(&v)) return Usage("--windir DIR");
             layer::dos::SetWindowsDirectory(v);
@@ -161,6 +182,8 @@ int main(int argc, char** argv) {
             break;
         }
     }
+    for (const layer::Rect& m : monitors)
+        if (m.right > width || m.bottom > height) return Usage("--monitor X,Y,WxH within the screen");
     for (int first = i; i < argc; ++i) {
         if (i > first) commandLine += ' ';
         commandLine += argv[i];
@@ -185,6 +208,7 @@ int main(int argc, char** argv) {
     }
     uint64_t end = until ? static_cast<uint64_t>(*until) : script.lastTime + 1000;
     layer::HeadlessHost host(width, height, std::move(script), end, cursorX, cursorY);
+    host.setMonitors(std::move(monitors));
     if (trace) layer::torva2::SetTrace(&std::cout, [&host] { return host.now(); });
     if (spy) layer::user::SetSpy(&std::cout);
     host.setReport(&std::cout);

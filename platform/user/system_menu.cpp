@@ -13,6 +13,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/text.h"
 #include "platform/user/dialog_internal.h"
+#include "platform/user/monitor.h"
 #include "platform/user/style.h"
 
 namespace layer::user {
@@ -214,12 +215,13 @@ void TrackSystemMenu(HWND hwnd, bool byMouse) {
     if (!w) return;
     std::vector<MenuItem> items = SystemMenuOf(*w);
     SIZE size = MeasureMenu(items);
-    // Below the box, or above the window's top when the screen ends first.
+    // Below the box, or above the window's top when the window's monitor ends first.
     Rect box = SystemBox(*w);
     int width = size.cx + 2;
     int height = size.cy + 2;
     int top = box.bottom;
-    if (top + height > GetSystemMetrics(SM_CYSCREEN) && box.top - height >= 0) top = box.top - height;
+    const Rect monitor = MonitorArea(hwnd);
+    if (top + height > monitor.bottom && box.top - height >= monitor.top) top = box.top - height;
     HWND popup = CreateWindowEx(WS_EX_TOPMOST, kMenuClass, "", WS_POPUP | WS_BORDER, box.left, top, width, height,
                                 hwnd, 0, w->instance, reinterpret_cast<void*>(static_cast<uintptr_t>(hwnd)));
     if (!popup) return;
