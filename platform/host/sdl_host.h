@@ -2,7 +2,9 @@
 // display, topmost and borderless, or draws into another program's window
 // (the one XSCREENSAVER_WINDOW names). In configuration mode the layer's
 // screen is the display and each top-level window of the program is a
-// borderless desktop window of its own, framed by the layer.
+// borderless desktop window of its own, framed by the layer: on a display
+// of small pixels each is drawn at twice its size, and the layer's screen is
+// the display's pixels taken two by two.
 #pragma once
 
 #include <map>
@@ -42,6 +44,7 @@ public:
 
     int screenWidth() const override { return width_; }
     int screenHeight() const override { return height_; }
+    std::vector<Rect> monitors() const override { return monitors_; }
     uint64_t now() override;
     int64_t calendarTime() override;
     std::optional<HostEvent> wait(std::optional<uint64_t> deadline) override;
@@ -89,6 +92,7 @@ private:
     std::map<std::pair<CursorLook::Kind, int>, SDL_Cursor*> cursors_;
     int width_ = 0;
     int height_ = 0;
+    std::vector<Rect> monitors_;  // on the layer's screen
     uint64_t start_ = 0;
     int pointerX_ = 0;
     int pointerY_ = 0;
