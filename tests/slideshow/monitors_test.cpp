@@ -1,9 +1,11 @@
-// The slide show on a screen of two monitors, through petal-sim: each
-// monitor shows the picture centred (or cut) on it, every change turns each
-// monitor wholly to the transition colour at its midpoint and ends with the
-// next picture placed on each, and what no monitor shows stays black.
+// The saver on a screen of two monitors, through petal-sim: each monitor
+// shows the picture centred (or cut) on it, every change turns each monitor
+// wholly to the transition colour at its midpoint and ends with the next
+// picture placed on each, what no monitor shows stays black, and the password
+// prompt opens on the monitor that holds the pointer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -111,6 +113,72 @@ TEST(SlideShowOnMonitors, EveryChangeIsDrawnOnEachMonitor) {
                                  std::to_string(c.tick);
         ExpectScreen(ReadSnapshot(dir / ("s" + std::to_string(c.tick) + ".bmp")), c.picture, when);
     }
+}
+
+// The box around the white pixels of a snapshot: all that is white of a
+// dialog's face or a notice's frame and text.
+Area WhiteBox(const Snapshot& shot) {
+    int left = shot.width, top = shot.height, right = 0, bottom = 0;
+    for (int y = 0; y < shot.height; ++y)
+        for (int x = 0; x < shot.width; ++x)
+            if (shot.at(x, y) == kWhite) {
+                left = std::min(left, x);
+                top = std::min(top, y);
+                right = std::max(right, x + 1);
+                bottom = std::max(bottom, y + 1);
+            }
+    return {left, top, right - left, bottom - top};
+}
+
+bool Within(const Area& inner, const Area& outer) {
+    return inner.width > 0 && outer.contains(inner.x, inner.y) &&
+           outer.contains(inner.x + inner.width - 1, inner.y + inner.height - 1);
+}
+
+std::string Describe(const Area& a) {
+    return std::to_string(a.x) + "," + std::to_string(a.y) + " " + std::to_string(a.width) + "x" +
+           std::to_string(a.height);
+}
+
+const std::vector<std::string> kTwoMonitors = {"--screen", "1600x600", "--monitor", "0,0,1000x600", "--monitor",
+                                               "1000,100,600x400"};
+
+TEST(SlideShowOnMonitors, ThePromptOpensOnThePointersMonitor) {
+    // The 358 x 148 prompt, centred on the right monitor, over a red picture.
+    const Area prompt{1000 + (600 - 358) / 2, 100 + (400 - 148) / 2, 358, 148};
+    ScratchDir dir;
+    dir.write("pics/RED.BMP", Bmp24(600, 400, [](int, int) { return 0xFF0000u; }));
+    dir.write("windows/CONTROL.INI", "[Screen Saver.ペタリナ]\r\n総数=1\r\n組み合わせ1=D:\\RED.BMP,スタンダード\r\n"
+                                     "PWProtected=1\r\n");
+    std::vector<std::string> options = kTwoMonitors;
+    options.insert(options.end(), {"--drive", "D=" + (dir / "pics").string(), "--cursor", "1300,300"});
+    auto r = RunSim(dir, options, "500 key A\n600 snapshot " + (dir / "prompt.bmp").string() + "\n", "/s");
+    EXPECT_EQ(r.exitCode, 124) << r.err;
+    const Area face = WhiteBox(ReadSnapshot(dir / "prompt.bmp"));
+    EXPECT_TRUE(Within(face, prompt)) << Describe(face);
+    EXPECT_GT(face.width, 300);
+    EXPECT_GT(face.height, 100);
+}
+
+TEST(SlideShowOnMonitors, ANoticeKeepsToTheLargestMonitor) {
+    // The notice of an empty list, first in the middle, then wherever it wanders.
+    ScratchDir dir;
+    dir.write("windows/CONTROL.INI", "[Screen Saver.ペタリナ]\r\n");
+    std::string script;
+    for (int t = 500; t <= 60500; t += 5000) script += std::to_string(t) + " snapshot " + (dir / ("n" + std::to_string(t) + ".bmp")).string() + "\n";
+    auto r = RunSim(dir, kTwoMonitors, script, "/s");
+    EXPECT_EQ(r.exitCode, 124) << r.err;
+    std::vector<std::string> places;
+    for (int t = 500; t <= 60500; t += 5000) {
+        const Area notice = WhiteBox(ReadSnapshot(dir / ("n" + std::to_string(t) + ".bmp")));
+        EXPECT_TRUE(Within(notice, kMonitors[0])) << "at " << t << " ms: " << Describe(notice);
+        places.push_back(Describe(notice));
+    }
+    const Area first = WhiteBox(ReadSnapshot(dir / "n500.bmp"));
+    EXPECT_EQ(first.x + first.width / 2, 500);
+    EXPECT_EQ(first.y + first.height / 2, 300);
+    std::sort(places.begin(), places.end());
+    EXPECT_GT(std::unique(places.begin(), places.end()) - places.begin(), 2) << "the notice did not wander";
 }
 
 TEST(SlideShowOnMonitors, AMonitorOutsideTheScreenIsRefused) {
