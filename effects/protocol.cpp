@@ -5,7 +5,7 @@
 
 #include "effects/step.h"
 
-DWORD TransitionColour() { return SaverSettings.blackTransition != 0 ? BLACKNESS : WHITENESS; }
+DWORD TransitionColour;
 
 RECT MonitorScreen(const MonitorChange& monitor) {
     return RECT{0, 0, static_cast<int16_t>(monitor.area.right - monitor.area.left),
@@ -86,7 +86,7 @@ namespace effects {
 void Fill(const MonitorChange& monitor, HDC screen, int x, int y, int width, int height) {
     const Cut c = CutToMonitor(monitor, x, y, width, height);
     if (c.empty()) return;
-    PatBlt(screen, monitor.area.left + c.x, monitor.area.top + c.y, c.width, c.height, TransitionColour());
+    PatBlt(screen, monitor.area.left + c.x, monitor.area.top + c.y, c.width, c.height, TransitionColour);
 }
 
 void Copy(const MonitorChange& monitor, HDC screen, int x, int y, int width, int height, HDC source, int sourceX,

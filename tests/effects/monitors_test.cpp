@@ -44,7 +44,7 @@ uint64_t Fingerprint(const layer::Surface& s, const layer::Rect& part, const lay
 
 TEST(EffectsOnMonitors, EachMonitorShowsWhatItsOwnScreenWould) {
     for (WORD black : {WORD{1}, WORD{0}}) {
-        ColourSetting setting(black);
+        LentColour colour(black != 0);
         for (EffectId effect : kAllEffects) {
             SCOPED_TRACE("effect " + std::to_string(effect) + (black ? " through black" : " through white"));
             // Each monitor alone, as a screen of its size: its fingerprint after every tick.

@@ -87,7 +87,7 @@ TEST_F(DialogServicesTest, CentresOverTheOwnerAndStaysOnTheScreen) {
 
 TEST_F(DialogServicesTest, OnMonitorsOpensOnThePointersOrTheOwnersMonitor) {
     // A monitor of 400 x 480 and, right of it, one of 240 x 320 at 400, 80.
-    host_.setMonitors({{0, 0, 400, 480}, {400, 80, 640, 400}});
+    host().setMonitors({{0, 0, 400, 480}, {400, 80, 640, 400}});
     struct Case {
         POINT pointer;
         RECT owner;  // empty: no owner
@@ -123,12 +123,8 @@ protected:
         DialogServicesTest::SetUp();
         layer::dos::SetWindowsDirectory(windir_.path().string());
     }
-    void TearDown() override {
-        layer::dos::SetWindowsDirectory("");
-        DialogServicesTest::TearDown();
-    }
     void WriteHelp(const std::string& text) { windir_.write("PETAL.HLP", text); }
-    size_t TopLevels() { return wm_.topLevels().size(); }
+    size_t TopLevels() { return wm().topLevels().size(); }
 
     petal_test::ScratchDir windir_;
 };
