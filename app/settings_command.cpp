@@ -256,14 +256,21 @@ int List() {
                 SaverSettings.autoMode ? "on" : "off");
     for (WORD i = 0; i < SaverSettings.pictureCount; ++i)
         std::printf("%s\n", PictureRow(i + 1u, SaverSettings.pictures[i]).c_str());
+    // An entry the file does not hold is no music, as the dialog passes it over.
+    auto listed = [](const MusicEntry& entry) {
+        return !entry.fileFits || !entry.nameFits || entry.file[0] || entry.name[0];
+    };
     WORD count = ReadMusicCount();
     WORD chosen = SaverSettings.musicIndex;
+    MusicEntry chosenEntry;
+    ReadMusicEntry(chosen, &chosenEntry);
     std::printf("music %u, chosen %u%s\n", unsigned{count}, unsigned{chosen},
-                chosen == 0 ? " (none)" : chosen > count ? " (not listed)" : "");
+                chosen == 0 ? " (none)" : chosen > count || !listed(chosenEntry) ? " (not listed)" : "");
     for (WORD n = 1; n != 0 && n <= count; ++n) {
         MusicEntry entry;
         ReadMusicEntry(n, &entry);
-        std::printf("%u\t%s\t%s\n", unsigned{n}, Utf8(entry.file).c_str(), Utf8(entry.name).c_str());
+        if (listed(entry))
+            std::printf("%u\t%s\t%s\n", unsigned{n}, Utf8(entry.file).c_str(), Utf8(entry.name).c_str());
     }
     return 0;
 }

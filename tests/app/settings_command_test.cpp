@@ -303,8 +303,12 @@ TEST(SettingsCommands, RemoveMovesTheRestUpOne) {
 TEST(SettingsCommands, AddMusicAppendsAnEntryTheListShows) {
     Desk desk;
     desk.dir.write(U8(u8"pics/音楽/Valse à deux.wav"), "RIFF");
-    desk.settings(kSection + U8(u8"曲数=1\r\n曲1=C:\\SOUND\\STRING1.WAV,ストリングＡ\r\nＢＧＭセレクト=0\r\n"));
-    Ran r = desk.petal({"--add-music", desk.pics(U8(u8"音楽/Valse à deux.wav")), U8(u8"ワルツ, 二人で")});
+    desk.settings(kSection + U8(u8"曲数=1\r\n曲1=C:\\SOUND\\STRING1.WAV,ストリングＡ\r\nＢＧＭセレクト=2\r\n"));
+    Ran r = desk.petal({"--list"});
+    EXPECT_EQ(r.out, U8(u8"pictures 0, auto mode off\nmusic 1, chosen 2 (not listed)\n"
+                        u8"1\tC:\\SOUND\\STRING1.WAV\tストリングＡ\n"));
+
+    r = desk.petal({"--add-music", desk.pics(U8(u8"音楽/Valse à deux.wav")), U8(u8"ワルツ, 二人で")});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out, U8(u8"added music 2\tD:\\音楽\\VALSEA~1.WAV\tワルツ, 二人で\n"));
     EXPECT_EQ(desk.value(U8(u8"曲数")), "2");
@@ -312,24 +316,25 @@ TEST(SettingsCommands, AddMusicAppendsAnEntryTheListShows) {
 
     r = desk.petal({"--list"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(r.out, U8(u8"pictures 0, auto mode off\nmusic 2, chosen 0 (none)\n"
+    EXPECT_EQ(r.out, U8(u8"pictures 0, auto mode off\nmusic 2, chosen 2\n"
                         u8"1\tC:\\SOUND\\STRING1.WAV\tストリングＡ\n2\tD:\\音楽\\VALSEA~1.WAV\tワルツ, 二人で\n"));
 }
 
 // The lists as the dialogs show them, whatever the file's encoding: a
-// picture without an effect, a stored path too long for an entry whole.
+// picture without an effect, a stored path too long for an entry whole, a
+// music entry the file lacks passed over.
 TEST(SettingsCommands, ListPrintsBothListsInUtf8) {
     const std::string longPath = "D:\\" + std::string(130, 'X') + ".BMP";
     const std::string lines = kSection + U8(u8"待ち時間=2\r\n総数=4\r\n組み合わせ1=D:\\SUNSET.BMP,ブラインドワイプ\r\n"
                                             u8"組み合わせ2=D:\\写真\\夕焼け 1.bmp,スクロール\r\n組み合わせ3=D:\\ODD.BMP\r\n"
                                             u8"組み合わせ4=") +
-                              longPath + U8(u8",ウィンクワイプ\r\nおまかせモード=1\r\n曲数=2\r\n"
-                                            u8"曲1=C:\\SOUND\\STRING1.WAV,ストリングＡ\r\n曲2=D:\\音\\表.WAV,ピアノ\r\n"
-                                            u8"ＢＧＭセレクト=2\r\n");
+                              longPath + U8(u8",ウィンクワイプ\r\nおまかせモード=1\r\n曲数=3\r\n"
+                                            u8"曲1=C:\\SOUND\\STRING1.WAV,ストリングＡ\r\n曲3=D:\\音\\表.WAV,ピアノ\r\n"
+                                            u8"ＢＧＭセレクト=3\r\n");
     const std::string listed = U8(u8"pictures 4, auto mode on\n001\tD:\\SUNSET.BMP\tブラインドワイプ\n"
                                   u8"002\tD:\\写真\\夕焼け 1.bmp\tスクロール\n003\tD:\\ODD.BMP\t\n004\t") +
-                               longPath + U8(u8"\tウィンクワイプ\nmusic 2, chosen 2\n1\tC:\\SOUND\\STRING1.WAV\tストリングＡ\n"
-                                             u8"2\tD:\\音\\表.WAV\tピアノ\n");
+                               longPath + U8(u8"\tウィンクワイプ\nmusic 3, chosen 3\n1\tC:\\SOUND\\STRING1.WAV\tストリングＡ\n"
+                                             u8"3\tD:\\音\\表.WAV\tピアノ\n");
     for (bool utf8 : {false, true}) {
         SCOPED_TRACE(utf8 ? "UTF-8" : "Shift-JIS");
         Desk desk;
