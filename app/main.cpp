@@ -1,8 +1,8 @@
 // petal: picks the host, runs the program's entry procedure, returns its code.
 #include <charconv>
-#include <ctime>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <optional>
 #include <string>
