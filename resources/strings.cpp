@@ -31,6 +31,7 @@ extern const layer::StringResource kPetalStrings[] = {
     {kStrSampleMusicName + 3, "シンセサイザー"},
     {kKeyMusicCount, "曲数"},
     {kKeyMusicEntry, "曲"},
+    {kKeyPhotoFit, "写真表示"},
     {kStrNotSaved, "設定を保存できませんでした。\nファイル %s に書き込めません。"},
     {kStrBlindWipe, "ブラインドワイプ"},
     {kStrWinkWipe, "ウィンクワイプ"},

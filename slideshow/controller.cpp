@@ -65,6 +65,7 @@ LRESULT StartUp(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     }
     LoadEngineStrings();
     ReadSettings();
+    EngineSetPhotoFit(SaverSettings.photoFit);
     if (SaverSettings.pictureCount == 0) {
         s_show.noticeFlag = 1;
         s_show.timer = SetTimer(hwnd, kTimerId, kTimerPeriod, nullptr);

@@ -7,10 +7,16 @@ packages=(
   libsdl2-dev libsdl2-mixer-dev libx11-dev libxext-dev libasound2-dev unifont groff-base
   googletest libgtest-dev libgmock-dev
   xvfb xdotool openbox xscreensaver libxfixes-dev
+  libjpeg62-turbo-dev libspng-dev libwebp-dev libheif-dev liblcms2-dev
+  libturbojpeg0-dev libpng-dev
 )
-if [ "${1:-}" = "--bench" ]; then
-  packages+=(libbenchmark-dev libsdl2-image-dev libstb-dev clang libclang-rt-dev)
-fi
+# --bench: the benchmarks and their peers; --photos: what
+# tools/make-test-photos.py makes the tests' photos with.
+case "${1:-}" in
+  --bench) packages+=(libbenchmark-dev libsdl2-image-dev libstb-dev clang libclang-rt-dev
+                      imagemagick feh libvips-tools libheif-examples) ;;
+  --photos) packages+=(imagemagick webp libheif-examples libavif-bin liblcms2-2) ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
