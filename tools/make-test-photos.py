@@ -33,6 +33,8 @@ import sys
 import tempfile
 import zlib
 
+from photo_files import exif, jpeg_with_exif, png_chunk, png_with_exif
+
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 OUT = os.path.join(ROOT, "tests", "data", "photos")
 
@@ -77,25 +79,7 @@ def write_pnm(path, w, h, rows, alpha=False):
 
 
 def run(*args):
-    subprocess.run(args, check=True, stdout=subprocess.DEVNULL)
-
-
-def exif(orientation):
-    # A little-endian TIFF structure with one IFD entry: Orientation.
-    return b"II*\0" + struct.pack("<IH", 8, 1) + struct.pack("<HHIHH", 0x0112, 3, 1, orientation, 0) + struct.pack("<I", 0)
-
-
-def jpeg_with_exif(data, orientation):
-    block = b"Exif\0\0" + exif(orientation)
-    return data[:2] + b"\xFF\xE1" + struct.pack(">H", len(block) + 2) + block + data[2:]
-
-
-def png_chunk(kind, body):
-    return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF)
-
-
-def png_with_exif(data, orientation):
-    return data[:33] + png_chunk(b"eXIf", exif(orientation)) + data[33:]
+    subprocess.run(args, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
 
 def rotated(tmp, src, orientation):

@@ -70,7 +70,7 @@ const photo::Codecs* PhotoCodecs(const char** refusal) {
             if (program.empty()) break;
             void* module = dlopen((dir / "petal-photos.so").c_str(), RTLD_NOW | RTLD_LOCAL);
             if (!module) {
-                if (error.empty()) error = dlerror();
+                error = dlerror();  // the last place tried says most
                 continue;
             }
             using Entry = const photo::Codecs* (*)();
