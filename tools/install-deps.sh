@@ -7,8 +7,8 @@ packages=(
   libsdl2-dev libsdl2-mixer-dev libx11-dev libxext-dev libasound2-dev unifont groff-base
   googletest libgtest-dev libgmock-dev
   xvfb xdotool openbox xscreensaver libxfixes-dev
-  libjpeg62-turbo-dev libspng-dev libwebp-dev libheif-dev liblcms2-dev
-  libturbojpeg0-dev libpng-dev
+  libjpeg62-turbo-dev libpng-dev libwebp-dev libheif-dev liblcms2-dev
+  libturbojpeg0-dev libspng-dev
 )
 # --bench: the benchmarks and their peers; --photos: what
 # tools/make-test-photos.py makes the tests' photos with.

@@ -1,11 +1,12 @@
-// PNG photos, with libspng: rows as they decode, shrunk as they come; every
+// PNG photos, with libpng: rows as they decode, shrunk as they come; every
 // kind of PNG (grey, palette, 16 bits a channel, transparency) to 8-bit
 // RGBA, alpha laid over black; the eXIf orientation and the iCCP profile
 // applied. An interlaced PNG gives its rows pass by pass, so it is decoded
 // whole first.
-#include <spng.h>
+#include <png.h>
 
 #include <algorithm>
+#include <csetjmp>
 #include <cstring>
 #include <vector>
 
@@ -15,124 +16,162 @@ namespace layer::photo {
 
 namespace {
 
-// Metadata is small: a chunk larger than this is refused, and a file whose
-// chunks add up to more is refused.
+// Metadata is small: a chunk that would take more memory than this is refused.
 constexpr size_t kChunkLimit = 16 * 1024 * 1024;
-constexpr size_t kCacheLimit = 32 * 1024 * 1024;
 
-struct Stream {
+struct Reader {
     Bytes* file;
     size_t offset = 0;
-    // Whether the file reads as if zeros followed its end. libspng reads a
-    // chunk's data whole before it inflates it, so a file cut short in its
-    // pixels would give none of the rows it holds: with zeros after them
-    // those rows decode, and the zeros end the stream as broken data.
+    // Whether the file reads as if zeros followed its end. libpng reads a
+    // chunk's data in pieces of up to 8 KiB before it inflates them, so a
+    // file cut short in its pixels would lose the rows of its last piece:
+    // with zeros after them those rows decode, and the zeros end the stream
+    // as broken data.
     bool zerosAfter = false;
 };
 
-// libspng asks for exactly `length` bytes; fewer is the end of the file.
-int Read(spng_ctx*, void* user, void* to, size_t length) {
-    Stream* s = static_cast<Stream*>(user);
-    uint8_t* out = static_cast<uint8_t*>(to);
+// libpng asks for exactly `length` bytes; a file that has fewer ends there,
+// as an error.
+void Read(png_structp png, png_bytep to, size_t length) {
+    Reader* r = static_cast<Reader*>(png_get_io_ptr(png));
     while (length > 0) {
-        const std::span<const uint8_t> piece = s->file->read(s->offset, std::min<size_t>(length, 65536));
-        if (piece.empty() && s->zerosAfter) {
-            std::memset(out, 0, length);
-            return 0;
+        const std::span<const uint8_t> piece = r->file->read(r->offset, std::min<size_t>(length, 65536));
+        if (piece.empty() && r->zerosAfter) {
+            std::memset(to, 0, length);
+            return;
         }
-        if (piece.empty()) return SPNG_IO_EOF;
+        if (piece.empty()) png_error(png, "cut short");
         const size_t n = std::min(piece.size(), length);
-        std::memcpy(out, piece.data(), n);
-        out += n;
+        std::memcpy(to, piece.data(), n);
+        to += n;
         length -= n;
-        s->offset += n;
+        r->offset += n;
     }
-    return 0;
 }
 
-// A decoder on a file, freed when it goes.
-struct Decoder {
-    Stream stream;
-    spng_ctx* ctx = spng_ctx_new(0);
+// libpng's own handlers print; an error here ends the reading quietly, back
+// at the caller's setjmp, and warnings say nothing.
+[[noreturn]] void Error(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void Warning(png_structp, png_const_charp) {}
 
-    Decoder(Bytes& file, bool zerosAfter) : stream{&file, 0, zerosAfter} {
-        if (!ctx) return;
-        spng_set_image_limits(ctx, kMaxPhotoSide, kMaxPhotoSide);
-        spng_set_chunk_limits(ctx, kChunkLimit, kCacheLimit);
-        spng_set_png_stream(ctx, Read, &stream);
+// A reader on a file, freed when it goes.
+struct Decoder {
+    Reader reader;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, Error, Warning);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+
+    Decoder(Bytes& file, bool zerosAfter) : reader{&file, 0, zerosAfter} {
+        if (!info) return;
+        png_set_read_fn(png, &reader, Read);
+        png_set_user_limits(png, kMaxPhotoSide, kMaxPhotoSide);
+        png_set_chunk_malloc_max(png, kChunkLimit);
     }
-    ~Decoder() { spng_ctx_free(ctx); }
+    ~Decoder() { png_destroy_read_struct(&png, info ? &info : nullptr, nullptr); }
     Decoder(const Decoder&) = delete;
     Decoder& operator=(const Decoder&) = delete;
-
-    bool header(spng_ihdr* ihdr) { return ctx && spng_get_ihdr(ctx, ihdr) == 0; }
 };
 
 struct Header {
-    spng_ihdr ihdr{};
+    png_uint_32 width = 0;
+    png_uint_32 height = 0;
+    int bitDepth = 0;
+    int colourType = 0;
+    int interlace = 0;
     int orientation = 1;
     std::vector<uint8_t> icc;
+    bool operator==(const Header& o) const {
+        return width == o.width && height == o.height && bitDepth == o.bitDepth && colourType == o.colourType &&
+               interlace == o.interlace;
+    }
 };
 
-bool Same(const spng_ihdr& a, const spng_ihdr& b) {
-    return a.width == b.width && a.height == b.height && a.bit_depth == b.bit_depth && a.color_type == b.color_type &&
-           a.interlace_method == b.interlace_method;
+// Reads the header and, when asked, the metadata before the pixels. No
+// object with a destructor lives in this frame, which libpng's errors jump out of.
+bool ReadHeader(Decoder& d, Header* h, bool metadata) {
+    if (!d.info || setjmp(png_jmpbuf(d.png))) return false;
+    png_read_info(d.png, d.info);
+    png_get_IHDR(d.png, d.info, &h->width, &h->height, &h->bitDepth, &h->colourType, &h->interlace, nullptr, nullptr);
+    if (!metadata) return true;
+    png_uint_32 exifLength = 0;
+    png_bytep exif = nullptr;
+    if (png_get_eXIf_1(d.png, d.info, &exifLength, &exif) && exif) h->orientation = ExifOrientation({exif, exifLength});
+    png_charp name = nullptr;
+    int compression = 0;
+    png_bytep profile = nullptr;
+    png_uint_32 profileLength = 0;
+    if (png_get_iCCP(d.png, d.info, &name, &compression, &profile, &profileLength) && profile)
+        h->icc.assign(profile, profile + profileLength);
+    return true;
+}
+
+// Every kind of PNG as 8-bit RGBA (or RGB with a filler byte), rows of
+// width * 4 bytes; the number of passes.
+int Transform(Decoder& d) {
+    if (setjmp(png_jmpbuf(d.png))) return 0;
+    png_set_expand(d.png);
+    png_set_scale_16(d.png);
+    png_set_gray_to_rgb(d.png);
+    png_set_filler(d.png, 0xFF, PNG_FILLER_AFTER);
+    const int passes = png_set_interlace_handling(d.png);
+    png_read_update_info(d.png, d.info);
+    return png_get_rowbytes(d.png, d.info) == png_get_image_width(d.png, d.info) * 4 ? passes : 0;
 }
 
 // Alpha laid over black.
 void OverBlack(uint8_t* row, size_t pixels) {
-    for (size_t i = 0; i < pixels; ++i, row += 4) {
-        const unsigned a = row[3];
-        for (int c = 0; c < 3; ++c) row[c] = static_cast<uint8_t>((row[c] * a + 127) / 255);
-    }
+    for (size_t i = 0; i < pixels; ++i, row += 4)
+        for (int c = 0; c < 3; ++c) row[c] = static_cast<uint8_t>((row[c] * row[3] + 127) / 255);
+}
+
+// Reads rows into `rows`, each the next row or, for an interlaced file, the
+// row of the pass's pixels; stops at the first error. Nothing with a
+// destructor is made in this frame.
+void ReadRows(Decoder& d, png_bytep* rows, png_uint_32 count, int passes, RowSink* sink, png_bytep one) {
+    if (setjmp(png_jmpbuf(d.png))) return;
+    for (int pass = 0; pass < passes; ++pass)
+        for (png_uint_32 y = 0; y < count; ++y) {
+            if (sink && !sink->wants()) return;
+            png_read_row(d.png, rows ? rows[y] : one, nullptr);
+            if (sink) {
+                OverBlack(one, png_get_image_width(d.png, d.info));
+                sink->push(one);
+            }
+        }
 }
 
 class PngPhoto : public Photo {
 public:
     explicit PngPhoto(Header header) : header_(std::move(header)) {}
     Size size() const override {
-        const int w = static_cast<int>(header_.ihdr.width);
-        const int h = static_cast<int>(header_.ihdr.height);
+        const int w = static_cast<int>(header_.width);
+        const int h = static_cast<int>(header_.height);
         return SwapsSides(header_.orientation) ? Size{h, w} : Size{w, h};
     }
 
     void draw(Bytes& file, const Layout& layout, const Rect& from, uint32_t* to, size_t stride) const override {
         Decoder d(file, true);
-        spng_ihdr ihdr{};
-        const bool same = d.header(&ihdr) && Same(ihdr, header_.ihdr);
-        const Size decoded = same ? Size{static_cast<int>(ihdr.width), static_cast<int>(ihdr.height)} : Size{};
+        Header now;
+        const bool same = ReadHeader(d, &now, false) && now == header_;
+        const int passes = same ? Transform(d) : 0;
+        const Size decoded = passes ? Size{static_cast<int>(now.width), static_cast<int>(now.height)} : Size{};
         const std::unique_ptr<ColourConversion> colour = ColourConversion::FromProfile(header_.icc, Pixels::Rgbx);
         RowSink sink({layout, from, to, stride}, decoded, header_.orientation, Pixels::Rgbx, colour.get());
-        if (!same) return;  // changed since its header was read
-        if (spng_decode_image(d.ctx, nullptr, 0, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS | SPNG_DECODE_PROGRESSIVE) != 0)
-            return;
-        const size_t width = ihdr.width;
-        const size_t rowBytes = width * 4;
-        if (ihdr.interlace_method == SPNG_INTERLACE_NONE) {
+        if (!passes) return;  // changed since its header was read, or unreadable
+        const size_t rowBytes = size_t{now.width} * 4;
+        if (passes == 1) {
             std::vector<uint8_t> row(rowBytes);
-            // Rows until the last, or until one cannot be decoded: the rest stays black.
-            // The last row comes with SPNG_EOI.
-            int result = 0;
-            while (result == 0 && sink.wants()) {
-                result = spng_decode_row(d.ctx, row.data(), rowBytes);
-                if (result != 0 && result != SPNG_EOI) break;
-                OverBlack(row.data(), width);
-                sink.push(row.data());
-            }
+            ReadRows(d, nullptr, now.height, 1, &sink, row.data());
             return;
         }
-        // Each pass writes its pixels into the rows they belong to; what no
-        // pass reached stays black.
-        std::vector<uint8_t> whole(rowBytes * ihdr.height, 0);
-        for (;;) {
-            spng_row_info info{};
-            if (spng_get_row_info(d.ctx, &info) != 0 || info.row_num >= ihdr.height) break;
-            if (spng_decode_row(d.ctx, whole.data() + info.row_num * rowBytes, rowBytes) != 0) break;
-        }
-        for (size_t y = 0; y < ihdr.height && sink.wants(); ++y) {
-            uint8_t* row = whole.data() + y * rowBytes;
-            OverBlack(row, width);
-            sink.push(row);
+        // Each pass adds its pixels to the rows they belong to; what no pass
+        // reached stays black.
+        std::vector<uint8_t> whole(rowBytes * now.height, 0);
+        std::vector<png_bytep> rows(now.height);
+        for (png_uint_32 y = 0; y < now.height; ++y) rows[y] = whole.data() + y * rowBytes;
+        ReadRows(d, rows.data(), now.height, passes, nullptr, nullptr);
+        for (png_uint_32 y = 0; y < now.height && sink.wants(); ++y) {
+            OverBlack(rows[y], now.width);
+            sink.push(rows[y]);
         }
     }
 
@@ -145,19 +184,12 @@ private:
 std::unique_ptr<Photo> OpenPng(Bytes& file, size_t, const char** refusal) {
     Decoder d(file, false);
     Header header;
-    if (!d.header(&header.ihdr)) {
+    if (!ReadHeader(d, &header, true)) {
         *refusal = "not a PNG that can be read";
         return nullptr;
     }
-    const int64_t limit = header.ihdr.interlace_method == SPNG_INTERLACE_NONE ? kMaxPhotoPixels : kMaxWholePhotoPixels;
-    if ((*refusal = RefuseSize(header.ihdr.width, header.ihdr.height, limit))) return nullptr;
-    spng_exif exif{};
-    if (spng_get_exif(d.ctx, &exif) == 0)
-        header.orientation = ExifOrientation({reinterpret_cast<const uint8_t*>(exif.data), exif.length});
-    spng_iccp iccp{};
-    if (spng_get_iccp(d.ctx, &iccp) == 0)
-        header.icc.assign(reinterpret_cast<const uint8_t*>(iccp.profile),
-                          reinterpret_cast<const uint8_t*>(iccp.profile) + iccp.profile_len);
+    const int64_t limit = header.interlace == PNG_INTERLACE_NONE ? kMaxPhotoPixels : kMaxWholePhotoPixels;
+    if ((*refusal = RefuseSize(header.width, header.height, limit))) return nullptr;
     return std::make_unique<PngPhoto>(std::move(header));
 }
 

@@ -1,9 +1,9 @@
 // Photos: each format decoded upright, in sRGB, fitted to the screen; the
-// shrink compared with an independent full-size decode (TurboJPEG, libpng,
+// shrink compared with an independent full-size decode (TurboJPEG, libspng,
 // libwebp unscaled) shrunk by a reference area average; damaged files show
 // what they hold; huge and unreadable ones are refused; and the engine hands
 // them to the program at their shown size.
-#include <png.h>
+#include <spng.h>
 #include <turbojpeg.h>
 #include <webp/decode.h>
 
@@ -177,14 +177,17 @@ Image ReferenceDecode(const std::string& name) {
         image.width = w;
         image.height = h;
     } else if (name.ends_with(".png")) {
-        png_image png{};
-        png.version = PNG_IMAGE_VERSION;
-        png_image_begin_read_from_memory(&png, file.data(), file.size());
-        png.format = PNG_FORMAT_RGB;
-        rgb.resize(PNG_IMAGE_SIZE(png));
-        png_image_finish_read(&png, nullptr, rgb.data(), 0, nullptr);
-        image.width = static_cast<int>(png.width);
-        image.height = static_cast<int>(png.height);
+        spng_ctx* ctx = spng_ctx_new(0);
+        spng_set_png_buffer(ctx, file.data(), file.size());
+        spng_ihdr ihdr{};
+        spng_get_ihdr(ctx, &ihdr);
+        size_t bytes = 0;
+        spng_decoded_image_size(ctx, SPNG_FMT_RGB8, &bytes);
+        rgb.resize(bytes);
+        spng_decode_image(ctx, rgb.data(), rgb.size(), SPNG_FMT_RGB8, 0);
+        spng_ctx_free(ctx);
+        image.width = static_cast<int>(ihdr.width);
+        image.height = static_cast<int>(ihdr.height);
     } else {
         uint8_t* out = WebPDecodeRGB(file.data(), file.size(), &image.width, &image.height);
         rgb.assign(out, out + static_cast<size_t>(image.width) * image.height * 3);
