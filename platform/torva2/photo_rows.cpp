@@ -134,20 +134,22 @@ RowSink::RowSink(const Target& target, Size decoded, int orientation, Pixels pix
         else return;  // a file that shrank meanwhile: black
     }
     converted_.resize(static_cast<size_t>(stored_.width) * kChannels);
-    // The stored rows that reach `from`, shown in the upright picture at
-    // the shown rectangle's offset.
+    for (int y = stored_.height - 1; y >= 0 && lastUseful_ == 0; --y) {
+        int x0, x1;
+        if (reaching(y, &x0, &x1)) lastUseful_ = y + 1;
+    }
+}
+
+// The pixels [x0, x1) of stored row y that land in `from`, shown in the
+// upright picture at the shown rectangle's offset; false when none do.
+bool RowSink::reaching(int y, int* x0, int* x1) const {
     const Rect want = from_.offset(layout_.shown.left, layout_.shown.top);
     const Turn t = TurnFor(orientation_, stored_);
-    for (int y = stored_.height - 1; y >= 0; --y) {
-        int x0 = 0;
-        int x1 = stored_.width;
-        Keep(t.a, t.b * y + t.c, want.left, want.right, &x0, &x1);
-        Keep(t.d, t.e * y + t.f, want.top, want.bottom, &x0, &x1);
-        if (x0 < x1) {
-            lastUseful_ = y + 1;
-            break;
-        }
-    }
+    *x0 = 0;
+    *x1 = stored_.width;
+    Keep(t.a, t.b * y + t.c, want.left, want.right, x0, x1);
+    Keep(t.d, t.e * y + t.f, want.top, want.bottom, x0, x1);
+    return *x0 < *x1;
 }
 
 void RowSink::push(const uint8_t* row) {
@@ -157,21 +159,16 @@ void RowSink::push(const uint8_t* row) {
 }
 
 void RowSink::write(const uint8_t* row, int y) {
-    const Rect want = from_.offset(layout_.shown.left, layout_.shown.top);
-    const Turn t = TurnFor(orientation_, stored_);
-    int x0 = 0;
-    int x1 = stored_.width;
-    Keep(t.a, t.b * y + t.c, want.left, want.right, &x0, &x1);
-    Keep(t.d, t.e * y + t.f, want.top, want.bottom, &x0, &x1);
-    if (x0 >= x1) return;
+    int x0, x1;
+    if (!reaching(y, &x0, &x1)) return;
     const int n = x1 - x0;
     const uint8_t* in = row + static_cast<size_t>(x0) * kChannels;
-    uint8_t* rgb = converted_.data();
+    const uint8_t* rgb = in;
     if (colour_) {
-        colour_->convert(in, rgb, n);
-    } else if (pixels_ == Pixels::Rgbx) {
-        rgb = const_cast<uint8_t*>(in);
-    } else {
+        colour_->convert(in, converted_.data(), n);
+        rgb = converted_.data();
+    } else if (pixels_ != Pixels::Rgbx) {
+        rgb = converted_.data();
         // Without a profile, ink takes its colour's share of the light away.
         const bool inverted = pixels_ == Pixels::InvertedCmyk;
         for (int i = 0; i < n; ++i) {
@@ -179,10 +176,12 @@ void RowSink::write(const uint8_t* row, int y) {
             const int k = inverted ? p[3] : 255 - p[3];
             for (int c = 0; c < 3; ++c) {
                 const int ink = inverted ? p[c] : 255 - p[c];
-                rgb[i * kChannels + c] = static_cast<uint8_t>((ink * k + 127) / 255);
+                converted_[static_cast<size_t>(i) * kChannels + c] = static_cast<uint8_t>((ink * k + 127) / 255);
             }
         }
     }
+    const Rect want = from_.offset(layout_.shown.left, layout_.shown.top);
+    const Turn t = TurnFor(orientation_, stored_);
     const int ux = t.a * x0 + t.b * y + t.c - want.left;
     const int uy = t.d * x0 + t.e * y + t.f - want.top;
     uint32_t* out = to_ + static_cast<ptrdiff_t>(uy) * static_cast<ptrdiff_t>(stride_) + ux;

@@ -85,6 +85,7 @@ public:
     bool wants() const { return next_ < lastUseful_; }
 
 private:
+    bool reaching(int y, int* x0, int* x1) const;
     void write(const uint8_t* row, int y);
 
     Layout layout_;
