@@ -153,16 +153,12 @@ void DecodeRows(Decompressor& d, int scale, Pixels pixels, RowSink& sink, uint8_
 class JpegPhoto : public Photo {
 public:
     explicit JpegPhoto(Header header) : header_(std::move(header)) {}
-    Size size() const override {
-        return SwapsSides(header_.orientation) ? Size{header_.height, header_.width}
-                                               : Size{header_.width, header_.height};
-    }
+    Size size() const override { return Turned({header_.width, header_.height}, header_.orientation); }
 
     void draw(Bytes& file, const Layout& layout, const Rect& from, uint32_t* to, size_t stride) const override {
         Decompressor d(file);
         const bool header = ReadHeader(d, false);
-        const Size wanted = SwapsSides(header_.orientation) ? Size{layout.scaled.height, layout.scaled.width}
-                                                            : layout.scaled;
+        const Size wanted = Turned(layout.scaled, header_.orientation);
         // The smallest of the DCT's scales (8/8 down to 1/8) whose picture
         // still covers the size it is shown at.
         int scale = 8;

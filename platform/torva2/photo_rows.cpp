@@ -122,7 +122,7 @@ RowSink::RowSink(const Target& target, Size decoded, int orientation, Pixels pix
       orientation_(orientation),
       pixels_(pixels),
       colour_(colour) {
-    stored_ = SwapsSides(orientation) ? Size{layout_.scaled.height, layout_.scaled.width} : layout_.scaled;
+    stored_ = Turned(layout_.scaled, orientation);
     for (int y = from_.top; y < from_.bottom; ++y) std::fill_n(to_ + static_cast<size_t>(y - from_.top) * stride_, from_.width(), 0u);
     if (decoded.width < 1 || decoded.height < 1) return;  // nothing will be written
     if (!(decoded == stored_)) {

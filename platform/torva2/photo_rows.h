@@ -61,6 +61,10 @@ public:
 // be turned a quarter clockwise, 7 mirrored along the other diagonal, 8 to be
 // turned a quarter anticlockwise.
 constexpr bool SwapsSides(int orientation) { return orientation >= 5 && orientation <= 8; }
+// A size as stored made upright, or an upright one as stored: the same swap.
+constexpr Size Turned(Size size, int orientation) {
+    return SwapsSides(orientation) ? Size{size.height, size.width} : size;
+}
 
 // Where a photo's rows go: fed the decoded rows of a photo of `decoded`
 // size (as stored, before orientation), it writes the pixels of the shown

@@ -143,9 +143,7 @@ class PngPhoto : public Photo {
 public:
     explicit PngPhoto(Header header) : header_(std::move(header)) {}
     Size size() const override {
-        const int w = static_cast<int>(header_.width);
-        const int h = static_cast<int>(header_.height);
-        return SwapsSides(header_.orientation) ? Size{h, w} : Size{w, h};
+        return Turned({static_cast<int>(header_.width), static_cast<int>(header_.height)}, header_.orientation);
     }
 
     void draw(Bytes& file, const Layout& layout, const Rect& from, uint32_t* to, size_t stride) const override {

@@ -73,18 +73,14 @@ Frame FirstFrame(const std::vector<uint8_t>& file, const Demuxed& demuxed) {
 class WebpPhoto : public Photo {
 public:
     explicit WebpPhoto(Header header) : header_(std::move(header)) {}
-    Size size() const override {
-        return SwapsSides(header_.orientation) ? Size{header_.height, header_.width}
-                                               : Size{header_.width, header_.height};
-    }
+    Size size() const override { return Turned({header_.width, header_.height}, header_.orientation); }
 
     void draw(Bytes& file, const Layout& layout, const Rect& from, uint32_t* to, size_t stride) const override {
         const std::vector<uint8_t> data = ReadWhole(file, header_.fileSize);
         const Demuxed demuxed(data);
         const Frame frame = FirstFrame(data, demuxed);
         const bool same = frame.data && frame.width == header_.width && frame.height == header_.height;
-        const Size wanted = SwapsSides(header_.orientation) ? Size{layout.scaled.height, layout.scaled.width}
-                                                            : layout.scaled;
+        const Size wanted = Turned(layout.scaled, header_.orientation);
         const std::unique_ptr<ColourConversion> colour = ColourConversion::FromProfile(header_.icc, Pixels::Rgbx);
         RowSink sink({layout, from, to, stride}, same ? wanted : Size{}, header_.orientation, Pixels::Rgbx,
                      colour.get());
