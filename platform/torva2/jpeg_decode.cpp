@@ -17,6 +17,9 @@ namespace layer::photo {
 namespace {
 
 constexpr size_t kPieceBytes = 65536;
+// What libjpeg may allocate for one photo: a progressive JPEG keeps the
+// coefficients of its whole picture while it decodes.
+constexpr long kMemoryLimit = 512L * 1024 * 1024;
 
 // libjpeg's own error handling ends the process: here an error ends the
 // decoding, and its warnings (damaged data, which it decodes past) say nothing.
@@ -81,6 +84,7 @@ struct Decompressor {
         errors.emit_message = Silent;
         errors.output_message = NoMessage;
         jpeg_create_decompress(&info);
+        info.mem->max_memory_to_use = kMemoryLimit;
         source.file = &file;
         source.init_source = InitSource;
         source.fill_input_buffer = FillInput;
@@ -198,7 +202,9 @@ std::unique_ptr<Photo> OpenJpeg(Bytes& file, size_t, const char** refusal) {
     Header header;
     header.width = static_cast<int>(d.info.image_width);
     header.height = static_cast<int>(d.info.image_height);
-    if ((*refusal = RefuseSize(header.width, header.height, kMaxPhotoPixels))) return nullptr;
+    // A progressive JPEG is held whole, as its coefficients, while it decodes.
+    const int64_t limit = d.info.progressive_mode ? kMaxWholePhotoPixels : kMaxPhotoPixels;
+    if ((*refusal = RefuseSize(header.width, header.height, limit))) return nullptr;
     header.pixels = PixelsOf(d.info);
     for (jpeg_saved_marker_ptr m = d.info.marker_list; m; m = m->next) {
         if (m->marker == JPEG_APP0 + 1 && header.orientation == 1)

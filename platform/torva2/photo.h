@@ -11,7 +11,8 @@
 // decoded at the smallest DCT scale that covers the shown size, WebP is
 // scaled while it decodes, PNG rows are shrunk as they come. HEIF and AVIF,
 // and interlaced PNG, are decoded whole first (their libraries give no
-// rows), under a tighter pixel limit.
+// rows), and progressive JPEG keeps its whole picture's coefficients: these
+// have a tighter pixel limit.
 #pragma once
 
 #include <cstddef>

@@ -26,8 +26,10 @@ struct Reader {
     // chunk's data in pieces of up to 8 KiB before it inflates them, so a
     // file cut short in its pixels would lose the rows of its last piece:
     // with zeros after them those rows decode, and the zeros end the stream
-    // as broken data.
+    // as broken data. Only one piece's worth: a chunk that claims more than
+    // the file holds must not be read to its claimed end.
     bool zerosAfter = false;
+    size_t zerosLeft = 8192;
 };
 
 // libpng asks for exactly `length` bytes; a file that has fewer ends there,
@@ -36,8 +38,9 @@ void Read(png_structp png, png_bytep to, size_t length) {
     Reader* r = static_cast<Reader*>(png_get_io_ptr(png));
     while (length > 0) {
         const std::span<const uint8_t> piece = r->file->read(r->offset, std::min<size_t>(length, 65536));
-        if (piece.empty() && r->zerosAfter) {
+        if (piece.empty() && r->zerosAfter && length <= r->zerosLeft) {
             std::memset(to, 0, length);
+            r->zerosLeft -= length;
             return;
         }
         if (piece.empty()) png_error(png, "cut short");
