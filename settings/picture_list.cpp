@@ -8,7 +8,6 @@
 
 #include "settings/section.h"
 #include "settings/settings.h"
-#include "shell/shell.h"
 
 namespace {
 
@@ -68,7 +67,7 @@ void MarkOverlong(LPCSTR key, DWORD n, PictureEntry* entry) {
 std::string EffectName(EffectId effect) {
     char name[kEffectNameBytes] = "";
     if (effect >= kEffectBlindWipe && effect <= kEffectStandard) {
-        LoadString(g_shell.instance, effect, name, sizeof name);
+        LoadString(SettingsSection.instance, effect, name, sizeof name);
     }
     return name;
 }
@@ -123,7 +122,7 @@ void ParsePictureEntry(LPCSTR value, PictureEntry* entry) {
     entry->effect = kEffectNone;
     for (EffectId id = kEffectBlindWipe; id <= kEffectStandard; ++id) {
         char display[kEffectNameBytes];
-        if (LoadString(g_shell.instance, id, display, sizeof display) > 0 && lstrcmp(name, display) == 0) {
+        if (LoadString(SettingsSection.instance, id, display, sizeof display) > 0 && lstrcmp(name, display) == 0) {
             entry->effect = id;
             break;
         }

@@ -37,6 +37,16 @@ struct SaverSettingsRecord {
 };
 extern SaverSettingsRecord SaverSettings;
 
+// The section the settings live in, as the entry hands it over: the
+// program's instance, whose string table names the keys, and the section's
+// name (string 1007).
+struct SettingsSectionRecord {
+    HINSTANCE instance;
+    char name[40];
+};
+extern SettingsSectionRecord SettingsSection;
+void SetSettingsSection(HINSTANCE instance, LPCSTR name);
+
 // The engine strings, fetched by LoadEngineStrings, and the saver name.
 struct EngineStringBuffers {
     char protectionKey[22];    // 1000

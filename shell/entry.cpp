@@ -1,12 +1,12 @@
 // The program's entry: Pen Windows, the settings section's name, the F1 hook,
 // then saver or configuration mode by the command line.
-#include "shell/shell.h"
+#include "shell/entry.h"
 
 #include "config/config.h"
 #include "resources/resource_ids.h"
+#include "settings/settings.h"
+#include "shell/shell.h"
 #include "slideshow/slideshow.h"
-
-ShellState g_shell;
 
 namespace {
 
@@ -24,6 +24,7 @@ int WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int) {
     if (g_shell.penRegistration) ProcAs<RegisterPenAppProc>(g_shell.penRegistration)(kPenRegisterFlag, TRUE);
 
     LoadString(instance, kStrSectionName, g_shell.sectionName, sizeof g_shell.sectionName);
+    SetSettingsSection(instance, g_shell.sectionName);
 
     g_shell.helpMessage = RegisterWindowMessage(g_shell.sectionName);
     if (g_shell.helpMessage != 0) {

@@ -1,5 +1,7 @@
-// The screen-saver shell: the program's entry, the saver window and its
-// base behaviour, password protection.
+// The screen-saver shell as the program sees it: the values the entry sets
+// up, the saver window's base behaviour and the password check. The entry
+// itself, which runs the slide show and the configuration dialogs, is in
+// entry.h.
 #pragma once
 
 #include "platform/win16.h"
@@ -15,11 +17,6 @@ struct ShellState {
     FARPROC penRegistration;
 };
 extern ShellState g_shell;
-
-int WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int show);
-BOOL CreateSaverWindow(HINSTANCE instance, HINSTANCE previous);
-BOOL RunConfiguration(HINSTANCE instance, BOOL ownedByActiveWindow);
-LRESULT HELPMESSAGEFILTERHOOKFUNCTION(int code, WPARAM wParam, LPARAM lParam);
 
 // The saver window's base procedure: input, cursor, activation, closing.
 LRESULT SaverBaseProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);

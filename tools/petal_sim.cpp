@@ -7,6 +7,7 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/accounting.h"
 #include "platform/host/headless_host.h"
@@ -16,7 +17,7 @@
 #include "platform/torva2/trace.h"
 #include "platform/user/spy.h"
 #include "resources/resources.h"
-#include "shell/shell.h"
+#include "shell/entry.h"
 
 namespace {
 
@@ -92,6 +93,7 @@ int main(int argc, char** argv) {
     bool sound = false;
     bool noSound = false;
     layer::RunOptions options;
+    std::vector<std::string> drives;
     std::string commandLine;
     int i = 1;
     for (; i < argc; ++i) {
@@ -117,8 +119,8 @@ int main(int argc, char** argv) {
             if (!value(&v)) return Usage("--windir DIR");
             layer::dos::SetWindowsDirectory(v);
         } else if (a == "--drive") {
-            if (!value(&v) || !layer::dos::MapDrive(v))
-                return Usage("--drive L=DIR[:LABEL], a letter other than W");
+            if (!value(&v)) return Usage("--drive L=DIR[:LABEL]");
+            drives.push_back(v);
         } else if (a == "--script") {
             if (!value(&scriptFile)) return Usage("--script FILE");
         } else if (a == "--cursor") {
@@ -163,6 +165,15 @@ int main(int argc, char** argv) {
         if (i > first) commandLine += ' ';
         commandLine += argv[i];
     }
+
+    // The drive map kept in the settings, then --drive over it for this run,
+    // then the working directory as the current drive and directory.
+    for (const std::string& item : layer::dos::MapDrivesFromSettings())
+        std::fprintf(stderr, "petal-sim: %s [%s]: cannot map %s\n", layer::dos::kDriveMapFile,
+                     layer::dos::kDriveMapSection, item.c_str());
+    for (const std::string& item : drives)
+        if (!layer::dos::MapDrive(item)) return Usage("--drive L=DIR[:LABEL], a letter other than W: " + item);
+    layer::dos::EnterWorkingDirectory();
 
     layer::Script script;
     if (!scriptFile.empty()) {

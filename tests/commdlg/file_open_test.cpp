@@ -16,7 +16,7 @@
 #include "platform/kernel/dos.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/windows.h"
-#include "tests/user_edit/user_fixture.h"
+#include "tests/user/user_fixture.h"
 
 namespace user_test {
 namespace {

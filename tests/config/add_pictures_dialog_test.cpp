@@ -223,6 +223,10 @@ protected:
     }
 
     void givenIni(const std::string& bytes) { dir_.write("windows/CONTROL.INI", bytes); }
+    // A picture of one colour.
+    void givenPicture(const std::string& name, uint32_t colour) {
+        dir_.write(name, petal_test::Bmp24(64, 48, [colour](int, int) { return colour; }));
+    }
 
     void Run(const std::string& script, std::vector<uint64_t> times = {},
              std::map<uint64_t, std::function<void()>> actions = {}) {
@@ -625,12 +629,9 @@ namespace {
 // third effect, OK, OK and OK; the file then lists them and the saver shows
 // the first of them.
 TEST_F(AddPicturesDialog, FromPetalSimTheSaverShowsTheAddedPictures) {
-    const uint32_t colours[] = {0xFF0000, 0x00FF00, 0x0000FF};
-    const char* names[] = {"A.BMP", "B.BMP", "c.bmp"};
-    for (int i = 0; i < 3; ++i) {
-        uint32_t colour = colours[i];
-        dir_.write(std::string("d/PICS/") + names[i], petal_test::Bmp24(64, 48, [colour](int, int) { return colour; }));
-    }
+    givenPicture("d/PICS/A.BMP", 0xFF0000);
+    givenPicture("d/PICS/B.BMP", 0x00FF00);
+    givenPicture("d/PICS/c.bmp", 0x0000FF);
     givenIni("");
     const std::vector<std::string> options{"--windir", (dir_ / "windows").string(), "--drive",
                                            "C=" + (dir_ / "c").string(), "--drive", "D=" + (dir_ / "d").string()};
@@ -657,8 +658,7 @@ TEST_F(AddPicturesDialog, FromPetalSimTheSaverShowsTheAddedPictures) {
 // A host name that is no short name shows as it is, in Shift-JIS, and the
 // saver opens the picture by the path made from it.
 TEST_F(AddPicturesDialog, FromPetalSimANameThatIsNoShortNameIsAddedAndShown) {
-    dir_.write("d/JP/\xE5\xA4\x95\xE7\x84\xBC\xE3\x81\x91 1.bmp",  // 夕焼け 1.bmp
-               petal_test::Bmp24(64, 48, [](int, int) { return 0xFFFF00u; }));
+    givenPicture("d/JP/\xE5\xA4\x95\xE7\x84\xBC\xE3\x81\x91 1.bmp", 0xFFFF00);  // 夕焼け 1.bmp
     givenIni("");
     const std::vector<std::string> options{"--windir", (dir_ / "windows").string(), "--drive",
                                            "C=" + (dir_ / "c").string(), "--drive", "D=" + (dir_ / "d").string()};
@@ -677,6 +677,75 @@ TEST_F(AddPicturesDialog, FromPetalSimANameThatIsNoShortNameIsAddedAndShown) {
     petal_test::Snapshot snapshot = petal_test::ReadSnapshot(dir_ / "shown.bmp");
     ASSERT_EQ(snapshot.width, 640) << shown.err;
     EXPECT_EQ(snapshot.at(320, 240), 0xFFFF00u);
+}
+
+
+// Host names are UTF-8 while narrow literals are Shift-JIS.
+std::string Utf8(const char8_t* s) { return reinterpret_cast<const char*>(s); }
+
+// Names Shift-JIS cannot spell list under their aliases, which are stored;
+// the saver opens the pictures, and the music, by them.
+TEST_F(AddPicturesDialog, FromPetalSimNamesShiftJisCannotSpellAreAddedUnderTheirAliasesAndShown) {
+    givenPicture("d/INTL/" + Utf8(u8"Café.bmp"), 0xFF00FF);
+    givenPicture("d/INTL/" + Utf8(u8"Ünïcödé.bmp"), 0x00FFFF);
+    givenPicture("d/INTL/" + Utf8(u8"花🌸.bmp"), 0x808080);
+    dir_.write("d/INTL/" + Utf8(u8"Valse à deux.wav"), "RIFF");
+    givenIni("[Screen Saver.ペタリナ]\r\n曲数=1\r\n曲1=D:\\INTL\\VALSEA~1.WAV,ワルツ\r\nＢＧＭセレクト=1\r\n");
+    const std::vector<std::string> options{"--windir", (dir_ / "windows").string(), "--drive",
+                                           "C=" + (dir_ / "c").string(), "--drive", "D=" + (dir_ / "d").string()};
+    // D:\ lists [INTL] before [PICS].
+    std::string script = OpenAdd() + At(500, "key ALT+V") + At(550, "key DOWN") +
+                         DoubleClick(700, Where().directoryRows[0]) + Click(1000, Add(kAddSelectAll)) +
+                         At(1100, "key ALT+E") + At(1150, "key DOWN") + Click(1400, Add(IDOK)) +
+                         Click(1700, Where().pictures.at(IDOK)) + Click(2000, Where().main.at(IDOK));
+    auto configure = petal_test::RunSim(dir_, options, script, "/c");
+    ASSERT_EQ(configure.exitCode, 1) << configure.err;
+    std::string ini = dir_.read("windows/CONTROL.INI");
+    for (const char* line : {"総数=3", "組み合わせ1=D:\\INTL\\CAFE~1.BMP,ブラインドワイプ",
+                             "組み合わせ2=D:\\INTL\\UNICOD~1.BMP,ブラインドワイプ", "組み合わせ3=D:\\INTL\\花~1.BMP,ブラインドワイプ"})
+        EXPECT_NE(ini.find(line), std::string::npos) << line << "\n" << ini;
+    std::vector<std::string> saver = options;
+    saver.insert(saver.end(), {"--until", "1500", "--sound"});
+    auto shown = petal_test::RunSim(dir_, saver, At(1000, "snapshot " + (dir_ / "shown.bmp").string()), "/s");
+    petal_test::Snapshot snapshot = petal_test::ReadSnapshot(dir_ / "shown.bmp");
+    ASSERT_EQ(snapshot.width, 640) << shown.err;
+    EXPECT_EQ(snapshot.at(320, 240), 0xFF00FFu);
+    const std::string waltz = "0 sound open 1 " + (dir_ / "d/INTL").string() + "/" + Utf8(u8"Valse à deux.wav");
+    EXPECT_EQ(petal_test::LinesWith(shown.out, {" sound open "}), std::vector<std::string>{waltz});
+}
+
+// The drive map kept in the settings serves both modes; a run started in a
+// directory of drive D: opens the add-pictures dialog there, and --drive
+// goes over the map for one run.
+TEST_F(AddPicturesDialog, FromPetalSimTheSettingsMapTheDrivesAndTheDialogOpensInTheWorkingDirectory) {
+    givenPicture("d/PICS/A.BMP", 0xFF0000);
+    givenPicture("d/PICS/B.BMP", 0x00FF00);
+    givenPicture("d/PICS/c.bmp", 0x0000FF);
+    givenPicture("e/PICS/A.BMP", 0xFFFF00);
+    // The real path, which is the working directory's name.
+    const std::string root = std::filesystem::canonical(dir_.path()).string();
+    givenIni("[petal]\r\nD=" + root + "/d:HOLIDAY\r\n");
+    const std::vector<std::string> options{"--windir", (dir_ / "windows").string(), "--drive",
+                                           "C=" + (dir_ / "c").string()};
+    std::string script = OpenAdd() + Click(1000, Add(kAddSelectAll)) + Click(1400, Add(IDOK)) +
+                         Click(1700, Where().pictures.at(IDOK)) + Click(2000, Where().main.at(IDOK));
+    auto configure = petal_test::RunSim(dir_, options, script, "/c", root + "/d/PICS");
+    ASSERT_EQ(configure.exitCode, 1) << configure.err;
+    std::string ini = dir_.read("windows/CONTROL.INI");
+    for (const char* line : {"総数=3", "組み合わせ1=D:\\PICS\\A.BMP,", "組み合わせ2=D:\\PICS\\B.BMP,", "組み合わせ3=D:\\PICS\\C.BMP,"})
+        EXPECT_NE(ini.find(line), std::string::npos) << line << "\n" << ini;
+
+    auto centre = [&](const std::vector<std::string>& drives) {
+        std::vector<std::string> saver = options;
+        saver.insert(saver.end(), drives.begin(), drives.end());
+        saver.insert(saver.end(), {"--until", "1500"});
+        auto shown = petal_test::RunSim(dir_, saver, At(1000, "snapshot " + (dir_ / "shown.bmp").string()), "/s");
+        petal_test::Snapshot snapshot = petal_test::ReadSnapshot(dir_ / "shown.bmp");
+        EXPECT_EQ(snapshot.width, 640) << shown.err;
+        return snapshot.width == 640 ? snapshot.at(320, 240) : 0u;
+    };
+    EXPECT_EQ(centre({}), 0xFF0000u);
+    EXPECT_EQ(centre({"--drive", "D=" + root + "/e"}), 0xFFFF00u);
 }
 
 }  // namespace

@@ -15,7 +15,7 @@
 #include "platform/user/window_manager.h"
 #include "resources/resource_ids.h"
 #include "resources/resources.h"
-#include "shell/shell.h"
+#include "shell/entry.h"
 
 namespace config_test {
 

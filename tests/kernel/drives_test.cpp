@@ -240,32 +240,4 @@ TEST_F(Drives, TheDefaultDriveAndTheTransferAddress) {
     }
 }
 
-TEST(DriveMap, ItemsGiveADirectoryAndALabel) {
-    struct Case {
-        const char* item;
-        bool ok;
-        const char* root;
-        const char* label;
-    };
-    const Case cases[] = {
-        {"D=/home/me/pictures", true, "/home/me/pictures", ""},
-        {"d=/home/me/pictures:HOLIDAY", true, "/home/me/pictures", "HOLIDAY"},
-        {"D=/srv/a:b/pics", true, "/srv/a:b/pics", ""},  // a colon inside the names
-        {"D=/srv/pics:", true, "/srv/pics", ""},
-        {"D=", false, "", ""},
-        {"D=:LABEL", false, "", ""},
-        {"D/home", false, "", ""},
-        {"1=/home", false, "", ""},
-        {"W=/home", false, "", ""},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.item);
-        dos::SetDrive('D', "");
-        EXPECT_EQ(dos::MapDrive(c.item), c.ok);
-        EXPECT_EQ(dos::DriveRoot('D'), c.root);
-        EXPECT_EQ(dos::DriveLabel('D'), c.label);
-    }
-    dos::SetDrive('D', "");
-}
-
 }  // namespace

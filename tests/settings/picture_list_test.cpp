@@ -41,7 +41,7 @@ TEST(ParsePictureEntry, SplitsAtTheFirstCommaAndMatchesTheExactName) {
     };
     layer::HeadlessHost host(640, 480, {}, 0);
     layer::user::WindowManager wm(host);
-    g_shell.instance = wm.loadModule(PetalResources());
+    SetSettingsSection(wm.loadModule(PetalResources()), kSection);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
         PictureEntry entry;

@@ -15,7 +15,6 @@
 #include "resources/resource_ids.h"
 #include "resources/resources.h"
 #include "settings/settings.h"
-#include "shell/shell.h"
 #include "tests/kernel/temp_dir.h"
 #include "tests/support/live_objects.h"
 
@@ -32,8 +31,10 @@ class SettingsTest : public ::testing::Test {
 protected:
     SettingsTest() {
         layer::dos::SetWindowsDirectory(windir_.path());
-        g_shell.instance = wm_.loadModule(PetalResources());
-        LoadString(g_shell.instance, kStrSectionName, g_shell.sectionName, sizeof g_shell.sectionName);
+        HINSTANCE instance = wm_.loadModule(PetalResources());
+        char section[sizeof SettingsSection.name];
+        LoadString(instance, kStrSectionName, section, sizeof section);
+        SetSettingsSection(instance, section);
         LoadEngineStrings();
         SaverSettings = {};
         objects_.count();
