@@ -72,27 +72,25 @@ Shrink::Shrink(Size from, Size to) : from_(from), to_(to) {
                 weights_[static_cast<size_t>(x * taps_ + k)] = static_cast<float>(overlap) / static_cast<float>(W);
         }
     }
-    across_.assign(static_cast<size_t>(w * kChannels), 0.0f);
-    sum_.assign(static_cast<size_t>(w * kChannels), 0.0f);
+    down_.assign(static_cast<size_t>(W * kChannels), 0.0f);
     out_.assign(static_cast<size_t>(w * kChannels), 0);
 }
 
-void Shrink::across(const uint8_t* row) {
+void Shrink::across() {
     const int taps = taps_;
-    float* out = across_.data();
+    uint8_t* out = out_.data();
     const float* weights = weights_.data();
     for (int x = 0; x < to_.width; ++x, out += kChannels, weights += taps) {
-        const uint8_t* p = row + static_cast<size_t>(first_[static_cast<size_t>(x)]) * kChannels;
+        const float* p = down_.data() + static_cast<size_t>(first_[static_cast<size_t>(x)]) * kChannels;
         float s[kChannels] = {};
         for (int k = 0; k < taps; ++k)
-            for (int c = 0; c < kChannels; ++c) s[c] += static_cast<float>(p[k * kChannels + c]) * weights[k];
-        for (int c = 0; c < kChannels; ++c) out[c] = s[c];
+            for (int c = 0; c < kChannels; ++c) s[c] += p[k * kChannels + c] * weights[k];
+        for (int c = 0; c < kChannels; ++c) out[c] = Byte(s[c]);
     }
 }
 
 const uint8_t* Shrink::push(const uint8_t* row) {
     if (outputRow_ >= to_.height) return nullptr;
-    across(row);
     const int64_t H = from_.height;
     const int64_t h = to_.height;
     // Source row r covers [r h, (r + 1) h), output row j [j H, (j + 1) H).
@@ -100,17 +98,16 @@ const uint8_t* Shrink::push(const uint8_t* row) {
     const int64_t bottom = top + h;
     ++sourceRow_;
     const int64_t end = (outputRow_ + 1) * H;
-    const size_t n = across_.size();
-    const float* a = across_.data();
-    float* sum = sum_.data();
+    const size_t n = down_.size();
+    float* down = down_.data();
     const float inside = static_cast<float>(std::min(bottom, end) - std::max(top, outputRow_ * H)) / static_cast<float>(H);
-    for (size_t i = 0; i < n; ++i) sum[i] += a[i] * inside;
+    for (size_t i = 0; i < n; ++i) down[i] += static_cast<float>(row[i]) * inside;
     if (bottom < end) return nullptr;
-    for (size_t i = 0; i < n; ++i) out_[i] = Byte(sum[i]);
+    across();
     ++outputRow_;
     // What is left of this source row starts the next output row.
     const float rest = static_cast<float>(bottom - end) / static_cast<float>(H);
-    for (size_t i = 0; i < n; ++i) sum[i] = a[i] * rest;
+    for (size_t i = 0; i < n; ++i) down[i] = static_cast<float>(row[i]) * rest;
     return out_.data();
 }
 

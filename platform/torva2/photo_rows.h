@@ -17,6 +17,9 @@ namespace layer::photo {
 // Shrinks rows of 4-byte pixels (each byte a channel) from one size to one
 // no larger on either side, each output pixel the mean of the source area it
 // covers, parts of pixels at its edges weighed by how much of them it covers.
+// Rows are summed down first, a plain loop along the row, and each output
+// row is shrunk across once: the costly step runs once an output row, not
+// once a source row.
 class Shrink {
 public:
     Shrink(Size from, Size to);
@@ -25,15 +28,14 @@ public:
     const uint8_t* push(const uint8_t* row);
 
 private:
-    void across(const uint8_t* row);
+    void across();
 
     Size from_;
     Size to_;
     int taps_ = 0;                  // source pixels an output pixel reads across
     std::vector<int> first_;        // the first of them for each output column
     std::vector<float> weights_;    // taps_ weights for each output column
-    std::vector<float> across_;     // the current source row, shrunk across
-    std::vector<float> sum_;        // the output row being summed
+    std::vector<float> down_;       // the source rows of the output row being made, summed down
     std::vector<uint8_t> out_;
     int64_t sourceRow_ = 0;         // rows taken
     int64_t outputRow_ = 0;         // rows given
