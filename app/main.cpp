@@ -66,8 +66,7 @@ int main(int argc, char** argv) {
         commandLine += argv[i];
     }
     std::string sjis = layer::cp932::FromUtf8(commandLine);
-    bool saver = lstrcmpi(sjis.c_str(), "/s") == 0 || lstrcmpi(sjis.c_str(), "-s") == 0 ||
-                 lstrcmpi(sjis.c_str(), "s") == 0;
+    bool saver = IsSaverSwitch(sjis.c_str());
     MapDrives();
     layer::RunOptions options;
     // As an XScreenSaver module the daemon decides how many run (one a

@@ -30,11 +30,12 @@ struct OverlongEntry {
     EffectId effect;    // as read
 };
 
-// Module state: the over-long entries of the list last read, by marker.
-struct PictureListState {
+// Module state, named as all of the program's is (settings.h): the over-long
+// entries of the list last read, by marker.
+struct PictureListFileState {
     std::map<std::string, OverlongEntry, std::less<>> overlong;
 };
-PictureListState s_list;
+PictureListFileState PictureListFile;
 
 void FormatEntryKey(char (&key)[kKeyNameBytes], DWORD n) { wsprintf(key, "組み合わせ%u", n); }
 
@@ -60,13 +61,13 @@ void MarkOverlong(LPCSTR key, DWORD n, PictureEntry* entry) {
     std::string value = ReadWholeSetting(key);
     std::string marker = ",\xFF" + std::to_string(n) + ' ' + value.substr(0, PathBytes(value));
     lstrcpyn(entry->path, marker.c_str(), kPathBytes);
-    s_list.overlong.insert_or_assign(entry->path, OverlongEntry{std::move(value), entry->effect});
+    PictureListFile.overlong.insert_or_assign(entry->path, OverlongEntry{std::move(value), entry->effect});
 }
 
 // The display name of a valid effect; "" for any other value.
 std::string EffectName(EffectId effect) {
     char name[kEffectNameBytes] = "";
-    if (effect >= kEffectBlindWipe && effect <= kEffectStandard) {
+    if (ValidEffect(effect)) {
         LoadString(SettingsSection.instance, effect, name, sizeof name);
     }
     return name;
@@ -74,8 +75,8 @@ std::string EffectName(EffectId effect) {
 
 std::string StoredValue(const PictureEntry& entry) {
     std::string path(entry.path, strnlen(entry.path, sizeof entry.path));
-    auto kept = s_list.overlong.find(path);
-    if (kept != s_list.overlong.end()) {
+    auto kept = PictureListFile.overlong.find(path);
+    if (kept != PictureListFile.overlong.end()) {
         if (kept->second.effect == entry.effect) return kept->second.value;
         path = kept->second.value.substr(0, PathBytes(kept->second.value));
     }
@@ -85,7 +86,7 @@ std::string StoredValue(const PictureEntry& entry) {
 }  // namespace
 
 WORD ReadPictureList(PictureEntry** list) {
-    s_list.overlong.clear();
+    PictureListFile.overlong.clear();
     WORD count = std::min(ReadNumberKey(kKeyPictureCount, 0), kMaxPictures);
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, (DWORD{count} + 1) * sizeof(PictureEntry));
     if (!block) return 0;

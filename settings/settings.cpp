@@ -67,7 +67,7 @@ void ReportSettingsNotSaved(HWND dialog) {
     LoadString(SettingsSection.instance, kStrNotSaved, format, sizeof format);
     char text[kNotSavedBytes + sizeof EngineStrings.iniFile];
     wsprintf(text, format, EngineStrings.iniFile);
-    MessageBox(dialog, text, "TORVA Engine", MB_OK | MB_ICONSTOP);
+    MessageBox(dialog, text, kCaption, MB_OK | MB_ICONSTOP);
 }
 
 // Values outside the ranges the program writes are kept as read, so they

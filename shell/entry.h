@@ -5,6 +5,8 @@
 #include "platform/win16.h"
 
 int WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int show);
+// The whole command line asks for the saver: "/s", "-s" or "s", in either case.
+BOOL IsSaverSwitch(LPCSTR commandLine);
 BOOL CreateSaverWindow(HINSTANCE instance, HINSTANCE previous);
 BOOL RunConfiguration(HINSTANCE instance, BOOL ownedByActiveWindow);
 LRESULT HELPMESSAGEFILTERHOOKFUNCTION(int code, WPARAM wParam, LPARAM lParam);

@@ -6,7 +6,8 @@
 
 #include "platform/win16.h"
 
-// Module state set by the entry procedure and read across the program.
+// Module state, named as all of the program's is (settings.h): set up by the
+// entry procedure, read across the program.
 struct ShellState {
     HINSTANCE instance;
     char sectionName[40];  // the settings section, string 1007
@@ -16,7 +17,7 @@ struct ShellState {
     HWND saverWindow;      // the full-screen window; none in configuration mode
     FARPROC penRegistration;
 };
-extern ShellState g_shell;
+extern ShellState Shell;
 
 // The saver window's base procedure: input, cursor, activation, closing.
 LRESULT SaverBaseProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);

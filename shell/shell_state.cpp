@@ -1,4 +1,4 @@
 // The shell's module state, which the entry sets up.
 #include "shell/shell.h"
 
-ShellState g_shell;
+ShellState Shell;

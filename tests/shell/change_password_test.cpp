@@ -11,14 +11,15 @@
 #include "platform/host/headless_host.h"
 #include "platform/kernel/dos.h"
 #include "platform/loader.h"
-#include "platform/user/window_manager.h"
 #include "resources/resource_ids.h"
 #include "resources/resources.h"
 #include "settings/settings.h"
 #include "shell/entry.h"
 #include "shell/password.h"
 #include "shell/shell.h"
+#include "tests/support/drive_map.h"
 #include "tests/support/sim.h"
+#include "tests/support/windows.h"
 
 using petal_test::ScratchDir;
 
@@ -42,11 +43,8 @@ enum Item { kOldLabel, kNewLabel, kConfirmLabel, kOldEdit, kNewEdit, kConfirmEdi
 constexpr int kItemIds[] = {kChangeOldLabel, kChangeNewLabel, kChangeConfirmLabel, kChangeOldEdit,
                              kChangeNewEdit, kChangeConfirmEdit, IDOK};
 
-std::string TextOf(HWND hwnd) {
-    char buffer[300];
-    GetWindowText(hwnd, buffer, sizeof buffer);
-    return buffer;
-}
+using petal_test::ClassOf;
+using petal_test::TextOf;
 
 struct Session {
     const layer::HeadlessHost* host;
@@ -57,9 +55,8 @@ struct Session {
 Session* g_session = nullptr;
 
 HWND FindDialog(bool box) {
-    for (HWND h : layer::user::WindowManager::current().topLevels()) {
-        layer::user::Window* w = layer::user::FindWindow(h);
-        if (!w || w->cls->name != kDialogClass) continue;
+    for (HWND h : petal_test::TopLevels()) {
+        if (ClassOf(h) != kDialogClass) continue;
         // The change-password dialog has no owner here; a message box is owned by it.
         if ((GetParent(h) != 0) == box) return h;
     }
@@ -75,11 +72,10 @@ Look LookNow() {
     for (int i = 0; i < 3; ++i) look.edits[i] = TextOf(GetDlgItem(dialog, kItemIds[kOldEdit + i]));
     if (HWND box = FindDialog(true)) {
         look.boxCaption = TextOf(box);
-        for (HWND c : layer::user::FindWindow(box)->children)
-            if (layer::user::FindWindow(c)->cls->name == "static") look.boxText += TextOf(c);
+        look.boxText = petal_test::LabelTexts(box);
     }
-    for (HWND h : layer::user::WindowManager::current().topLevels())
-        if (layer::user::FindWindow(h)->cls->name == "HelpViewer") look.viewerCaption = TextOf(h);
+    for (HWND h : petal_test::TopLevels())
+        if (ClassOf(h) == "HelpViewer") look.viewerCaption = TextOf(h);
     look.inputMethod = g_session->host->textInput();
     return look;
 }
@@ -90,11 +86,11 @@ void Probe(HWND, UINT, UINT, DWORD now) {
 }
 
 int ChangePasswordEntry(HINSTANCE instance, HINSTANCE, LPSTR, int) {
-    g_shell.instance = instance;
-    LoadString(instance, kStrSectionName, g_shell.sectionName, sizeof g_shell.sectionName);
-    SetSettingsSection(instance, g_shell.sectionName);
-    g_shell.helpMessage = RegisterWindowMessage(g_shell.sectionName);
-    g_shell.previousHook = SetWindowsHook(WH_MSGFILTER, HELPMESSAGEFILTERHOOKFUNCTION);
+    Shell.instance = instance;
+    LoadString(instance, kStrSectionName, Shell.sectionName, sizeof Shell.sectionName);
+    SetSettingsSection(instance, Shell.sectionName);
+    Shell.helpMessage = RegisterWindowMessage(Shell.sectionName);
+    Shell.previousHook = SetWindowsHook(WH_MSGFILTER, HELPMESSAGEFILTERHOOKFUNCTION);
     LoadEngineStrings();
     UINT timer = SetTimer(0, 0, 10, Probe);
     FARPROC proc = MakeProcInstanceOf(DLGCHANGEPASSWORD, instance);
@@ -109,7 +105,6 @@ int ChangePasswordEntry(HINSTANCE instance, HINSTANCE, LPSTR, int) {
 class ChangePassword : public ::testing::Test {
 protected:
     void SetUp() override { layer::dos::SetWindowsDirectory(dir_.path().string()); }
-    void TearDown() override { layer::dos::SetWindowsDirectory(""); }
 
     static std::string Encoded(std::string text) {
         EncodePassword(text.data());
@@ -141,6 +136,7 @@ protected:
 
     const Look& At(uint64_t t) { return session_.looks.at(t); }
 
+    petal_test::DriveMap drives_;
     ScratchDir dir_;
     Session session_;
 };

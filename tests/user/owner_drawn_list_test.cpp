@@ -28,6 +28,13 @@ std::vector<Drawn>& DrawnItems() {
     return d;
 }
 
+// The drawing action on which the parent destroys the list, as a parent
+// that closes what it draws may; 0 for none.
+UINT& DestroyOn() {
+    static UINT action = 0;
+    return action;
+}
+
 // Draws as a parent that toggles: a row's text (its data as a string) on
 // ODA_DRAWENTIRE, then its state; an inversion per ODA_SELECT and a focus
 // frame per ODA_FOCUS.
@@ -35,6 +42,10 @@ LRESULT DrawingParentProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     if (message != WM_DRAWITEM) return DefWindowProc(hwnd, message, wParam, lParam);
     const auto* d = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
     DrawnItems().push_back({d->itemID, d->itemAction, d->itemState, d->rcItem, d->itemData});
+    if (d->itemAction & DestroyOn()) {
+        DestroyWindow(d->hwndItem);
+        return TRUE;
+    }
     const RECT& r = d->rcItem;
     if (d->itemAction & ODA_DRAWENTIRE) {
         const char* text = reinterpret_cast<const char*>(d->itemData);
@@ -67,7 +78,9 @@ protected:
         return list;
     }
     void TearDown() override {
+        if (!started()) return;
         if (parent_) DestroyWindow(parent_);
+        parent_ = 0;
         UnregisterClass(kDrawingParent, 0);
         UserTest::TearDown();
     }
@@ -304,6 +317,35 @@ TEST_F(OwnerDrawnList, TheClassCursorIsSharedByTheClass) {
     EXPECT_EQ(GetClassWord(first, -99), 0);
     EXPECT_EQ(SetClassWord(first, -99, 5), 0);
     EXPECT_EQ(GetClassWord(second, GCW_HCURSOR), arrow);
+}
+
+TEST_F(OwnerDrawnList, AParentThatDestroysTheListAsAChangeIsDrawnEndsItThere) {
+    struct Case {
+        const char* what;
+        bool focused;
+        UINT destroyOn;
+        bool byKey;
+    };
+    const Case cases[] = {
+        {"the focus leaving its row", true, ODA_FOCUS, false},
+        {"the selection moving, with the focus", true, ODA_SELECT, false},
+        {"the selection moving", false, ODA_SELECT, false},
+        {"a row chosen by a key", true, ODA_SELECT, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Start(c.byKey ? "100 key DOWN\n" : "");
+        HWND list = MakeDrawn();
+        if (c.focused) SetFocus(list);
+        DestroyOn() = c.destroyOn;
+        if (c.byKey)
+            Pump();
+        else
+            EXPECT_EQ(SendMessage(list, LB_SETCURSEL, 2, 0), 2);
+        DestroyOn() = 0;
+        EXPECT_FALSE(IsWindow(list));
+        TearDown();
+    }
 }
 
 }  // namespace
