@@ -1,4 +1,4 @@
-// Feeds arbitrary bytes to the HEIF decoder (HEIC and AVIF), as if they were a photo's file.
+// Feeds arbitrary bytes to the HEIC decoder, as if they were a photo's file.
 #include "photo_fuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

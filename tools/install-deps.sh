@@ -7,7 +7,7 @@ packages=(
   libsdl2-dev libsdl2-mixer-dev libx11-dev libxext-dev libasound2-dev unifont groff-base
   googletest libgtest-dev libgmock-dev
   xvfb xdotool openbox xscreensaver libxfixes-dev
-  libjpeg62-turbo-dev libpng-dev libwebp-dev libheif-dev liblcms2-dev
+  libjpeg62-turbo-dev libpng-dev libwebp-dev libheif-dev libavif-dev liblcms2-dev
   libturbojpeg0-dev libspng-dev
 )
 # --bench: the benchmarks and their peers; --photos: what

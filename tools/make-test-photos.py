@@ -11,8 +11,9 @@ The set:
                    top left, green top right, blue bottom left, white bottom
                    right) stored so that EXIF orientation N shows it upright
   quad-6.png, quad-6.webp   the same with orientation 6, in eXIf and EXIF chunks
-  quad.heic, quad.avif      the quadrants at 128x96; quad-irot.avif stored
-                   turned, upright by the file's own rotation (irot)
+  quad.heic, quad.avif      the quadrants at 128x96; quad-irot.avif,
+                   quad-imir.avif and quad-irot-imir.avif stored turned or
+                   mirrored, upright by the file's own rotation and mirroring
   quad-progressive.jpg, quad-cmyk.jpg, quad-grey.png, quad-16bit.png,
   quad-palette.png (the white quadrant transparent), quad-interlaced.png,
   quad-lossy.webp, quad-lossless.webp
@@ -151,6 +152,13 @@ def main():
         # irot 1 turns the picture a quarter anticlockwise when shown, so it is stored a quarter clockwise.
         run("convert", big, "-rotate", "90", "PNG24:" + os.path.join(tmp, "big-cw.png"))
         run("avifenc", "--min", "10", "--max", "20", "--irot", "1", os.path.join(tmp, "big-cw.png"), out("quad-irot.avif"))
+        # imir 1 exchanges left and right; irot 1 then imir 0 turns a quarter
+        # anticlockwise, then exchanges top and bottom.
+        run("convert", big, "-flop", "PNG24:" + os.path.join(tmp, "big-flop.png"))
+        run("avifenc", "--min", "10", "--max", "20", "--imir", "1", os.path.join(tmp, "big-flop.png"), out("quad-imir.avif"))
+        run("convert", big, "-flip", "-rotate", "90", "PNG24:" + os.path.join(tmp, "big-flip-cw.png"))
+        run("avifenc", "--min", "10", "--max", "20", "--irot", "1", "--imir", "0", os.path.join(tmp, "big-flip-cw.png"),
+            out("quad-irot-imir.avif"))
 
         run("convert", q, "-strip", "-interlace", "JPEG", "-quality", "90", out("quad-progressive.jpg"))
         run("convert", q, "-strip", "-colorspace", "CMYK", "-quality", "90", out("quad-cmyk.jpg"))

@@ -1,6 +1,6 @@
-// HEIF photos, HEIC (HEVC) and AVIF (AV1) alike, with libheif: the primary
-// image, turned and mirrored as the file's own transformations say (which
-// rule over any EXIF orientation), 10- and 12-bit pictures brought to 8 bits,
+// HEIC photos (HEIF with HEVC), with libheif: the primary image, turned and
+// mirrored as the file's own transformations say (which rule over any EXIF
+// orientation), 10- and 12-bit pictures brought to 8 bits,
 // alpha laid over black, the ICC profile applied. libheif gives the picture
 // whole, so the file and the decoded picture are in memory while its rows
 // are shrunk.

@@ -1,4 +1,4 @@
-// Photos (JPEG, PNG, WebP, HEIF and AVIF), as the engine hands them to the
+// Photos (JPEG, PNG, WebP, HEIC and AVIF), as the engine hands them to the
 // program: upright by the file's own orientation, in sRGB, at the size they
 // are shown. Each format has a decoder of its own behind one interface; the
 // decoders and the libraries they stand on live in a module of their own
@@ -9,10 +9,10 @@
 // colour profile), when it is loaded; then for its pixels, when it is
 // drawn, straight to where they go, never whole at full size: JPEG is
 // decoded at the smallest DCT scale that covers the shown size, WebP is
-// scaled while it decodes, PNG rows are shrunk as they come. HEIF and AVIF,
-// and interlaced PNG, are decoded whole first (their libraries give no
-// rows), and progressive JPEG keeps its whole picture's coefficients: these
-// have a tighter pixel limit.
+// scaled while it decodes, PNG rows are shrunk as they come. HEIC and AVIF,
+// and interlaced PNG, are decoded whole first (their codecs give no rows),
+// and progressive JPEG keeps its whole picture's coefficients: these have a
+// tighter pixel limit.
 #pragma once
 
 #include <cstddef>
@@ -83,7 +83,7 @@ struct Codecs {
 
 // The formats, told by their files' first bytes (at least 32 of them, where
 // the file has them).
-enum class Format { None, Jpeg, Png, Webp, Heif };
+enum class Format { None, Jpeg, Png, Webp, Heif, Avif };
 inline Format FormatOf(std::span<const uint8_t> head) {
     auto is = [&](size_t at, std::string_view bytes) {
         return head.size() >= at + bytes.size() &&
@@ -92,14 +92,20 @@ inline Format FormatOf(std::span<const uint8_t> head) {
     if (is(0, "\xFF\xD8\xFF")) return Format::Jpeg;
     if (is(0, "\x89PNG\r\n\x1A\n")) return Format::Png;
     if (is(0, "RIFF") && is(8, "WEBP")) return Format::Webp;
-    // An ISO media file whose file type box names a HEIF or AVIF brand,
-    // major or compatible.
+    // An ISO media file whose file type box names its codec's brand: the
+    // major brand, else the first compatible one that is a codec's; a plain
+    // HEIF ("mif1") that names none is HEVC's.
     if (!is(4, "ftyp")) return Format::None;
     const size_t box = std::min<size_t>(head.size(), (size_t{head[0]} << 24) | (head[1] << 16) | (head[2] << 8) | head[3]);
-    for (size_t at = 8; at + 4 <= box; at += at == 8 ? 8 : 4)
-        for (std::string_view brand : {"heic", "heix", "hevc", "hevx", "heim", "heis", "mif1", "msf1", "avif", "avis"})
+    bool plainHeif = false;
+    for (size_t at = 8; at + 4 <= box; at += at == 8 ? 8 : 4) {
+        for (std::string_view brand : {"avif", "avis"})
+            if (is(at, brand)) return Format::Avif;
+        for (std::string_view brand : {"heic", "heix", "hevc", "hevx", "heim", "heis"})
             if (is(at, brand)) return Format::Heif;
-    return Format::None;
+        plainHeif = plainHeif || is(at, "mif1") || is(at, "msf1");
+    }
+    return plainHeif ? Format::Heif : Format::None;
 }
 
 // The decoders themselves, for the module, the tests and the fuzzers.

@@ -239,6 +239,7 @@ std::unique_ptr<Photo> OpenPhoto(Bytes& file, size_t fileSize, const char** refu
     case Format::Png: return OpenPng(file, fileSize, refusal);
     case Format::Webp: return OpenWebp(file, fileSize, refusal);
     case Format::Heif: return OpenHeif(file, fileSize, refusal);
+    case Format::Avif: return OpenAvif(file, fileSize, refusal);
     case Format::None: break;
     }
     *refusal = "not a photo";

@@ -121,6 +121,7 @@ std::unique_ptr<Photo> OpenJpeg(Bytes& file, size_t fileSize, const char** refus
 std::unique_ptr<Photo> OpenPng(Bytes& file, size_t fileSize, const char** refusal);
 std::unique_ptr<Photo> OpenWebp(Bytes& file, size_t fileSize, const char** refusal);
 std::unique_ptr<Photo> OpenHeif(Bytes& file, size_t fileSize, const char** refusal);
+std::unique_ptr<Photo> OpenAvif(Bytes& file, size_t fileSize, const char** refusal);
 
 // The size check every decoder makes of its header.
 const char* RefuseSize(int64_t width, int64_t height, int64_t limit);

@@ -120,8 +120,10 @@ TEST(PhotoFormats, EveryKindShowsUprightInItsColours) {
         {"quad-lossless.webp", {64, 48}, quad, 0},
         {"quad.heic", {128, 96}, quad, 12},
         {"quad.avif", {128, 96}, quad, 12},
-        // Upright by the file's own rotation.
+        // Upright by the file's own rotation and mirroring.
         {"quad-irot.avif", {128, 96}, quad, 12},
+        {"quad-imir.avif", {128, 96}, quad, 12},
+        {"quad-irot-imir.avif", {128, 96}, quad, 12},
         // Its red, green and blue are Display P3's, shown as sRGB's.
         {"quad-p3.jpg", {64, 48}, quad, 8},
     };
