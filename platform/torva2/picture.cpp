@@ -91,12 +91,23 @@ private:
     std::unique_ptr<PictureFileBytes> file_;
 };
 
-// The screen the DC draws on, whose size photos are fitted to.
+BOOL KeepLargest(HMONITOR, HDC, RECT* area, LPARAM data) {
+    auto* largest = reinterpret_cast<layer::photo::Size*>(data);
+    const layer::photo::Size size{area->right - area->left, area->bottom - area->top};
+    if (int64_t{size.width} * size.height > int64_t{largest->width} * largest->height) *largest = size;
+    return TRUE;
+}
+
+// The size photos are fitted to: the largest monitor the DC draws on. The
+// program places the one picture on every monitor, so on a smaller one a
+// photo is clipped as a large bitmap is.
 layer::photo::Size ScreenOf(HDC hdc) {
     HDC screen = hdc ? hdc : GetDC(0);
-    const layer::photo::Size size{GetDeviceCaps(screen, HORZRES), GetDeviceCaps(screen, VERTRES)};
+    layer::photo::Size largest;
+    EnumDisplayMonitors(screen, nullptr, KeepLargest, reinterpret_cast<LPARAM>(&largest));
+    if (largest.width < 1) largest = {GetDeviceCaps(screen, HORZRES), GetDeviceCaps(screen, VERTRES)};
     if (!hdc && screen) ReleaseDC(0, screen);
-    return size;
+    return largest;
 }
 
 // A photo's bitmap, fitted to the screen as the settings say; no palette.

@@ -38,13 +38,16 @@ public:
         }
         dir.write("windows/CONTROL.INI", ini + extra);
     }
-    petal_test::SimResult run(const std::vector<int>& shots, int until) {
+    petal_test::SimResult run(const std::vector<int>& shots, int until, const std::vector<std::string>& screen = {
+                                                                              "--screen", "200x100"}) {
         std::string script;
         for (int t : shots) script += std::to_string(t) + " snapshot " + (dir / ("s" + std::to_string(t) + ".bmp")).string() + "\n";
-        return RunSim(dir,
-                      {"--screen", "200x100", "--windir", (dir / "windows").string(), "--drive",
-                       "D=" + (dir / "pics").string(), "--trace", "--until", std::to_string(until)},
-                      script, "/s");
+        std::vector<std::string> options = screen;
+        for (const std::string& o : {std::string("--windir"), (dir / "windows").string(), std::string("--drive"),
+                                     "D=" + (dir / "pics").string(), std::string("--trace"), std::string("--until"),
+                                     std::to_string(until)})
+            options.push_back(o);
+        return RunSim(dir, options, script, "/s");
     }
     Snapshot shot(int t) { return ReadSnapshot(dir / ("s" + std::to_string(t) + ".bmp")); }
 
@@ -76,6 +79,21 @@ TEST(PhotoShow, PhotosAreFittedUprightAndAnUnreadableOneIsSkipped) {
     EXPECT_TRUE(Near(last.at(36 + 32, 2 + 24), 0xDC1E1E, 16));
     EXPECT_TRUE(Near(last.at(36 + 96, 2 + 72), 0xF0F0F0, 16));
     EXPECT_EQ(LinesWith(r.out, {"EngineSetPhotoFit 0"}).size(), 1u);
+}
+
+TEST(PhotoShow, OnTwoMonitorsAPhotoIsFittedToEach) {
+    // Two 200x100 monitors, one above the other: 320x240 is shrunk to
+    // 133x100 and centred on each, not fitted to the 200x200 of both.
+    PhotoShow s;
+    s.list({"detail.png"});
+    s.run({500}, 1000, {"--screen", "200x200", "--monitor", "0,0,200x100", "--monitor", "0,100,200x100"});
+    const Snapshot shot = s.shot(500);
+    for (int top : {0, 100}) {
+        EXPECT_EQ(shot.at(32, top + 50), kBlack) << top;
+        EXPECT_NE(shot.at(34, top + 50), kBlack) << top;
+        EXPECT_NE(shot.at(165, top + 99), kBlack) << top;
+        EXPECT_EQ(shot.at(166, top + 50), kBlack) << top;
+    }
 }
 
 TEST(PhotoShow, TheSettingCoversTheScreenOrShowsPhotosAsBitmaps) {
