@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int kPatternBytes = 32;
+constexpr int kPatternBytes = 64;
 constexpr int kPathBytes = sizeof(PictureEntry::path);
 
 // Module state, named as all of the program's is (settings.h): one dialog at

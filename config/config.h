@@ -48,7 +48,7 @@ WORD IsCdRomDrive(char letter);
 WORD ReadVolumeLabel(int drive, LPSTR label);
 
 // The add-pictures dialog (template 180): the file type box's pattern into a
-// 32-byte buffer (1 when no type is chosen), and the selected files as new
+// 64-byte buffer (1 when no type is chosen), and the selected files as new
 // entries at OK (1 when there was nothing to collect).
 struct AddPicturesResult;
 WORD GetTypePattern(HWND dialog, LPSTR pattern);
@@ -56,11 +56,12 @@ WORD GetTypePattern(HWND dialog, LPSTR pattern);
 // parentheses the pattern of the files it lists; a type may list several
 // patterns, parted by semicolons. The last type lists every file, the others
 // the pictures.
-constexpr int kFileTypeBytes = 32;
+constexpr int kFileTypeBytes = 64;
 inline constexpr char kFileTypes[][kFileTypeBytes] = {
     "Bitmap Files(*.BMP)",
     "DIB Files(*.DIB)",
     "RLE Files(*.RLE)",
+    "Photo Files(*.JPG;*.JPEG;*.PNG;*.WEBP;*.HEIC;*.HEIF;*.AVIF)",
     "All Files(*.*)",
 };
 constexpr int kPictureFileTypes = static_cast<int>(std::size(kFileTypes)) - 1;

@@ -98,6 +98,9 @@ TEST(SettingsCommands, AddsATreeInNameOrderUpToTheLimitAndTheSaverShowsThem) {
     }
     desk.picture("b/sub/x.dib");
     expected.push_back("D:\\B\\SUB\\X.DIB");
+    // A photo, under the second of its type's patterns.
+    std::filesystem::copy_file(PETAL_TESTDATA "/photos/quad-1.jpg", desk.pics("b/sub/y.jpeg"));
+    expected.push_back("D:\\B\\SUB\\y.jpeg");
     desk.picture("c.rle");
     expected.push_back("D:\\C.RLE");
     desk.picture(U8(u8"Café.bmp"));
@@ -117,14 +120,14 @@ TEST(SettingsCommands, AddsATreeInNameOrderUpToTheLimitAndTheSaverShowsThem) {
     desk.dir.write("pics/b/README", "x");
     desk.picture(".hidden.bmp");
     desk.picture(".thumbs/T.BMP");
-    ASSERT_EQ(expected.size(), 605u);
+    ASSERT_EQ(expected.size(), 606u);
 
     Ran r = desk.petal({"--add", "--effect", "standard", desk.pics()});
     // It adds what fits, and says why it stopped where.
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.err, "petal: stopped: the picture list is full (500 pictures); D:\\G\\096.BMP and what follows it "
+    EXPECT_EQ(expected[500], "D:\\G\\095.BMP");
+    EXPECT_EQ(r.err, "petal: stopped: the picture list is full (500 pictures); D:\\G\\095.BMP and what follows it "
                      "not added\n");
-    EXPECT_EQ(expected[500], "D:\\G\\096.BMP");
     std::string rows;
     for (int i = 0; i < 500; ++i) {
         char number[8];
@@ -164,7 +167,8 @@ TEST(SettingsCommands, WhatFailsChangesNothing) {
     const Case cases[] = {
         {{"--add", desk.pics("A.BMP"), desk.pics("MISSING.BMP"), desk.pics("SUB")},
          desk.pics("MISSING.BMP") + ": no such file or directory; nothing added"},
-        {{"--add", desk.pics("NOTES.TXT")}, desk.pics("NOTES.TXT") + ": not a picture (*.BMP;*.DIB;*.RLE)"},
+        {{"--add", desk.pics("NOTES.TXT")},
+         desk.pics("NOTES.TXT") + ": not a picture (*.BMP;*.DIB;*.RLE;*.JPG;*.JPEG;*.PNG;*.WEBP;*.HEIC;*.HEIF;*.AVIF)"},
         {{"--add", "--effect", "swirl", desk.pics()}, "--effect swirl: no such effect; the effects are " + kBlind},
         {{"--add", "--effect"}, "--effect needs an effect's name"},
         {{"--add", "--effect", "wink", "--auto", desk.pics()}, "--add takes --effect or --auto, not both"},
