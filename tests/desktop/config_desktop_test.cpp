@@ -151,6 +151,109 @@ TEST_F(ConfigDesktop, TheMainDialogIsOneWindowOfItsOwnSizeLikeTheHeadlessOne) {
     EXPECT_EQ(x.focused(), main) << "the dialog shown did not take the keyboard";
 }
 
+// Titles as the desktop has them: in UTF-8, not in the program's code page.
+std::string Utf8(const char8_t* s) { return reinterpret_cast<const char*>(s); }
+const std::string kAddTitle = Utf8(u8"ビットマップ追加");
+
+// A key as xdotool names it and as a petal-sim script does.
+struct Key {
+    const char* x;
+    const char* sim;
+};
+
+// The keys that open a dialog, and the title of the window it opens.
+struct Step {
+    std::vector<Key> keys;
+    std::string opens;  // "" for none
+};
+
+// Each popup as it first shows, and the keys that lead to it from the main
+// dialog: the window has all of its pixels, as the same keys give them on
+// the headless host, without any further change drawing it again.
+struct FirstShow {
+    const char* name;
+    std::vector<Step> steps;
+    std::string title;  // the window that shows; "" for a drop-down list
+};
+
+const std::vector<FirstShow>& FirstShows() {
+    static const std::vector<FirstShow> shows = {
+        {"the picture list's effect box",
+         {{{{"alt+e", "ALT+E"}}, kTitle}, {{{"shift+Tab", "SHIFT+TAB"}, {"F4", "F4"}}, ""}},
+         ""},
+        {"the add-pictures dialog's type box",
+         {{{{"alt+e", "ALT+E"}}, kTitle},
+          {{{"alt+a", "ALT+A"}}, kAddTitle},
+          {{{"alt+t", "ALT+T"}, {"F4", "F4"}}, ""}},
+         ""},
+        {"the add-pictures dialog's drive box",
+         {{{{"alt+e", "ALT+E"}}, kTitle},
+          {{{"alt+a", "ALT+A"}}, kAddTitle},
+          {{{"alt+v", "ALT+V"}, {"F4", "F4"}}, ""}},
+         ""},
+        {"the help window", {{{{"F1", "F1"}}, ""}}, "PETAL.HLP - " + Utf8(u8"ヘルプ")},
+        {"a message box",
+         {{{{"alt+e", "ALT+E"}}, kTitle},
+          {{{"alt+o", "ALT+O"}}, kTitle},
+          {{{"BackSpace", "BACK"}, {"Return", "RETURN"}}, ""}},
+         Utf8(u8"ヴェルタス")},
+    };
+    return shows;
+}
+
+TEST_F(ConfigDesktop, EveryPopupShowsAllOfItsPixelsAtItsFirstShow) {
+    ini = desktop_test::SaverIni({"RED.BMP", "BLUE.BMP"});
+    dir.write("windows/CONTROL.INI", ini);
+    for (const FirstShow& show : FirstShows()) {
+        SCOPED_TRACE(show.name);
+        // The same keys on the headless host, from the same directory.
+        std::string script;
+        int at = 500;
+        for (const Step& step : show.steps)
+            for (const Key& key : step.keys) script += std::to_string(at += 300) + " key " + key.sim + "\n";
+        script += std::to_string(at + 500) + " snapshot " + (dir / "headless.bmp").string() + "\n";
+        petal_test::RunSim(dir, {"--screen", "800x600", "--no-sound", "--drive", "D=" + (dir / "pics").string()}, script,
+                           "/c", std::filesystem::current_path().string());
+        petal_test::Snapshot headless = petal_test::ReadSnapshot(dir / "headless.bmp");
+        ASSERT_EQ(headless.width, 800);
+
+        openMain();
+        ASSERT_FALSE(HasFatalFailure());
+        // Each dialog on the way has the keyboard before the next keys go.
+        size_t windows = 1;
+        for (const Step& step : show.steps) {
+            std::vector<std::string> keys;
+            for (const Key& key : step.keys) keys.push_back(key.x);
+            ASSERT_EQ(x.key(keys), 0);
+            if (step.opens.empty()) continue;
+            ++windows;
+            ASSERT_TRUE(WaitUntil([&] {
+                std::vector<unsigned long> named = x.windowsNamed(step.opens);
+                return !named.empty() && x.focused() == named.back() &&
+                       x.windowsNamed(kTitle).size() + x.windowsNamed(kAddTitle).size() == windows;
+            })) << petal->log();
+        }
+        unsigned long shown = 0;
+        Box box;
+        ASSERT_TRUE(WaitUntil([&] {
+            std::vector<unsigned long> found = show.title.empty() ? x.popups() : x.windowsNamed(show.title);
+            if (found.empty()) return false;
+            shown = found[0];
+            box = x.box(shown).value_or(Box{});
+            return box.width > 0;
+        })) << petal->log();
+        ASSERT_LE(box.x + box.width, headless.width);
+        ASSERT_LE(box.y + box.height, headless.height);
+        std::vector<uint32_t> expected;
+        for (int y = box.y; y < box.y + box.height; ++y)
+            for (int x0 = box.x; x0 < box.x + box.width; ++x0) expected.push_back(headless.at(x0, y));
+        EXPECT_TRUE(WaitUntil([&] { return Area(x.grab(), box) == expected; }))
+            << "the window at " << box.x << ", " << box.y << " (" << box.width << " x " << box.height
+            << ") shows other pixels than on the headless host";
+        petal.reset();
+    }
+}
+
 TEST_F(ConfigDesktop, AltF4IsCancel) {
     openMain();
     ASSERT_FALSE(HasFatalFailure());
