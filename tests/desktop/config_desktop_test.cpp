@@ -242,8 +242,9 @@ TEST_F(ConfigDesktop, EveryPopupShowsAllOfItsPixelsAtItsFirstShow) {
             box = x.box(shown).value_or(Box{});
             return box.width > 0;
         })) << petal->log();
-        ASSERT_LE(box.x + box.width, headless.width);
-        ASSERT_LE(box.y + box.height, headless.height);
+        ASSERT_TRUE(box.x >= 0 && box.y >= 0 && box.x + box.width <= headless.width &&
+                    box.y + box.height <= headless.height)
+            << "the window at " << box.x << ", " << box.y << " (" << box.width << " x " << box.height << ")";
         std::vector<uint32_t> expected;
         for (int y = box.y; y < box.y + box.height; ++y)
             for (int x0 = box.x; x0 < box.x + box.width; ++x0) expected.push_back(headless.at(x0, y));
@@ -392,6 +393,35 @@ TEST_F(ConfigDesktop, MnemonicsMoveTheFocusInTheChangePasswordDialogAndTypeNothi
     EXPECT_TRUE(WaitUntil([&] { return x.windowsNamed(kTitle).size() == 1 && x.focused() == main; }))
         << "the change-password dialog stayed (a message box?)\n" << petal->log();
     std::string saved = "new";
+    EncodePassword(saved.data());
+    EXPECT_NE(dir.read("windows/CONTROL.INI").find("Password=" + saved + "\r\n"), std::string::npos)
+        << dir.read("windows/CONTROL.INI");
+    ASSERT_EQ(x.key({"Escape"}), 0);
+    EXPECT_EQ(petal->process().waitExit(), 1) << petal->log();
+}
+
+TEST_F(ConfigDesktop, AMnemonicThatOpensADialogAtAPersonsPaceLeavesTheTypingToIt) {
+    openMain();
+    ASSERT_FALSE(HasFatalFailure());
+    // Alt is let go only once the change-password dialog has the keyboard, as a
+    // person's hand is, and the letters come as a person types them: each
+    // reaches the new password, none lights the system box.
+    ASSERT_EQ(x.xdotool("keydown", {"alt"}), 0);
+    ASSERT_EQ(x.key({"s"}), 0);
+    unsigned long dialog = 0;
+    ASSERT_TRUE(WaitUntil([&] {
+        for (unsigned long w : x.windowsNamed(kTitle))
+            if (w != main) dialog = w;
+        return dialog && x.focused() == dialog;
+    })) << petal->log();
+    ASSERT_EQ(x.xdotool("keyup", {"alt"}), 0);
+    ASSERT_EQ(x.xdotool("type", {"--delay", "150", "abc"}), 0);
+    ASSERT_EQ(x.key({"Tab"}), 0);
+    ASSERT_EQ(x.xdotool("type", {"--delay", "150", "abc"}), 0);
+    ASSERT_EQ(x.key({"Return"}), 0);
+    EXPECT_TRUE(WaitUntil([&] { return x.windowsNamed(kTitle).size() == 1 && x.focused() == main; }))
+        << "the change-password dialog stayed (its system menu open?)\n" << petal->log();
+    std::string saved = "abc";
     EncodePassword(saved.data());
     EXPECT_NE(dir.read("windows/CONTROL.INI").find("Password=" + saved + "\r\n"), std::string::npos)
         << dir.read("windows/CONTROL.INI");
