@@ -97,6 +97,7 @@ struct Look {
     std::string caption, directory;
     std::vector<std::string> files, directories, drives, types, effects;
     int drive = -1, type = -1, effect = -1;
+    int directoryRow = -1, fileCaret = -1;  // the selected directory, the file list's caret
     long selectedFiles = 0;
     bool all = false;
     std::vector<Row> pictures;  // the picture list's rows
@@ -134,6 +135,8 @@ Look LookNow() {
         l.drive = static_cast<int>(SendDlgItemMessage(d, kAddDrives, CB_GETCURSEL, 0, 0));
         l.type = static_cast<int>(SendDlgItemMessage(d, kAddFileType, CB_GETCURSEL, 0, 0));
         l.effect = static_cast<int>(SendDlgItemMessage(d, kAddEffect, CB_GETCURSEL, 0, 0));
+        l.directoryRow = static_cast<int>(SendDlgItemMessage(d, kAddDirectories, LB_GETCURSEL, 0, 0));
+        l.fileCaret = static_cast<int>(SendDlgItemMessage(d, kAddFiles, LB_GETCURSEL, 0, 0));
         l.selectedFiles = static_cast<long>(SendDlgItemMessage(d, kAddFiles, LB_GETSELCOUNT, 0, 0));
         l.all = IsDlgButtonChecked(d, kAddSelectAll) != 0;
     }
@@ -360,6 +363,29 @@ TEST_F(AddPicturesDialog, DirectoriesDrivesAndTypesListWhereTheUserGoes) {
     EXPECT_EQ(At(2500).type, 1);
     EXPECT_EQ(At(2500).files, std::vector<std::string>{});
     EXPECT_EQ(At(2500).directory, "d:\\pics\\sub");
+}
+
+TEST_F(AddPicturesDialog, ATypedLetterMovesEachListToTheNextRowBeginningWithIt) {
+    givenIni("");
+    for (const char* name : {"d/PICS/SEA", "d/PICS/SKY"}) std::filesystem::create_directories(dir_ / name);
+    // The directories by their names within the brackets: [..], [SEA], [SKY],
+    // [SUB]; the files alone, a capital's Shift making no range; the drives.
+    Run(OpenAdd() + At(500, "key ALT+D") + At(550, "char s") + At(650, "char s") + At(750, "char S") +
+            At(850, "char s") + At(900, "key ALT+F") + At(950, "char b") + At(1050, "keydown SHIFT") +
+            At(1060, "char C") + At(1070, "keyup SHIFT") + At(1100, "key ALT+V") + At(1150, "char e") +
+            CancelAll(1400),
+        {600, 700, 800, 890, 1000, 1090, 1300});
+    EXPECT_EQ(At(600).directoryRow, 1);
+    EXPECT_EQ(At(700).directoryRow, 2);
+    EXPECT_EQ(At(800).directoryRow, 3);
+    EXPECT_EQ(At(890).directoryRow, 1);
+    EXPECT_EQ(At(890).directory, "d:\\pics") << "a typed letter entered a directory";
+    EXPECT_EQ(At(1000).fileCaret, 1);
+    EXPECT_EQ(At(1000).selectedFiles, 1);
+    EXPECT_EQ(At(1090).fileCaret, 2);
+    EXPECT_EQ(At(1090).selectedFiles, 1);
+    EXPECT_EQ(At(1300).drive, 2);
+    EXPECT_EQ(At(1300).directory, "e:\\");
 }
 
 // A drive that cannot be read when it is chosen leaves the directory and its
