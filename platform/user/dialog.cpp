@@ -240,6 +240,11 @@ HWND MakeDialog(HINSTANCE instance, const layer::DialogTemplate& t, HWND owner, 
     probe.exStyle = exStyle;
     Rect in = wm.insets(probe);
     Rect frame{client.left - in.left, client.top - in.top, client.right + in.right, client.bottom + in.bottom};
+    // Kept on the screen: moved back where it would pass the right or the
+    // bottom edge, and then the left or the top.
+    frame = frame.offset(std::min(0, GetSystemMetrics(SM_CXSCREEN) - frame.right),
+                         std::min(0, GetSystemMetrics(SM_CYSCREEN) - frame.bottom));
+    frame = frame.offset(std::max(0, -frame.left), std::max(0, -frame.top));
     const layer::user::WindowClass* cls = wm.findClass(kDialogClass);
     HWND dialog = wm.createWindow(exStyle, *cls, t.caption, style, frame, owner, 0, instance, nullptr);
     if (!dialog) return 0;

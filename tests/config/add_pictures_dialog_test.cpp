@@ -108,6 +108,7 @@ struct Look {
     std::vector<std::string> fileOpenFiles, fileOpenTypes;
     std::string fileOpenName;
     bool fileOpenReadOnlyShown = false;
+    RECT fileOpenRect{};
     std::string box;
     std::vector<std::string> windows;  // the captions of the visible top-level windows
 };
@@ -147,6 +148,7 @@ Look LookNow() {
         l.fileOpenTypes = BoxRows(f, kOpenTypes);
         l.fileOpenName = TextOf(GetDlgItem(f, kOpenFileName));
         l.fileOpenReadOnlyShown = IsWindowVisible(GetDlgItem(f, kOpenReadOnly)) != 0;
+        GetWindowRect(f, &l.fileOpenRect);
     }
     l.box = BoxText();
     for (HWND h : layer::user::WindowManager::current().topLevels())
@@ -617,6 +619,10 @@ TEST_F(AddPicturesDialog, ChangingAFileReplacesThePathAndKeepsTheEffect) {
             {550, 650, 900}, c.actions);
         EXPECT_TRUE(At(550).fileOpenShown);
         EXPECT_EQ(At(550).fileOpenCaption, "ビットマップ変更");
+        // On the 640 x 480 screen, whole.
+        const RECT& open = At(550).fileOpenRect;
+        EXPECT_TRUE(open.left >= 0 && open.top >= 0 && open.right <= 640 && open.bottom <= 480)
+            << open.left << ", " << open.top << ", " << open.right << ", " << open.bottom;
         EXPECT_EQ(At(550).fileOpenFiles, (std::vector<std::string>{"A.BMP", "B.BMP", "C.BMP"}));
         // The filter of string 201, its pairs parted at its last character.
         EXPECT_EQ(At(550).fileOpenTypes, (std::vector<std::string>{"Bitmap Files(*.BMP)", "DIB Files(*.DIB)",
