@@ -87,6 +87,7 @@ std::ostream& operator<<(std::ostream& out, const Row& r) { return out << r.path
 struct Look {
     bool shown = false;  // the add-pictures dialog
     std::string caption, directory;
+    bool directoryOneLine = false;  // nothing drawn in the directory static below its first line
     std::vector<std::string> files, directories, drives, types, effects;
     int drive = -1, type = -1, effect = -1;
     int directoryRow = -1, fileCaret = -1;  // the selected directory, the file list's caret
@@ -119,7 +120,13 @@ Look LookNow() {
     if (HWND d = AddDialog()) {
         l.shown = true;
         l.caption = TextOf(d);
-        l.directory = TextOf(GetDlgItem(d, kAddDirectory));
+        HWND line = GetDlgItem(d, kAddDirectory);
+        l.directory = TextOf(line);
+        RECT r;
+        GetClientRect(line, &r);
+        std::vector<COLORREF> pixels = petal_test::Pixels(line);
+        l.directoryOneLine = std::all_of(pixels.begin() + 16 * r.right, pixels.end(),
+                                         [&](COLORREF p) { return p == pixels.back(); });
         l.files = ListRows(d, kAddFiles);
         l.directories = ListRows(d, kAddDirectories);
         l.drives = BoxRows(d, kAddDrives);
@@ -487,6 +494,41 @@ TEST_F(AddPicturesDialog, AtMost500FilesAreDelivered) {
     EXPECT_FALSE(At(1200).addEnabled);
     // The list has the focus the disabled button lost: Escape then closes the dialogs.
     EXPECT_EQ(At(1200).focusId, kPicturesList);
+}
+
+TEST_F(AddPicturesDialog, ADirectoryTooLongForItsLineShowsItsDriveAndLastNames) {
+    // The line is 184 pixels: 23 half-width characters. The first names are
+    // double-byte ones with a blank, which a line that wrapped would show
+    // the tops of below it.
+    const std::string deep = "d/\xE5\x86\x99\xE7\x9C\x9F \xE3\x81\xA8 \xE6\x98\xA0\xE5\x83\x8F/"  // 写真 と 映像
+                             "HOLIDAYS/SUMMER/BEACHES/FAMILY/2019";
+    std::filesystem::create_directories(dir_ / deep);
+    ASSERT_TRUE(dos::SetCurrentDirectory("D:\\写真 と 映像\\HOLIDAYS\\SUMMER\\BEACHES\\FAMILY\\2019"));
+    givenIni("");
+    const std::vector<POINT>& dirs = Where().directoryRows;
+    Run(OpenAdd() + DoubleClick(500, dirs[0]) + DoubleClick(800, dirs[0]) + DoubleClick(1100, dirs[0]) +
+            DoubleClick(1400, dirs[0]) + DoubleClick(1700, dirs[0]) + CancelAll(2000),
+        {450, 750, 1050, 1350, 1650, 1950});
+    EXPECT_EQ(At(450).directory, "d:\\...\\family\\2019");
+    EXPECT_EQ(At(750).directory, "d:\\...\\beaches\\family");
+    EXPECT_EQ(At(1050).directory, "d:\\...\\summer\\beaches");
+    EXPECT_EQ(At(1350).directory, "d:\\...\\holidays\\summer");
+    EXPECT_EQ(At(1650).directory, "d:\\...\\holidays");
+    EXPECT_EQ(At(1950).directory, "d:\\写真 と 映像");
+    for (uint64_t t : {450, 750, 1050, 1350, 1650, 1950}) EXPECT_TRUE(At(t).directoryOneLine) << t;
+}
+
+TEST_F(AddPicturesDialog, ADirectoryTooLongForAnyPathOfTheListAddsNothingAndSaysSo) {
+    // 119 bytes and a name of 9 more: no entry can hold a file of it.
+    dir_.write("d/" + kDeep + "/LONGNAME/A.BMP", "BM");
+    ASSERT_TRUE(dos::SetCurrentDirectory((DeepDos() + "\\LONGNAME").c_str()));
+    givenIni("");
+    Run(OpenAdd() + Click(500, Add(kAddSelectAll)) + Click(700, Add(IDOK)) + At(900, "key RETURN") + CancelAll(1100),
+        {600, 850, 1000});
+    EXPECT_EQ(At(600).files, std::vector<std::string>{"A.BMP"});
+    EXPECT_EQ(At(600).directory, "d:\\...\\longname");
+    EXPECT_EQ(At(850).box, kTooLong);
+    EXPECT_EQ(At(1000).pictures, std::vector<Row>{});
 }
 
 TEST_F(AddPicturesDialog, AFileWhosePathWouldNotFitIsLeftOutAndSaid) {
