@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/gdi/font.h"
+#include "platform/kernel/codepage.h"
 #include "platform/gdi/text_layout.h"
 #include "tests/gdi/gdi_test_support.h"
 
@@ -272,6 +273,63 @@ TEST_F(TextTest, WordBreaking) {
     EXPECT_EQ(DrawText(dc, "日本語の文章", -1, &r, DT_WORDBREAK | DT_CALCRECT), 48);
     EXPECT_EQ(r.right, 32);
     DeleteDC(dc);
+}
+
+// The lines as their characters.
+std::vector<std::u32string> LinesOf(const char* text, int width) {
+    std::vector<std::u32string> out;
+    for (const layer::gdi::TextLine& line : layer::gdi::LayoutLines(text, DT_WORDBREAK, width)) {
+        std::u32string s;
+        for (const layer::gdi::Cell& cell : line.cells) s += cell.code;
+        out.push_back(s);
+    }
+    return out;
+}
+
+TEST_F(TextTest, WordBreakingKeepsTheJapaneseRules) {
+    // Four full-width characters to a line of 64 pixels. A mark that may not
+    // start a line takes the character before it down with it; an opening
+    // bracket goes down with what follows it; one with no place before it hangs.
+    using V = std::vector<std::u32string>;
+    struct {
+        const char* text;
+        int width;
+        V lines;
+    } const cases[] = {
+        {"日本語で。次", 64, V{U"日本語", U"で。次"}},
+        {"日本語でした、次", 64, V{U"日本語で", U"した、次"}},
+        {"言った「はい」と", 64, V{U"言った", U"「はい」", U"と"}},
+        {"あいう（え）", 64, V{U"あいう", U"（え）"}},
+        {"あいうえっと", 64, V{U"あいう", U"えっと"}},
+        {"スキーーーー", 64, V{U"ス", U"キーーーー"}},
+        {"ーーーーー", 64, V{U"ーーーーー"}},
+        {"日本語の, abc", 64, V{U"日本語", U"の, abc"}},
+        {"これは、テストです。", 48, V{U"これ", U"は、テ", U"ストで", U"す。"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " in " + std::to_string(c.width));
+        EXPECT_EQ(LinesOf(c.text, c.width), c.lines);
+    }
+}
+
+TEST_F(TextTest, NoLineOfTheProgramsHelpStartsWithAStopACommaAClosingBracketOrASmallKana) {
+    std::ifstream in(PETAL_SOURCE_DIR "/resources/help/PETAL.HLP");
+    ASSERT_TRUE(in);
+    const std::u32string marks = U"。、，．」』）〕］｝〉》】・：；？！ーぁぃぅぇぉっゃゅょゎァィゥェォッャュョヮヵヶ";
+    size_t lines = 0;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        std::string sjis = layer::cp932::FromUtf8(line);
+        // Each width a viewer's text may have, in steps of a half-width character.
+        for (int width = 160; width <= 560; width += 8) {
+            std::vector<std::u32string> shown = LinesOf(sjis.c_str(), width);
+            for (size_t i = 1; i < shown.size(); ++i) {
+                ++lines;
+                EXPECT_EQ(marks.find(shown[i][0]), std::u32string::npos) << line << " in " << width << ", line " << i;
+            }
+        }
+    }
+    EXPECT_GT(lines, 1000u);
 }
 
 TEST_F(TextTest, PrefixUnderlinesTheNextCharacter) {
