@@ -26,9 +26,11 @@ constexpr const char* kTitle = "TORVA Engine";
 constexpr int kMainWidth = 536 + 2 * 4;
 constexpr int kMainHeight = 228 + 2 * 4 + 20;
 
-// The pixels of a part of the screen, row by row.
+// The pixels of a part of the screen, row by row; none where the part is
+// not all on the screenshot (one the server could not give).
 std::vector<uint32_t> Area(const Screenshot& s, const Box& b) {
     std::vector<uint32_t> out;
+    if (b.x < 0 || b.y < 0 || b.x + b.width > s.width || b.y + b.height > s.height) return out;
     for (int y = b.y; y < b.y + b.height; ++y)
         for (int x = b.x; x < b.x + b.width; ++x) out.push_back(s.at(x, y));
     return out;
