@@ -214,7 +214,8 @@ LONG GetDialogBaseUnits();
 void MapDialogRect(HWND dialog, RECT* rect);
 
 // The dialog-directory functions. DlgDirList lists the directory and
-// pattern of pathPattern ("D:\\PICS\\*.BMP", "*.*", "D:", "SUB\\") into list
+// pattern of pathPattern ("D:\\PICS\\*.BMP", "*.*", "D:", "SUB\\"; patterns
+// parted by semicolons list what any finds, "*.JPG;*.PNG") into list
 // listId as the file types ask (files as "A.BMP", directories "[SUB]" and
 // "[..]", drives "[-d-]"), making that directory current and showing it,
 // in lower case, in static staticId (0: none). pathPattern keeps its pattern.
