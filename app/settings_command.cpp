@@ -96,7 +96,7 @@ std::string EffectChoices() {
 std::string PictureRow(unsigned number, const PictureEntry& entry) {
     char digits[8];
     std::snprintf(digits, sizeof digits, "%03u", number);
-    return std::string(digits) + '\t' + Utf8(StoredPicturePath(entry)) + '\t' + EffectName(entry.effect);
+    return std::string(digits) + '\t' + Utf8(StoredPicturePath(&entry)) + '\t' + EffectName(entry.effect);
 }
 
 std::string SettingsFile() { return dos::WindowsDirectory() + '/' + EngineStrings.iniFile; }

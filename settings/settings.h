@@ -78,10 +78,11 @@ void ReportSettingsNotSaved(HWND dialog);
 // are not tried. The list reaches the disk before it returns.
 BOOL WritePictureList(WORD count, const PictureEntry* entries, WORD autoMode);
 WORD ReadPictureList(PictureEntry** list);
+// The path an entry of the list last read stands for: its own, or for an
+// entry whose stored path was too long for it (it holds a marker instead),
+// that whole path, as long as the list is not read again.
+LPCSTR StoredPicturePath(const PictureEntry* entry);
 void ParsePictureEntry(LPCSTR value, PictureEntry* entry);
-// The path a picture of the list last read stands for: its own, or, for one
-// stored with a path too long for the entry, the whole stored path.
-std::string StoredPicturePath(const PictureEntry& entry);
 // Unlocks and frees the block, and clears the reference and the count.
 void FreePictureList(SaverSettingsRecord* settings);
 // The file part of the chosen music entry into a 144-byte buffer, or "".
