@@ -19,7 +19,8 @@ namespace {
 constexpr UINT kEntryFlags = GMEM_MOVEABLE | GMEM_ZEROINIT;
 constexpr int kEffectNameBytes = 32;
 constexpr int kPathBytes = sizeof(PictureEntry::path);
-constexpr int kRowTextBytes = 4 + kEffectNameBytes + kPathBytes + 2;  // "500", the tabs, the zero
+constexpr int kShownPathBytes = 260;  // more than the path column holds
+constexpr int kRowTextBytes = 4 + kEffectNameBytes + kShownPathBytes + 2;  // "500", the tabs, the zero
 constexpr int kRowButtons[] = {kPicturesDelete, kPicturesChange, kPicturesReorder};
 
 HWND ListOf(HWND dialog) { return GetDlgItem(dialog, kPicturesList); }
@@ -85,8 +86,10 @@ void ReleaseBlock(void* locked) {
     GlobalFree(block);
 }
 
-// Without memory for the working copy the dialog ends at once, as if
-// cancelled: an OK over a list that was never loaded would store an empty one.
+// Without memory for the working copy, or when the in-memory list itself
+// could not be made when the settings were read, the dialog ends at once, as
+// if cancelled: an OK over a list that was never loaded would store an empty
+// one over the stored pictures.
 BOOL InitDialog(HWND dialog) {
     EngineInitDialog(dialog);
     PictureListDialog = PictureListDialogState{};
@@ -98,14 +101,14 @@ BOOL InitDialog(HWND dialog) {
     HWND list = ListOf(dialog);
     SendMessage(list, LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(unit * 220), 0);
     WORD n = std::min(SaverSettings.pictureCount, kMaxPictures);
+    if (n != 0 && SaverSettings.pictures)
+        PictureListDialog.block = GlobalAlloc(kEntryFlags, DWORD{n} * sizeof(PictureEntry));
+    if (!SaverSettings.pictures || (n != 0 && !PictureListDialog.block)) {
+        MessageBox(dialog, kOutOfMemory, kCaption, MB_OK);
+        EndDialog(dialog, 2);
+        return FALSE;
+    }
     if (n != 0) {
-        PictureListDialog.block =
-            SaverSettings.pictures ? GlobalAlloc(kEntryFlags, DWORD{n} * sizeof(PictureEntry)) : 0;
-        if (!PictureListDialog.block) {
-            MessageBox(dialog, kOutOfMemory, kCaption, MB_OK);
-            EndDialog(dialog, 2);
-            return FALSE;
-        }
         PictureListDialog.entries = static_cast<PictureEntry*>(GlobalLock(PictureListDialog.block));
         std::memcpy(PictureListDialog.entries, SaverSettings.pictures, DWORD{n} * sizeof(PictureEntry));
         PictureListDialog.count = static_cast<int16_t>(n);
@@ -249,7 +252,9 @@ void ReplaceInMemoryList(HWND dialog, WORD count) {
         MessageBox(dialog, text, kCaption, MB_OK);
         return;
     }
-    std::memcpy(pictures, PictureListDialog.entries, DWORD{count} * sizeof(PictureEntry));
+    // An empty list may have no working copy at all: copy_n of nothing
+    // touches no pointer, where memcpy must be given real ones.
+    std::copy_n(PictureListDialog.entries, count, pictures);
     SaverSettings.pictures = pictures;
     SaverSettings.pictureCount = count;
 }
@@ -314,7 +319,8 @@ BOOL VTCOMBINEPICTRIALDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM l
 }
 
 // The tabs are measured from the row's own left edge, so that the columns
-// scroll sideways with the row.
+// scroll sideways with the row. The path column ends at the last tab stop:
+// a stored path longer than that is shortened to it.
 void DrawPictureRow(const DRAWITEMSTRUCT* item, const int16_t* tabStops) {
     const RECT& r = item->rcItem;
     if (item->itemAction & ODA_DRAWENTIRE) {
@@ -322,8 +328,8 @@ void DrawPictureRow(const DRAWITEMSTRUCT* item, const int16_t* tabStops) {
         if (entry) {
             char name[kEffectNameBytes] = "";
             if (ValidEffect(entry->effect)) LoadString(Shell.instance, entry->effect, name, sizeof name);
-            char path[kPathBytes];
-            lstrcpyn(path, entry->path, sizeof path);
+            char path[kShownPathBytes];
+            FitPathText(item->hDC, StoredPicturePath(entry), tabStops[2] - tabStops[1], path, sizeof path);
             char text[kRowTextBytes + 2];
             int length = wsprintf(text, "%03u\t%s\t%s\t", item->itemID + 1u, name, path);
             TabbedTextOut(item->hDC, r.left, r.top, text, length, 3, tabStops, r.left);

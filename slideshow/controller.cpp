@@ -14,8 +14,7 @@ constexpr UINT kTimerId = 200;
 constexpr UINT kTimerPeriod = 100;
 constexpr UINT kStartupMessage = WM_USER + 1;
 constexpr WORD kIntervalSeconds[] = {10, 15, 30, 60, 120, 180, 240, 300};
-constexpr WORD kTicksPerSecondAtStart = 10;
-constexpr WORD kTicksPerSecondAfterChange = 20;
+constexpr WORD kTicksPerSecond = 1000 / kTimerPeriod;
 constexpr WORD kRetryTicks = 100;
 constexpr int kMusicFileBuffer = 144;
 constexpr WORD kShownFlagsFailed = 1001;
@@ -37,11 +36,13 @@ struct ControllerState {
 };
 ControllerState Controller{0, 0, 0, 0, 0, 0, 0, {}, kEffectNone, 0, 0, nullptr};
 
-// An interval index the file may hold outside the table takes its nearest end.
-WORD IntervalSeconds() {
+// The ticks a picture stays, the first as every later one: the interval as
+// its label gives it. An interval index the file may hold outside the table
+// takes its nearest end.
+WORD IntervalTicks() {
     WORD index = SaverSettings.intervalIndex;
     constexpr WORD last = sizeof kIntervalSeconds / sizeof kIntervalSeconds[0] - 1;
-    return kIntervalSeconds[index > last ? last : index];
+    return static_cast<WORD>(kIntervalSeconds[index > last ? last : index] * kTicksPerSecond);
 }
 
 // Random order needs its flags; without them the show keeps to list order.
@@ -66,6 +67,8 @@ LRESULT StartUp(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     }
     LoadEngineStrings();
     ReadSettings();
+    KeepProtectionAtStart();
+    EngineSetPhotoFit(SaverSettings.photoFit);
     if (SaverSettings.pictureCount == 0) {
         Controller.noticeFlag = 1;
         Controller.timer = SetTimer(hwnd, kTimerId, kTimerPeriod, nullptr);
@@ -80,6 +83,7 @@ LRESULT StartUp(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         AllocShownFlags();
         if (RandomOrder()) Controller.listIndex = PickRandomPicture();
     }
+    FindMonitors(hwnd);
     code = LoadFirstPicture(hwnd, &SaverSettings.pictures[Controller.listIndex]);
     if (code != 0) {
         Controller.noticeFlag = 1;
@@ -89,19 +93,20 @@ LRESULT StartUp(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     Controller.currentEffect =
         SaverSettings.autoMode ? PickRandomEffect(Controller.currentEffect) : EntryEffect(Controller.listIndex);
     Controller.timer = SetTimer(hwnd, kTimerId, kTimerPeriod, nullptr);
-    Controller.wait = static_cast<WORD>(IntervalSeconds() * kTicksPerSecondAtStart);
+    Controller.wait = IntervalTicks();
     Controller.repaintFromCopy = 1;
     return 0;
 }
 
-void DrawEffectStep(HWND hwnd, HDC hdc) {
+void DrawEffectStep(HDC hdc) {
     HPALETTE previous = 0;
     if (PicturePalettePresent()) {
         previous = SelectPalette(hdc, PicturePalette, FALSE);
         RealizePalette(hdc);
     }
     HDC source = Controller.change.changeState == kChangeBeforeFirst ? 0 : NextPictureCopy.dc;
-    StepEffect(Controller.currentEffect, {hwnd, hdc, CurrentPictureCopy.dc, source}, Controller.change);
+    StepEffect(Controller.currentEffect, {hdc, CurrentPictureCopy.dc, source, Monitors, MonitorCount},
+               Controller.change);
     if (previous && IsGDIObject(previous)) SelectPalette(hdc, previous, FALSE);
 }
 
@@ -135,7 +140,7 @@ void EndChange() {
     Controller.listIndex = static_cast<WORD>((Controller.listIndex + 1) % SaverSettings.pictureCount);
     Controller.currentEffect =
         SaverSettings.autoMode ? PickRandomEffect(Controller.currentEffect) : EntryEffect(Controller.listIndex);
-    Controller.wait = static_cast<WORD>(IntervalSeconds() * kTicksPerSecondAfterChange);
+    Controller.wait = IntervalTicks();
     if (NextPictureCopy.dc) {
         ReleasePictureCopy(&CurrentPictureCopy);
         CurrentPictureCopy = NextPictureCopy;
@@ -160,13 +165,13 @@ LRESULT TimerTick(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     } else {
         if (Controller.tickCounter >= Controller.wait) {
             Controller.changeActive = 1;
-            GetClientRect(hwnd, &ChangeRectangle);
+            BeginChange(Monitors, MonitorCount);
             TransitionColour = SettingTransitionColour();
             Controller.tickCounter = 0;
         }
         if (!Controller.changeActive) return SaverBaseProc(hwnd, message, wParam, lParam);
         hdc = GetDC(hwnd);
-        DrawEffectStep(hwnd, hdc);
+        DrawEffectStep(hdc);
     }
     if (Controller.change.changeState == kChangeComposeNow) ComposeAtMidpoint(hwnd, hdc);
     if (Controller.change.step == EffectStepCount(Controller.currentEffect)) EndChange();

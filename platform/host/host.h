@@ -36,6 +36,9 @@ struct HostEvent {
     MouseButton button = MouseButton::Left;
     WORD vk = 0;
     std::string text;
+    // KeyDown: the key was already down when the keyboard came to the
+    // program, as the desktop tells it then; found held, not pressed.
+    bool held = false;
     // The desktop window the event came from (hosts with desktop windows;
     // 0 otherwise). Mouse positions are in screen coordinates all the same.
     HWND window = 0;
@@ -76,6 +79,9 @@ public:
 
     virtual int screenWidth() const = 0;
     virtual int screenHeight() const = 0;
+    // Each monitor's rectangle, in screen coordinates, the first the
+    // primary; none where the host knows of no monitor but the screen.
+    virtual std::vector<Rect> monitors() const { return {}; }
 
     // Milliseconds since the host started.
     virtual uint64_t now() = 0;

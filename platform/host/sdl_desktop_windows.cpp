@@ -22,7 +22,7 @@ void DesktopWindows::create(const DesktopWindow& window) {
     Uint32 flags = SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN;
     if (window.kind == DesktopWindow::Kind::Popup) flags |= SDL_WINDOW_POPUP_MENU | SDL_WINDOW_SKIP_TASKBAR;
     else if (window.owner) flags |= SDL_WINDOW_SKIP_TASKBAR;
-    const Rect& r = window.rect;
+    const Rect r = scale_.toDisplay(window.rect);
     SDL_Window* w = SDL_CreateWindow(window.title.c_str(), r.left, r.top, std::max(1, r.width()),
                                      std::max(1, r.height()), flags);
     if (!w) {
@@ -43,6 +43,7 @@ void DesktopWindows::destroy(HWND hwnd) {
     SDL_DestroyWindow(it->second);
     windows_.erase(it);
     popups_.erase(hwnd);
+    kept_.erase(hwnd);
 }
 
 void DesktopWindows::show(HWND hwnd, bool visible) {
@@ -76,9 +77,11 @@ void DesktopWindows::move(HWND hwnd, const Rect& rect) {
     int height = 0;
     SDL_GetWindowPosition(w, &x, &y);
     SDL_GetWindowSize(w, &width, &height);
-    if (x != rect.left || y != rect.top) SDL_SetWindowPosition(w, rect.left, rect.top);
-    if (width != std::max(1, rect.width()) || height != std::max(1, rect.height()))
-        SDL_SetWindowSize(w, std::max(1, rect.width()), std::max(1, rect.height()));
+    const Rect r = scale_.toDisplay(rect);
+    if (x != r.left || y != r.top) SDL_SetWindowPosition(w, r.left, r.top);
+    const int newWidth = std::max(1, r.width());
+    const int newHeight = std::max(1, r.height());
+    if (width != newWidth || height != newHeight) SDL_SetWindowSize(w, newWidth, newHeight);
 }
 
 void DesktopWindows::setTitle(HWND hwnd, const std::string& title) {
@@ -92,7 +95,32 @@ void DesktopWindows::activate(HWND hwnd) {
 }
 
 void DesktopWindows::present(HWND hwnd, const Surface& pixels, const Rect& dirty) {
-    if (SDL_Window* w = find(hwnd)) ShowOnWindow(w, pixels, {dirty});
+    if (!find(hwnd)) return;
+    Surface& kept = kept_[hwnd];
+    Rect area = dirty.intersect(pixels.bounds());
+    if (kept.width() != pixels.width() || kept.height() != pixels.height()) {
+        kept = Surface::Unfilled(pixels.width(), pixels.height());
+        area = pixels.bounds();
+    }
+    for (int y = area.top; y < area.bottom; ++y)
+        std::copy(pixels.row(y) + area.left, pixels.row(y) + area.right, kept.row(y) + area.left);
+    showKept(hwnd, area);
+}
+
+void DesktopWindows::showKept(HWND hwnd, Rect area) {
+    SDL_Window* w = find(hwnd);
+    auto kept = kept_.find(hwnd);
+    if (!w || kept == kept_.end()) return;
+    SDL_Surface* target = SDL_GetWindowSurface(w);
+    if (!target) return;
+    // SDL makes the window's surface anew, empty, when it hears of a new
+    // size, which may come after the window was drawn: the surface is
+    // marked as ours once it holds all of the pixels.
+    if (target->userdata != &kept->second) {
+        target->userdata = &kept->second;
+        area = kept->second.bounds();
+    }
+    ShowOnWindow(w, kept->second, {area}, scale_.factor());
 }
 
 HWND DesktopWindows::windowOf(uint32_t sdlWindowId) const {
@@ -102,9 +130,10 @@ HWND DesktopWindows::windowOf(uint32_t sdlWindowId) const {
 }
 
 bool DesktopWindows::showAgain(HWND hwnd) {
-    SDL_Window* w = find(hwnd);
-    if (w) SDL_UpdateWindowSurface(w);
-    return w != nullptr;
+    if (!find(hwnd)) return false;
+    auto kept = kept_.find(hwnd);
+    if (kept != kept_.end()) showKept(hwnd, kept->second.bounds());
+    return true;
 }
 
 SDL_Window* DesktopWindows::find(HWND hwnd) const {

@@ -7,6 +7,7 @@
 
 #include "platform/gdi/gdi.h"
 #include "platform/user/dialog_internal.h"
+#include "platform/user/monitor.h"
 
 namespace {
 
@@ -17,8 +18,11 @@ constexpr int kTextId = 101;
 // Dialog units.
 constexpr int kMargin = 6;
 constexpr int kIconSize = 16;
-constexpr int kButtonWidth = 40;
+constexpr int kButtonWidth = 40;  // at least; wider where a label needs it
 constexpr int kButtonHeight = 14;
+// Pixels about a push button's label: its frames, the default's bold one,
+// and within them the bevel and the focus rectangle.
+constexpr int kButtonLabelMargin = 12;
 
 struct ButtonOfBox {
     int id;
@@ -46,13 +50,13 @@ WORD IconOf(UINT type) {
 constexpr UINT kTextFormat = DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX;
 
 // The text's size in dialog units, wrapped to at most two thirds of the
-// screen's width and cut to what the screen can hold.
-SIZE MeasureText(const char* text) {
+// monitor's width and cut to what the monitor can hold.
+SIZE MeasureText(const char* text, const layer::Rect& monitor) {
     LONG units = GetDialogBaseUnits();
     int baseX = LOWORD(units);
     int baseY = HIWORD(units);
-    int maxWidth = GetSystemMetrics(SM_CXSCREEN) * 2 / 3;
-    int maxHeight = GetSystemMetrics(SM_CYSCREEN) * 2 / 3;
+    int maxWidth = monitor.width() * 2 / 3;
+    int maxHeight = monitor.height() * 2 / 3;
     RECT r{0, 0, static_cast<int16_t>(maxWidth), 0};
     HDC hdc = GetDC(0);
     if (hdc) {
@@ -66,20 +70,38 @@ SIZE MeasureText(const char* text) {
                 static_cast<int16_t>((height * 8 + baseY - 1) / baseY)};
 }
 
-void CentreOnScreen(HWND box) {
+// The width in dialog units that holds the widest label of the buttons.
+int ButtonWidth(const std::vector<ButtonOfBox>& buttons) {
+    int baseX = LOWORD(GetDialogBaseUnits());
+    int widest = 0;
+    HDC hdc = GetDC(0);
+    if (hdc) {
+        for (const ButtonOfBox& b : buttons) {
+            RECT r{0, 0, 0, 0};
+            DrawText(hdc, b.text, -1, &r, DT_SINGLELINE | DT_CALCRECT);
+            widest = std::max<int>(widest, r.right - r.left);
+        }
+        ReleaseDC(0, hdc);
+    }
+    return std::max(kButtonWidth, ((widest + kButtonLabelMargin) * 4 + baseX - 1) / baseX);
+}
+
+// On the owner's monitor, or the pointer's.
+void CentreOnMonitor(HWND box) {
     RECT r;
     GetWindowRect(box, &r);
     int width = r.right - r.left;
     int height = r.bottom - r.top;
-    MoveWindow(box, (GetSystemMetrics(SM_CXSCREEN) - width) / 2, (GetSystemMetrics(SM_CYSCREEN) - height) / 2,
-               width, height, FALSE);
+    const layer::Rect monitor = layer::user::MonitorArea(GetParent(box));
+    MoveWindow(box, monitor.left + (monitor.width() - width) / 2, monitor.top + (monitor.height() - height) / 2, width,
+               height, FALSE);
 }
 
 BOOL MessageBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_INITDIALOG:
             if (lParam) SendDlgItemMessage(box, kIconId, STM_SETICON, static_cast<WPARAM>(lParam), 0);
-            CentreOnScreen(box);
+            CentreOnMonitor(box);
             // A question without a way out must be answered.
             if (!GetDlgItem(box, IDCANCEL) && !GetDlgItem(box, IDOK))
                 EnableMenuItem(GetSystemMenu(box, FALSE), SC_CLOSE, MF_BYCOMMAND | MF_GRAYED);
@@ -105,12 +127,13 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     const char* body = text ? text : "";
     std::vector<ButtonOfBox> buttons = ButtonsOf(type);
     WORD icon = IconOf(type);
-    SIZE textSize = MeasureText(body);
+    SIZE textSize = MeasureText(body, layer::user::MonitorArea(owner));
 
     int textLeft = kMargin + (icon ? kIconSize + kMargin : 0);
     int textTop = kMargin + (icon ? std::max(0, (kIconSize - textSize.cy) / 2) : 0);
     int contentBottom = std::max(textTop + textSize.cy, icon ? kMargin + kIconSize : 0);
-    int buttonsWidth = static_cast<int>(buttons.size()) * kButtonWidth + static_cast<int>(buttons.size() - 1) * kMargin;
+    int buttonWidth = ButtonWidth(buttons);
+    int buttonsWidth = static_cast<int>(buttons.size()) * buttonWidth + static_cast<int>(buttons.size() - 1) * kMargin;
     int width = std::max(textLeft + textSize.cx + kMargin, buttonsWidth + 2 * kMargin);
     int buttonsTop = contentBottom + kMargin;
     int height = buttonsTop + kButtonHeight + kMargin;
@@ -123,8 +146,8 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     for (size_t i = 0; i < buttons.size(); ++i) {
         DWORD style = (i == 0 ? BS_DEFPUSHBUTTON | WS_GROUP : BS_PUSHBUTTON) | WS_TABSTOP;
         items.push_back({buttons[i].id, "button", buttons[i].text, static_cast<int16_t>(x),
-                         static_cast<int16_t>(buttonsTop), kButtonWidth, kButtonHeight, style});
-        x += kButtonWidth + kMargin;
+                         static_cast<int16_t>(buttonsTop), static_cast<int16_t>(buttonWidth), kButtonHeight, style});
+        x += buttonWidth + kMargin;
     }
     layer::DialogTemplate box{0,
                               DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU,

@@ -69,6 +69,7 @@ public:
 private:
     void handleHostEvent(const HostEvent& e);
     void keyEvent(WORD vk, bool down);
+    void keyHeld(WORD vk);
     void postInput(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     bool findPaint(HWND hwnd, MSG* msg);
     bool matches(const MSG& m, HWND filter, UINT filterMin, UINT filterMax) const;
