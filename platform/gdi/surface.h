@@ -2,8 +2,6 @@
 // top-level window's backing store, or the bits of a bitmap.
 #pragma once
 
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -123,40 +121,28 @@ private:
     std::vector<Rect> left_;
 };
 
+// Memory for pixels, on cache lines. Large blocks (the screen-sized copies a
+// slide show makes and frees at every change) are mapped from the system and
+// go back to it when freed: in the heap, freed among smaller blocks, they
+// would leave holes that the next ones do not fit, and the show's memory
+// would grow by a screen every few changes. The last one freed is kept for
+// the next of its size, which a change makes a few seconds later: a block
+// mapped afresh is faulted in and cleared page by page, at 3840 x 2160 some
+// 15 ms of every change. AddressSanitizer's builds keep them in the heap,
+// where it guards their edges.
+void* AllocatePixels(size_t bytes);
+void FreePixels(void* block, size_t bytes);
+
 // Pixel rows start on cache lines: the block transfers copy bands of rows,
 // and a row that straddles lines at both ends costs a third more to copy.
-// Large surfaces (the screen-sized copies a slide show makes and frees at
-// every change) are mapped from the system and go back to it when freed: in
-// the heap, freed among smaller blocks, they would leave holes that the next
-// ones do not fit, and the show's memory would grow by a screen every few
-// changes. They are mapped in huge pages where the system has them: a
-// copy's first writes then fault in 2 MB at a time, not 4 kB, and a change
-// of 3840 x 2160 spends 2 ms there instead of 15. AddressSanitizer's builds
-// keep them in the heap, where it guards their edges.
 template <typename T>
 struct CacheLineAllocator {
     using value_type = T;
-    static constexpr std::align_val_t kAlignment{64};
-#if defined(__SANITIZE_ADDRESS__)
-    static constexpr size_t kMappedBytes = SIZE_MAX;
-#else
-    static constexpr size_t kMappedBytes = 1 << 20;
-#endif
     CacheLineAllocator() = default;
     template <typename U>
     CacheLineAllocator(const CacheLineAllocator<U>&) {}
-    T* allocate(size_t n) {
-        if (n * sizeof(T) < kMappedBytes) return static_cast<T*>(::operator new(n * sizeof(T), kAlignment));
-        void* p = mmap(nullptr, n * sizeof(T), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (p == MAP_FAILED) throw std::bad_alloc();
-        madvise(p, n * sizeof(T), MADV_HUGEPAGE);
-        return static_cast<T*>(p);
-    }
-    // Unsized, since clang has sized deallocation off by default.
-    void deallocate(T* p, size_t n) {
-        if (n * sizeof(T) < kMappedBytes) ::operator delete(p, kAlignment);
-        else munmap(p, n * sizeof(T));
-    }
+    T* allocate(size_t n) { return static_cast<T*>(AllocatePixels(n * sizeof(T))); }
+    void deallocate(T* p, size_t n) { FreePixels(p, n * sizeof(T)); }
     // Pixels made without a value are left as they come: a decoder that
     // writes every pixel need not clear the surface first.
     template <typename U>

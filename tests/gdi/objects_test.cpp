@@ -227,6 +227,27 @@ TEST_F(ObjectsTest, BitmapSizes) {
     DeleteObject(bitmap);
 }
 
+// A picture copy the size of the screen is made at every change: the last
+// one's memory, faulted in already, is taken for the next, which still
+// reads as a new bitmap does. (The sanitizer's builds keep such blocks in
+// the heap, where it guards them.)
+TEST_F(ObjectsTest, AScreenSizedBitmapsMemoryGoesToTheNextOfItsSize) {
+    HBITMAP first = CreateCompatibleBitmap(0, 1920, 1080);
+    ASSERT_NE(first, 0);
+    layer::Surface* pixels = layer::gdi::BitmapSurface(first);
+    pixels->row(5)[7] = 0x123456;
+    [[maybe_unused]] const uint32_t* memory = pixels->data();
+    DeleteObject(first);
+    HBITMAP next = CreateCompatibleBitmap(0, 1920, 1080);
+    ASSERT_NE(next, 0);
+    pixels = layer::gdi::BitmapSurface(next);
+    EXPECT_EQ(pixels->pixel(7, 5), 0u);
+#if !defined(__SANITIZE_ADDRESS__)
+    EXPECT_EQ(pixels->data(), memory);
+#endif
+    DeleteObject(next);
+}
+
 TEST_F(ObjectsTest, APictureBitmapTakesThePixelsWithoutACopy) {
     layer::Surface picture(7, 5, 0xABCDEF);
     const uint32_t* bits = picture.data();
