@@ -1,27 +1,31 @@
 // What a change's midpoint tick does: read and decode a screen-sized 24-bit
 // picture and compose it into a screen-sized memory image
-// (ComposeNextPicture), at 1920 x 1080 and 3840 x 2160, with a plain memcpy of
-// the image's bytes beside each for scale.
+// (ComposeNextPicture), at 1920 x 1080 and 3840 x 2160, on each vector path
+// the processor runs (the third argument: 0 portable, 1 ssse3, 2 avx2, 3
+// avx512), with a memcpy of the image's bytes beside each for scale, in the
+// cache and from memory that is not.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <filesystem>
 #include <fstream>
 #include <vector>
 
+#include "bench/copies.h"
+#include "bench/ratio_reporter.h"
 #include "platform/host/headless_host.h"
 #include "platform/loader.h"
 #include "platform/kernel/dos.h"
 #include "platform/torva2/library.h"
 #include "platform/user/window_manager.h"
+#include "platform/vector_path.h"
 #include "slideshow/slideshow.h"
 
 namespace {
-
-// The fastest of the repetitions: the figure least disturbed by other work on the machine.
-double Fastest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
 
 // A photo-like picture: smooth gradients with fine noise.
 void WritePhoto(const std::filesystem::path& file, int width, int height) {
@@ -55,6 +59,12 @@ void WritePhoto(const std::filesystem::path& file, int width, int height) {
 void BM_ComposeNextPicture(benchmark::State& state) {
     const int width = static_cast<int>(state.range(0));
     const int height = static_cast<int>(state.range(1));
+    const auto path = static_cast<layer::VectorPath>(state.range(2));
+    if (const char* lack = layer::VectorPathLack(path)) {
+        state.SkipWithError((std::string("this processor has no ") + lack).c_str());
+        return;
+    }
+    layer::SetVectorPath(path);
     layer::KeepPictureBlocksOnTheHeap();  // as the program runs
     std::filesystem::path dir = std::filesystem::temp_directory_path() / "petal-compose-bench";
     std::filesystem::create_directories(dir);
@@ -84,29 +94,62 @@ void BM_ComposeNextPicture(benchmark::State& state) {
     SaverSettings.pictureCount = 0;
     std::filesystem::remove_all(dir);
 }
-BENCHMARK(BM_ComposeNextPicture)
-    ->ComputeStatistics("min", Fastest)
-    ->Args({1920, 1080})
-    ->Args({3840, 2160})
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(9)
-    ->ReportAggregatesOnly(true);
-
-void BM_MemcpyOfTheImage(benchmark::State& state) {
-    std::vector<uint32_t> from(static_cast<size_t>(state.range(0) * state.range(1)), 0x123456), to(from.size());
-    for (auto _ : state) {
-        std::memcpy(to.data(), from.data(), from.size() * 4);
-        benchmark::DoNotOptimize(to.data());
+// Repeated, for the fastest run and the spread.
+void Repeated(benchmark::internal::Benchmark* b) {
+    b->ComputeStatistics("min", Fastest)
+        ->ComputeStatistics("max", Slowest)
+        ->Unit(benchmark::kMillisecond)
+        ->Repetitions(9)
+        ->ReportAggregatesOnly(true);
+}
+void Screens(benchmark::internal::Benchmark* b) {
+    Repeated(b);
+    b->Args({1920, 1080})->Args({3840, 2160});
+}
+void ScreensAndPaths(benchmark::internal::Benchmark* b) {
+    Repeated(b);
+    for (layer::VectorPath path : layer::kVectorPaths) {
+        b->Args({1920, 1080, static_cast<int64_t>(path)});
+        b->Args({3840, 2160, static_cast<int64_t>(path)});
     }
 }
-BENCHMARK(BM_MemcpyOfTheImage)
-    ->ComputeStatistics("min", Fastest)
-    ->Args({1920, 1080})
-    ->Args({3840, 2160})
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(9)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_ComposeNextPicture)->Apply(ScreensAndPaths);
+
+void BM_MemcpyInCache(benchmark::State& state) {
+    CopyInCache(state, static_cast<size_t>(state.range(0) * state.range(1)) * 4);
+}
+void BM_MemcpyFromMemory(benchmark::State& state) {
+    CopyFromMemory(state, static_cast<size_t>(state.range(0) * state.range(1)) * 4);
+}
+BENCHMARK(BM_MemcpyInCache)->Apply(Screens);
+BENCHMARK(BM_MemcpyFromMemory)->Apply(Screens);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// The times as multiples of the copies of the image, and each path's against the fastest's.
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    std::printf("\n%-10s %-9s %10s %12s %10s %7s\n", "screen", "path", "x in-cache", "x from-memory", "x fastest", "spread");
+    for (const char* screen : {"1920/1080", "3840/2160"}) {
+        const double inCache = reporter.time(std::string("BM_MemcpyInCache/") + screen);
+        const double fromMemory = reporter.time(std::string("BM_MemcpyFromMemory/") + screen);
+        double fastest = 0;
+        for (layer::VectorPath path : layer::kVectorPaths) {
+            const double t = reporter.time("BM_ComposeNextPicture/" + std::string(screen) + "/" +
+                                           std::to_string(static_cast<int>(path)));
+            if (t > 0 && (fastest == 0 || t < fastest)) fastest = t;
+        }
+        for (layer::VectorPath path : layer::kVectorPaths) {
+            const std::string name =
+                "BM_ComposeNextPicture/" + std::string(screen) + "/" + std::to_string(static_cast<int>(path));
+            const double t = reporter.time(name);
+            if (t <= 0 || inCache <= 0 || fromMemory <= 0) continue;
+            std::printf("%-10s %-9s %10.2f %12.2f %10.2f %6.0f%%\n", screen, layer::VectorPathName(path), t / inCache,
+                        t / fromMemory, t / fastest, 100 * reporter.spread(name));
+        }
+    }
+    return 0;
+}

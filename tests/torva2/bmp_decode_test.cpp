@@ -1,5 +1,6 @@
 // The bitmap decoder against the reference pictures, the broken and odd
-// files of the test data, and small hand-made files for the edge cases.
+// files of the test data, and small hand-made files for the edge cases; each
+// test on every vector path this processor runs.
 #include "platform/torva2/bmp_decode.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,9 @@
 #include <iterator>
 #include <map>
 #include <string>
+#include <tuple>
+
+#include "tests/support/vector_paths.h"
 
 namespace layer {
 namespace {
@@ -58,10 +62,28 @@ std::vector<std::string> BmpNames(const std::string& folder) {
     return names;
 }
 
-std::string TestName(const testing::TestParamInfo<std::string>& info) {
-    std::string name = fs::path(info.param).stem().string();
+// A test of one file at a time, on a vector path: "pal8os2_avx2".
+template <typename File>
+class FileOnPath : public testing::TestWithParam<std::tuple<File, VectorPath>> {
+protected:
+    const File& file() const { return std::get<0>(this->GetParam()); }
+
+private:
+    petal_test::ForcedVectorPath path_{std::get<1>(this->GetParam())};
+};
+
+std::string FileName(const std::string& file) { return file; }
+
+template <typename File>
+std::string TestName(const testing::TestParamInfo<std::tuple<File, VectorPath>>& info) {
+    std::string name = fs::path(FileName(std::get<0>(info.param))).stem().string();
     std::replace(name.begin(), name.end(), '-', '_');
-    return name;
+    return name + "_" + VectorPathName(std::get<1>(info.param));
+}
+
+template <typename File>
+auto OnEveryPath(const std::vector<File>& files) {
+    return testing::Combine(testing::ValuesIn(files), testing::ValuesIn(petal_test::VectorPaths(true)));
 }
 
 int ChannelDifference(uint32_t a, uint32_t b) {
@@ -74,10 +96,10 @@ int ChannelDifference(uint32_t a, uint32_t b) {
 
 // --- Reference pictures -------------------------------------------------------
 
-class GoodFile : public testing::TestWithParam<std::string> {};
+class GoodFile : public FileOnPath<std::string> {};
 
 TEST_P(GoodFile, MatchesReferencePixels) {
-    const fs::path bmp = kTestData / "bmp/good" / GetParam();
+    const fs::path bmp = kTestData / "bmp/good" / file();
     const std::optional<Surface> expected = ReadPpm(fs::path(bmp).replace_extension(".ppm"));
     ASSERT_TRUE(expected) << "no reference picture";
     const std::optional<DecodedPicture> decoded = DecodeBmp(ReadFile(bmp));
@@ -86,7 +108,7 @@ TEST_P(GoodFile, MatchesReferencePixels) {
     ASSERT_EQ(got.width(), expected->width());
     ASSERT_EQ(got.height(), expected->height());
     // 16-bit channels may be widened to 8 bits in more than one right way.
-    const int tolerance = GetParam().starts_with("rgb16") ? 1 : 0;
+    const int tolerance = file().starts_with("rgb16") ? 1 : 0;
     int mismatches = 0;
     for (int y = 0; y < got.height(); ++y) {
         for (int x = 0; x < got.width(); ++x) {
@@ -100,9 +122,11 @@ TEST_P(GoodFile, MatchesReferencePixels) {
     EXPECT_EQ(mismatches, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(BmpSuite, GoodFile, testing::ValuesIn(BmpNames("bmp/good")), TestName);
+INSTANTIATE_TEST_SUITE_P(BmpSuite, GoodFile, OnEveryPath(BmpNames("bmp/good")), TestName<std::string>);
 
-TEST(BmpPalette, IsTheFilesColourTable) {
+class BmpPalette : public petal_test::EveryVectorPath {};
+
+TEST_P(BmpPalette, IsTheFilesColourTable) {
     struct Case {
         const char* file;
         size_t entries;
@@ -209,7 +233,9 @@ const std::map<std::string, const char*> kOddFiles = {
     {"bmp/questionable/rgba64.bmp", "unknown bit count"},
 };
 
-TEST(BmpOddFiles, DecodeOrRejectAsListed) {
+class BmpOddFiles : public petal_test::EveryVectorPath {};
+
+TEST_P(BmpOddFiles, DecodeOrRejectAsListed) {
     for (const char* folder : {"bmp/bad", "bmp/questionable"}) {
         for (const std::string& name : BmpNames(folder)) {
             const std::string key = std::string(folder) + "/" + name;
@@ -231,7 +257,7 @@ TEST(BmpOddFiles, DecodeOrRejectAsListed) {
 
 // Files damaged in their pixels show the reference picture where they hold
 // it and black where they do not.
-TEST(BmpOddFiles, DamagedPixelsShowWhatTheyHold) {
+TEST_P(BmpOddFiles, DamagedPixelsShowWhatTheyHold) {
     struct Case {
         const char* file;
         const char* reference;
@@ -261,7 +287,7 @@ TEST(BmpOddFiles, DamagedPixelsShowWhatTheyHold) {
 }
 
 // Several odd files hold the same picture as a reference file.
-TEST(BmpOddFiles, SamePictureAsTheReference) {
+TEST_P(BmpOddFiles, SamePictureAsTheReference) {
     struct Case {
         const char* file;
         const char* reference;
@@ -287,53 +313,52 @@ TEST(BmpOddFiles, SamePictureAsTheReference) {
 // it. A prefix that ends before the pixels is refused; every longer one shows
 // what it holds and black for the rest. For uncompressed rows that is exactly
 // the pixels whose bits it holds; an RLE stream shows more as it grows.
-TEST(BmpTruncated, APrefixShowsWhatItHolds) {
-    struct Case {
-        const char* name;
-        int bitCount;  // 0: RLE
-    };
-    const Case cases[] = {
-        {"pal1.bmp", 1}, {"pal4rle.bmp", 0}, {"pal8rle.bmp", 0}, {"rgb16-565.bmp", 16}, {"pal8os2.bmp", 8}, {"rgb24.bmp", 24},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::vector<uint8_t> whole = ReadFile(kTestData / "bmp/good" / c.name);
-        const std::optional<DecodedPicture> full = DecodeBmp(whole);
-        ASSERT_TRUE(full);
-        const Surface& all = full->pixels;
-        const size_t offset = Le32At(whole, 10);
-        const size_t stride = (static_cast<size_t>(all.width()) * static_cast<size_t>(c.bitCount) + 31) / 32 * 4;
-        std::optional<DecodedPicture> previous;
-        for (size_t size = 0; size <= whole.size(); ++size) {
-            const std::vector<uint8_t> prefix(whole.begin(), whole.begin() + static_cast<ptrdiff_t>(size));
-            const std::optional<DecodedPicture> decoded = DecodeBmp(prefix);
-            ASSERT_EQ(decoded.has_value(), size >= offset) << size << " bytes";
-            if (!decoded) continue;
-            // The first pixel that breaks the rule, checked without an assertion per pixel.
-            const Surface& got = decoded->pixels;
-            std::optional<std::pair<int, int>> wrong;
-            for (int y = 0; y < all.height() && !wrong; ++y) {
-                for (int x = 0; x < all.width() && !wrong; ++x) {
-                    const uint32_t pixel = got.pixel(x, y);
-                    bool right;
-                    if (c.bitCount > 0) {
-                        // The bit just past the pixel, counted from the start of the pixels.
-                        const size_t end = stride * 8 * static_cast<size_t>(all.height() - 1 - y) +
-                                           (static_cast<size_t>(x) + 1) * static_cast<size_t>(c.bitCount);
-                        right = pixel == (offset * 8 + end <= size * 8 ? all.pixel(x, y) : 0u);
-                    } else {
-                        // Black or the picture's, and nothing shown at a shorter prefix lost.
-                        right = (pixel == all.pixel(x, y) || pixel == 0) &&
-                                !(previous && previous->pixels.pixel(x, y) != 0 && pixel != all.pixel(x, y));
-                    }
-                    if (!right) wrong = std::pair{x, y};
+struct Truncated {
+    const char* name;
+    int bitCount;  // 0: RLE
+};
+std::string FileName(const Truncated& t) { return t.name; }
+
+class BmpTruncated : public FileOnPath<Truncated> {};
+
+TEST_P(BmpTruncated, APrefixShowsWhatItHolds) {
+    const Truncated& c = file();
+    const std::vector<uint8_t> whole = ReadFile(kTestData / "bmp/good" / c.name);
+    const std::optional<DecodedPicture> full = DecodeBmp(whole);
+    ASSERT_TRUE(full);
+    const Surface& all = full->pixels;
+    const size_t offset = Le32At(whole, 10);
+    const size_t stride = (static_cast<size_t>(all.width()) * static_cast<size_t>(c.bitCount) + 31) / 32 * 4;
+    std::optional<DecodedPicture> previous;
+    for (size_t size = 0; size <= whole.size(); ++size) {
+        const std::vector<uint8_t> prefix(whole.begin(), whole.begin() + static_cast<ptrdiff_t>(size));
+        const std::optional<DecodedPicture> decoded = DecodeBmp(prefix);
+        ASSERT_EQ(decoded.has_value(), size >= offset) << size << " bytes";
+        if (!decoded) continue;
+        // The first pixel that breaks the rule, checked without an assertion per pixel.
+        const Surface& got = decoded->pixels;
+        std::optional<std::pair<int, int>> wrong;
+        for (int y = 0; y < all.height() && !wrong; ++y) {
+            for (int x = 0; x < all.width() && !wrong; ++x) {
+                const uint32_t pixel = got.pixel(x, y);
+                bool right;
+                if (c.bitCount > 0) {
+                    // The bit just past the pixel, counted from the start of the pixels.
+                    const size_t end = stride * 8 * static_cast<size_t>(all.height() - 1 - y) +
+                                       (static_cast<size_t>(x) + 1) * static_cast<size_t>(c.bitCount);
+                    right = pixel == (offset * 8 + end <= size * 8 ? all.pixel(x, y) : 0u);
+                } else {
+                    // Black or the picture's, and nothing shown at a shorter prefix lost.
+                    right = (pixel == all.pixel(x, y) || pixel == 0) &&
+                            !(previous && previous->pixels.pixel(x, y) != 0 && pixel != all.pixel(x, y));
                 }
+                if (!right) wrong = std::pair{x, y};
             }
-            ASSERT_FALSE(wrong) << size << " bytes: pixel " << wrong->first << "," << wrong->second;
-            previous = decoded;
         }
-        EXPECT_TRUE(std::equal(all.data(), all.data() + all.width() * all.height(), previous->pixels.data()));
+        ASSERT_FALSE(wrong) << size << " bytes: pixel " << wrong->first << "," << wrong->second;
+        previous = decoded;
     }
+    EXPECT_TRUE(std::equal(all.data(), all.data() + all.width() * all.height(), previous->pixels.data()));
 }
 
 // --- Hand-made files ------------------------------------------------------------
@@ -393,7 +418,9 @@ std::vector<uint32_t> Pixels(const Surface& s) { return {s.data(), s.data() + s.
 
 const std::vector<uint32_t> kColours{0x102030, 0x405060, 0x708090, 0xA0B0C0, 0xD0E0F0, 0x123456};
 
-TEST(BmpHeader, BrokenFieldsAreRejected) {
+class BmpHeader : public petal_test::EveryVectorPath {};
+
+TEST_P(BmpHeader, BrokenFieldsAreRejected) {
     // 2 x 2, 8 bpp, two colours: the fields below are patched into it.
     const std::vector<uint8_t> base = Encode({.width = 2, .height = 2, .colours = {0x111111, 0x222222},
                                               .pixels = {0, 1, 0, 0, 1, 0, 0, 0}});
@@ -440,7 +467,7 @@ TEST(BmpHeader, BrokenFieldsAreRejected) {
 }
 
 // Fields that leave the pixel array short of the picture: what it holds shows, the rest is black.
-TEST(BmpHeader, PixelsCutShortShowWhatTheyHold) {
+TEST_P(BmpHeader, PixelsCutShortShowWhatTheyHold) {
     const std::vector<uint8_t> base = Encode({.width = 2, .height = 2, .colours = {0x111111, 0x222222},
                                               .pixels = {0, 1, 0, 0, 1, 0, 0, 0}});
     const uint32_t size = static_cast<uint32_t>(base.size());
@@ -467,7 +494,7 @@ TEST(BmpHeader, PixelsCutShortShowWhatTheyHold) {
     }
 }
 
-TEST(BmpHeader, TopDownAndPaddingOfTheLastRow) {
+TEST_P(BmpHeader, TopDownAndPaddingOfTheLastRow) {
     // 1 x 2 at 24 bpp: rows of 3 bytes padded to 4; the last row may lack its padding.
     const Bmp bmp{.width = 1, .height = 2, .bitCount = 24, .pixels = {0x01, 0x02, 0x03, 0, 0x04, 0x05, 0x06}};
     const std::optional<DecodedPicture> bottomUp = DecodeBmp(Encode(bmp));
@@ -488,7 +515,7 @@ TEST(BmpHeader, TopDownAndPaddingOfTheLastRow) {
     EXPECT_EQ(Pixels(short_->pixels), (std::vector<uint32_t>{0, 0x030201}));
 }
 
-TEST(BmpHeader, SizeLimits) {
+TEST_P(BmpHeader, SizeLimits) {
     struct Case {
         int width;
         int height;
@@ -508,7 +535,9 @@ TEST(BmpHeader, SizeLimits) {
     }
 }
 
-TEST(BmpIndexed, PackedRowsAndTheColourTable) {
+class BmpIndexed : public petal_test::EveryVectorPath {};
+
+TEST_P(BmpIndexed, PackedRowsAndTheColourTable) {
     struct Case {
         const char* what;
         int bitCount;
@@ -542,7 +571,9 @@ TEST(BmpIndexed, PackedRowsAndTheColourTable) {
 
 // --- RLE ------------------------------------------------------------------------
 
-TEST(BmpRle, Rle8RunsMovesAndUnsetPixels) {
+class BmpRle : public petal_test::EveryVectorPath {};
+
+TEST_P(BmpRle, Rle8RunsMovesAndUnsetPixels) {
     // 5 x 3, bottom row first.
     const std::vector<uint8_t> stream = {
         2,    1,                 // two of index 1
@@ -564,7 +595,7 @@ TEST(BmpRle, Rle8RunsMovesAndUnsetPixels) {
                                        }));
 }
 
-TEST(BmpRle, Rle4AlternatingRunsAndOddLiterals) {
+TEST_P(BmpRle, Rle4AlternatingRunsAndOddLiterals) {
     // 5 x 2, bottom row first.
     const std::vector<uint8_t> stream = {
         5, 0x12,                       // 1 2 1 2 1
@@ -578,7 +609,7 @@ TEST(BmpRle, Rle4AlternatingRunsAndOddLiterals) {
     EXPECT_EQ(Pixels(decoded->pixels), (std::vector<uint32_t>{c[3], c[4], c[0], c[5], c[2], c[1], c[2], c[1], c[2], c[1]}));
 }
 
-TEST(BmpRle, StreamsAreCutAtThePicturesEdgesAndShowWhatTheyHold) {
+TEST_P(BmpRle, StreamsAreCutAtThePicturesEdgesAndShowWhatTheyHold) {
     struct Case {
         const char* what;
         int bitCount;
@@ -668,7 +699,7 @@ std::vector<uint32_t> PlainRle(int bits, int width, int height, const std::vecto
     return out;
 }
 
-TEST(BmpRle, LongStreamsGiveWhatTheyCodeOneByOne) {
+TEST_P(BmpRle, LongStreamsGiveWhatTheyCodeOneByOne) {
     // Random runs and literals, short and long, some past the row, with ends
     // of line and moves, on rows narrower and wider than a block of pixels;
     // the stream ends in every way a stream can.
@@ -720,7 +751,9 @@ TEST(BmpRle, LongStreamsGiveWhatTheyCodeOneByOne) {
 
 // --- Direct colour --------------------------------------------------------------
 
-TEST(BmpDirectColour, ChannelsAreWidenedWithRounding) {
+class BmpDirectColour : public petal_test::EveryVectorPath {};
+
+TEST_P(BmpDirectColour, ChannelsAreWidenedWithRounding) {
     struct Case {
         const char* what;
         int bitCount;
@@ -755,7 +788,7 @@ TEST(BmpDirectColour, ChannelsAreWidenedWithRounding) {
     }
 }
 
-TEST(BmpDirectColour, BadMasksAreRejected) {
+TEST_P(BmpDirectColour, BadMasksAreRejected) {
     struct Case {
         const char* what;
         int bitCount;
@@ -772,6 +805,21 @@ TEST(BmpDirectColour, BadMasksAreRejected) {
             << c.what;
     }
 }
+
+PETAL_EVERY_VECTOR_PATH(BmpPalette);
+PETAL_EVERY_VECTOR_PATH(BmpOddFiles);
+INSTANTIATE_TEST_SUITE_P(BmpSuite, BmpTruncated,
+                         OnEveryPath(std::vector<Truncated>{{"pal1.bmp", 1},
+                                                            {"pal4rle.bmp", 0},
+                                                            {"pal8rle.bmp", 0},
+                                                            {"rgb16-565.bmp", 16},
+                                                            {"pal8os2.bmp", 8},
+                                                            {"rgb24.bmp", 24}}),
+                         TestName<Truncated>);
+PETAL_EVERY_VECTOR_PATH(BmpHeader);
+PETAL_EVERY_VECTOR_PATH(BmpIndexed);
+PETAL_EVERY_VECTOR_PATH(BmpRle);
+PETAL_EVERY_VECTOR_PATH(BmpDirectColour);
 
 }  // namespace
 }  // namespace layer

@@ -1,0 +1,113 @@
+// The decoder's steps on processors with AVX2: registers of 8 pixels; 8-bit
+// indices looked up by gathers, RLE4's 16 colours by two permutes.
+#if defined(__x86_64__)
+#include <immintrin.h>
+
+#include <algorithm>
+
+#include "platform/torva2/bmp_decode_steps.h"
+
+#define PETAL_AVX2 __attribute__((target("avx2")))
+
+namespace layer::bmp {
+namespace {
+
+// Eight pixels from the 24 bytes at src, from two loads of 16 bytes (the
+// second from byte 12 on), one to each half of the register.
+PETAL_AVX2 inline __m256i Rgb24Pixels8(const uint8_t* src) {
+    const __m256i spread = _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1,  //
+                                            0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+    const __m256i bytes = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(src + 12),
+                                              reinterpret_cast<const __m128i*>(src));
+    return _mm256_shuffle_epi8(bytes, spread);
+}
+
+// The loads reach 4 bytes past the 8 pixels: the last pixels, those that
+// the row's own bytes do not cover so, go one by one. The pixels are
+// written past the cache from the first cache line of the row on, as the
+// AVX-512 rows are, and fenced once the picture is done.
+PETAL_AVX2 void Rgb24Shuffled(const uint8_t* src, unsigned width, uint32_t* out) {
+    unsigned x = 0;
+    for (; x + 10 <= width && (reinterpret_cast<uintptr_t>(out + x) & 63) != 0; x += 8, src += 24)
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), Rgb24Pixels8(src));
+    for (; x + 10 <= width; x += 8, src += 24)
+        _mm256_stream_si256(reinterpret_cast<__m256i*>(out + x), Rgb24Pixels8(src));
+    Rgb24Row(src, width - x, out + x);
+}
+
+// The pixels of the 8 indices at src, from the colour table.
+PETAL_AVX2 inline __m256i Gather8(const Colours& colours, const uint8_t* src) {
+    const __m256i indices = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(src)));
+    return _mm256_i32gather_epi32(reinterpret_cast<const int*>(colours.single.data()), indices, 4);
+}
+
+PETAL_AVX2 void Indices8Gathered(const Colours& colours, const uint8_t* src, unsigned n, uint32_t* out) {
+    unsigned x = 0;
+    for (; x + 8 <= n; x += 8) _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), Gather8(colours, src + x));
+    IndexedRow<8>(src + x, n - x, colours.single, out + x);
+}
+
+// The pixels of the 8 RLE4 indices in the 4 bytes at src (the high nibble
+// of each first): indices 0 to 7 from one register of the table, 8 to 15
+// from the other.
+class Nibbles {
+public:
+    PETAL_AVX2 explicit Nibbles(const Colours& colours)
+        : low_(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(colours.single.data()))),
+          high_(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(colours.single.data() + 8))) {}
+    PETAL_AVX2 __m256i operator()(const uint8_t* src) const {
+        int four;
+        std::memcpy(&four, src, sizeof four);
+        const __m128i bytes = _mm_cvtsi32_si128(four);
+        const __m128i nibble = _mm_set1_epi8(15);
+        const __m256i indices = _mm256_cvtepu8_epi32(
+            _mm_unpacklo_epi8(_mm_and_si128(_mm_srli_epi16(bytes, 4), nibble), _mm_and_si128(bytes, nibble)));
+        return _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(low_, indices),
+                                  _mm256_permutevar8x32_epi32(high_, indices),
+                                  _mm256_cmpgt_epi32(indices, _mm256_set1_epi32(7)));
+    }
+
+private:
+    __m256i low_;
+    __m256i high_;
+};
+
+// Runs and literals as whole registers as far as the row has room for
+// them, the rest exactly.
+template <int Bits>
+PETAL_AVX2 const uint8_t* RleRegisters(const uint8_t* p, const uint8_t* stop, const Colours& colours, uint32_t* row,
+                                       unsigned width, unsigned& column) {
+    const Nibbles nibbles(colours);
+    unsigned x = column;
+    for (; p < stop; p += RleCode(p).length<Bits>()) {
+        const RleCode c(p);
+        const unsigned pixels = c.pixels();
+        if (c.escape() || pixels > width - x) break;
+        uint32_t* out = row + x;
+        const uint8_t* literal = p + 2;
+        const unsigned whole = std::min((pixels + 7) & ~7u, (width - x) & ~7u);  // the pixels of whole registers
+        if (c.run()) {
+            const __m256i run = Bits == 8 ? _mm256_set1_epi32(static_cast<int>(colours.single[c.code]))
+                                          : _mm256_set1_epi64x(static_cast<long long>(colours.pairs[c.code]));
+            for (unsigned k = 0; k < whole; k += 8) _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k), run);
+        } else {
+            for (unsigned k = 0; k < whole; k += 8)
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k),
+                                    Bits == 8 ? Gather8(colours, literal + k) : nibbles(literal + k / 2));
+        }
+        if (whole < pixels)
+            RleExact<Bits>(out + whole, pixels - whole, c.run(), c.code, literal + whole * Bits / 8, colours.single);
+        x += pixels;
+    }
+    column = x;
+    return p;
+}
+
+void Fence() { _mm_sfence(); }
+
+}  // namespace
+
+const Steps kAvx2Steps{Rgb24Shuffled, Indices8Gathered, RleRegisters<8>, RleRegisters<4>, Fence};
+
+}  // namespace layer::bmp
+#endif

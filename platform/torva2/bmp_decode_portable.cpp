@@ -1,0 +1,83 @@
+// The decoder's steps on any processor, in plain C++ that the compiler
+// turns into vector code where the target has it: whole blocks of pixels in
+// loops of a fixed count, over memory that nothing else writes (`__restrict`),
+// so that no check stands between the loads and the stores.
+#include <algorithm>
+
+#include "platform/torva2/bmp_decode_steps.h"
+
+namespace layer::bmp {
+namespace {
+
+// Blocks of 16 pixels, 48 bytes: de-interleaved a register at a time (NEON's
+// three-way loads, SSSE3's byte shuffles); the last few pixels one by one.
+void Rgb24Blocks(const uint8_t* __restrict src, size_t n, uint32_t* __restrict out) {
+    for (; n >= 16; n -= 16, src += 48, out += 16)
+        for (size_t i = 0; i < 16; ++i)
+            out[i] = uint32_t{src[3 * i]} | uint32_t{src[3 * i + 1]} << 8 | uint32_t{src[3 * i + 2]} << 16;
+    for (size_t i = 0; i < n; ++i)
+        out[i] = uint32_t{src[3 * i]} | uint32_t{src[3 * i + 1]} << 8 | uint32_t{src[3 * i + 2]} << 16;
+}
+
+// Runs and literals are written a block of pixels at a time.
+constexpr size_t kBlock = 8;
+
+// Blocks of a run: one colour (RLE8) or two by turns (RLE4), as pairs of pixels.
+void RunBlocks(uint32_t* __restrict out, size_t blocks, uint64_t pair) {
+    for (; blocks > 0; --blocks, out += kBlock)
+        for (size_t i = 0; i < kBlock; i += 2) StorePair(out + i, pair);
+}
+
+// Blocks of an RLE8 literal, from its indices at src.
+void Literal8Blocks(uint32_t* __restrict out, size_t blocks, const uint8_t* __restrict src, const IndexTable& colours) {
+    for (; blocks > 0; --blocks, out += kBlock, src += kBlock)
+        for (size_t i = 0; i < kBlock; ++i) out[i] = colours[src[i]];
+}
+
+// Blocks of an RLE4 literal, each byte of its indices a pair of pixels.
+void Literal4Blocks(uint32_t* __restrict out, size_t blocks, const uint8_t* __restrict src, const Colours& colours) {
+    for (; blocks > 0; --blocks, out += kBlock, src += kBlock / 2)
+        for (size_t i = 0; i < kBlock / 2; ++i) StorePair(out + 2 * i, colours.pairs[src[i]]);
+}
+
+}  // namespace
+
+void Rgb24Row(const uint8_t* src, unsigned n, uint32_t* out) { Rgb24Blocks(src, n, out); }
+
+void Indices8(const Colours& colours, const uint8_t* src, unsigned n, uint32_t* out) {
+    IndexedRow<8>(src, n, colours.single, out);
+}
+
+// Whole blocks as far as the row has room for them, the rest exactly.
+template <int Bits>
+const uint8_t* RleBlocks(const uint8_t* p, const uint8_t* stop, const Colours& colours, uint32_t* row, unsigned width,
+                         unsigned& column) {
+    unsigned x = column;
+    for (; p < stop; p += RleCode(p).length<Bits>()) {
+        const RleCode c(p);
+        const unsigned pixels = c.pixels();
+        if (c.escape() || pixels > width - x) break;
+        const size_t blocks = std::min<size_t>((pixels + kBlock - 1) / kBlock, (width - x) / kBlock);
+        const uint8_t* literal = p + 2;
+        if (c.run())
+            RunBlocks(row + x, blocks,
+                      Bits == 8 ? PixelPair(colours.single[c.code], colours.single[c.code]) : colours.pairs[c.code]);
+        else if constexpr (Bits == 8)
+            Literal8Blocks(row + x, blocks, literal, colours.single);
+        else
+            Literal4Blocks(row + x, blocks, literal, colours);
+        const unsigned done = static_cast<unsigned>(std::min<size_t>(blocks * kBlock, pixels));
+        if (done < pixels)
+            RleExact<Bits>(row + x + done, pixels - done, c.run(), c.code, literal + done * Bits / 8, colours.single);
+        x += pixels;
+    }
+    column = x;
+    return p;
+}
+
+template const uint8_t* RleBlocks<8>(const uint8_t*, const uint8_t*, const Colours&, uint32_t*, unsigned, unsigned&);
+template const uint8_t* RleBlocks<4>(const uint8_t*, const uint8_t*, const Colours&, uint32_t*, unsigned, unsigned&);
+
+const Steps kPortableSteps{Rgb24Row, Indices8, RleBlocks<8>, RleBlocks<4>, nullptr};
+
+}  // namespace layer::bmp
