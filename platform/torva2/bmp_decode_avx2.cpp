@@ -1,5 +1,5 @@
-// The decoder's steps on processors with AVX2: registers of 8 pixels; 8-bit
-// indices looked up by gathers, RLE4's 16 colours by two permutes.
+// The decoder's steps on processors with AVX2: registers of 8 pixels; RLE4's
+// 16 colours looked up by two permutes.
 #if defined(__x86_64__)
 #include <immintrin.h>
 
@@ -35,15 +35,21 @@ PETAL_AVX2 void Rgb24Shuffled(const uint8_t* src, unsigned width, uint32_t* out)
     Rgb24Row(src, width - x, out + x);
 }
 
-// The pixels of the 8 indices at src, from the colour table.
-PETAL_AVX2 inline __m256i Gather8(const Colours& colours, const uint8_t* src) {
-    const __m256i indices = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(src)));
-    return _mm256_i32gather_epi32(reinterpret_cast<const int*>(colours.single.data()), indices, 4);
+// The pixels of the 8 indices at src: the colour table read entry by entry
+// into the two halves of a register, which on the processors measured is
+// faster than a gather.
+PETAL_AVX2 inline __m256i LookUp8(const Colours& colours, const uint8_t* src) {
+    const IndexTable& t = colours.single;
+    const uint64_t i = Le64(src);
+    auto entry = [&](unsigned k) { return static_cast<int>(t[(i >> (8 * k)) & 0xFF]); };
+    const __m128i low = _mm_setr_epi32(entry(0), entry(1), entry(2), entry(3));
+    const __m128i high = _mm_setr_epi32(entry(4), entry(5), entry(6), entry(7));
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1);
 }
 
-PETAL_AVX2 void Indices8Gathered(const Colours& colours, const uint8_t* src, unsigned n, uint32_t* out) {
+PETAL_AVX2 void Indices8LookedUp(const Colours& colours, const uint8_t* src, unsigned n, uint32_t* out) {
     unsigned x = 0;
-    for (; x + 8 <= n; x += 8) _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), Gather8(colours, src + x));
+    for (; x + 8 <= n; x += 8) _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), LookUp8(colours, src + x));
     IndexedRow<8>(src + x, n - x, colours.single, out + x);
 }
 
@@ -72,32 +78,52 @@ private:
     __m256i high_;
 };
 
+// The registers of a stream's runs and literals.
+template <int Bits>
+class Registers {
+public:
+    PETAL_AVX2 explicit Registers(const Colours& colours) : colours_(colours), nibbles_(colours) {}
+    // Eight pixels of a run: one colour (RLE8) or two by turns (RLE4).
+    PETAL_AVX2 __m256i run(unsigned code) const {
+        return Bits == 8 ? _mm256_set1_epi32(static_cast<int>(colours_.single[code]))
+                         : _mm256_set1_epi64x(static_cast<long long>(colours_.pairs[code]));
+    }
+    // The pixels k to k + 7 of a literal whose indices are at src.
+    PETAL_AVX2 __m256i literal(const uint8_t* src, unsigned k) const {
+        return Bits == 8 ? LookUp8(colours_, src + k) : nibbles_(src + k / 2);
+    }
+
+private:
+    const Colours& colours_;
+    Nibbles nibbles_;
+};
+
 // Runs and literals as whole registers as far as the row has room for
 // them, the rest exactly.
 template <int Bits>
 PETAL_AVX2 const uint8_t* RleRegisters(const uint8_t* p, const uint8_t* stop, const Colours& colours, uint32_t* row,
                                        unsigned width, unsigned& column) {
-    const Nibbles nibbles(colours);
+    const Registers<Bits> registers(colours);
     unsigned x = column;
     for (; p < stop; p += RleCode(p).length<Bits>()) {
         const RleCode c(p);
         const unsigned pixels = c.pixels();
-        if (c.escape() || pixels > width - x) break;
+        const unsigned room = width - x;
+        if (c.escape() || pixels > room) break;
         uint32_t* out = row + x;
         const uint8_t* literal = p + 2;
-        const unsigned whole = std::min((pixels + 7) & ~7u, (width - x) & ~7u);  // the pixels of whole registers
-        if (c.run()) {
-            const __m256i run = Bits == 8 ? _mm256_set1_epi32(static_cast<int>(colours.single[c.code]))
-                                          : _mm256_set1_epi64x(static_cast<long long>(colours.pairs[c.code]));
-            for (unsigned k = 0; k < whole; k += 8) _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k), run);
-        } else {
-            for (unsigned k = 0; k < whole; k += 8)
-                _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k),
-                                    Bits == 8 ? Gather8(colours, literal + k) : nibbles(literal + k / 2));
+        x += pixels;
+        if (pixels <= 8 && room >= 8) {  // most steps of a photo: one register
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out),
+                                c.run() ? registers.run(c.code) : registers.literal(literal, 0));
+            continue;
         }
+        const unsigned whole = std::min((pixels + 7) & ~7u, room & ~7u);  // the pixels of whole registers
+        for (unsigned k = 0; k < whole; k += 8)
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k),
+                                c.run() ? registers.run(c.code) : registers.literal(literal, k));
         if (whole < pixels)
             RleExact<Bits>(out + whole, pixels - whole, c.run(), c.code, literal + whole * Bits / 8, colours.single);
-        x += pixels;
     }
     column = x;
     return p;
@@ -107,7 +133,7 @@ void Fence() { _mm_sfence(); }
 
 }  // namespace
 
-const Steps kAvx2Steps{Rgb24Shuffled, Indices8Gathered, RleRegisters<8>, RleRegisters<4>, Fence};
+const Steps kAvx2Steps{Rgb24Shuffled, Indices8LookedUp, RleRegisters<8>, RleRegisters<4>, Fence};
 
 }  // namespace layer::bmp
 #endif

@@ -28,10 +28,10 @@ void RunBlocks(uint32_t* __restrict out, size_t blocks, uint64_t pair) {
         for (size_t i = 0; i < kBlock; i += 2) StorePair(out + i, pair);
 }
 
-// Blocks of an RLE8 literal, from its indices at src.
-void Literal8Blocks(uint32_t* __restrict out, size_t blocks, const uint8_t* __restrict src, const IndexTable& colours) {
-    for (; blocks > 0; --blocks, out += kBlock, src += kBlock)
-        for (size_t i = 0; i < kBlock; ++i) out[i] = colours[src[i]];
+// A row of 8-bit indices through the colour table: a plain loop over memory
+// that nothing else writes, which the compiler makes as fast as it can.
+void LookUp(const uint8_t* __restrict src, size_t n, const uint32_t* __restrict colours, uint32_t* __restrict out) {
+    for (size_t i = 0; i < n; ++i) out[i] = colours[src[i]];
 }
 
 // Blocks of an RLE4 literal, each byte of its indices a pair of pixels.
@@ -45,10 +45,11 @@ void Literal4Blocks(uint32_t* __restrict out, size_t blocks, const uint8_t* __re
 void Rgb24Row(const uint8_t* src, unsigned n, uint32_t* out) { Rgb24Blocks(src, n, out); }
 
 void Indices8(const Colours& colours, const uint8_t* src, unsigned n, uint32_t* out) {
-    IndexedRow<8>(src, n, colours.single, out);
+    LookUp(src, n, colours.single.data(), out);
 }
 
-// Whole blocks as far as the row has room for them, the rest exactly.
+// Runs and RLE4 literals in whole blocks as far as the row has room for
+// them, the rest exactly; RLE8 literals exactly.
 template <int Bits>
 const uint8_t* RleBlocks(const uint8_t* p, const uint8_t* stop, const Colours& colours, uint32_t* row, unsigned width,
                          unsigned& column) {
@@ -56,20 +57,36 @@ const uint8_t* RleBlocks(const uint8_t* p, const uint8_t* stop, const Colours& c
     for (; p < stop; p += RleCode(p).length<Bits>()) {
         const RleCode c(p);
         const unsigned pixels = c.pixels();
-        if (c.escape() || pixels > width - x) break;
-        const size_t blocks = std::min<size_t>((pixels + kBlock - 1) / kBlock, (width - x) / kBlock);
+        const unsigned room = width - x;
+        if (c.escape() || pixels > room) break;
+        uint32_t* out = row + x;
         const uint8_t* literal = p + 2;
+        x += pixels;
+        if constexpr (Bits == 8) {
+            // One by one: the compiler's vector form of a whole row's lookups
+            // costs more than it saves on a literal's few.
+            if (!c.run()) {
+                IndexedRow<8>(literal, pixels, colours.single, out);
+                continue;
+            }
+        }
+        const uint64_t pair =
+            Bits == 8 ? PixelPair(colours.single[c.code], colours.single[c.code]) : colours.pairs[c.code];
+        if (pixels <= kBlock && room >= kBlock) {  // most steps of a photo: one block
+            if (c.run())
+                RunBlocks(out, 1, pair);
+            else
+                Literal4Blocks(out, 1, literal, colours);
+            continue;
+        }
+        const size_t blocks = std::min<size_t>((pixels + kBlock - 1) / kBlock, room / kBlock);
         if (c.run())
-            RunBlocks(row + x, blocks,
-                      Bits == 8 ? PixelPair(colours.single[c.code], colours.single[c.code]) : colours.pairs[c.code]);
-        else if constexpr (Bits == 8)
-            Literal8Blocks(row + x, blocks, literal, colours.single);
+            RunBlocks(out, blocks, pair);
         else
-            Literal4Blocks(row + x, blocks, literal, colours);
+            Literal4Blocks(out, blocks, literal, colours);
         const unsigned done = static_cast<unsigned>(std::min<size_t>(blocks * kBlock, pixels));
         if (done < pixels)
-            RleExact<Bits>(row + x + done, pixels - done, c.run(), c.code, literal + done * Bits / 8, colours.single);
-        x += pixels;
+            RleExact<Bits>(out + done, pixels - done, c.run(), c.code, literal + done * Bits / 8, colours.single);
     }
     column = x;
     return p;

@@ -99,6 +99,13 @@ struct RleCode {
     unsigned code;
 };
 
+// The 8 bytes at p, the first in the lowest bits.
+inline uint64_t Le64(const uint8_t* p) {
+    uint64_t v = 0;
+    for (int i = 7; i >= 0; --i) v = v << 8 | p[i];
+    return v;
+}
+
 // The most bytes an RLE step reads from its code on: a code and a literal
 // of 255 indices, taken as whole registers of indices.
 constexpr size_t kLongestFastStep = 2 + 256;
