@@ -1,18 +1,17 @@
 // What a change's midpoint tick does: read and decode a screen-sized 24-bit
 // picture and compose it into a screen-sized memory image
 // (ComposeNextPicture), at 1920 x 1080 and 3840 x 2160, on each vector path
-// the processor runs (the third argument: 0 portable, 1 ssse3, 2 avx2, 3
-// avx512), with a memcpy of the image's bytes beside each for scale, in the
-// cache and from memory that is not.
+// the processor runs, with a memcpy of the image's bytes beside each for
+// scale, in the cache and from memory that is not.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <string>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <vector>
 
 #include "bench/copies.h"
@@ -56,14 +55,7 @@ void WritePhoto(const std::filesystem::path& file, int width, int height) {
     std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
 }
 
-void BM_ComposeNextPicture(benchmark::State& state) {
-    const int width = static_cast<int>(state.range(0));
-    const int height = static_cast<int>(state.range(1));
-    const auto path = static_cast<layer::VectorPath>(state.range(2));
-    if (const char* lack = layer::VectorPathLack(path)) {
-        state.SkipWithError((std::string("this processor has no ") + lack).c_str());
-        return;
-    }
+void Compose(benchmark::State& state, int width, int height, layer::VectorPath path) {
     layer::SetVectorPath(path);
     layer::KeepPictureBlocksOnTheHeap();  // as the program runs
     std::filesystem::path dir = std::filesystem::temp_directory_path() / "petal-compose-bench";
@@ -94,6 +86,13 @@ void BM_ComposeNextPicture(benchmark::State& state) {
     SaverSettings.pictureCount = 0;
     std::filesystem::remove_all(dir);
 }
+void CopyInCacheOf(benchmark::State& state, int width, int height) {
+    CopyInCache(state, static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+}
+void CopyFromMemoryOf(benchmark::State& state, int width, int height) {
+    CopyFromMemory(state, static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+}
+
 // Repeated, for the fastest run and the spread.
 void Repeated(benchmark::internal::Benchmark* b) {
     b->ComputeStatistics("min", Fastest)
@@ -102,53 +101,46 @@ void Repeated(benchmark::internal::Benchmark* b) {
         ->Repetitions(9)
         ->ReportAggregatesOnly(true);
 }
-void Screens(benchmark::internal::Benchmark* b) {
-    Repeated(b);
-    b->Args({1920, 1080})->Args({3840, 2160});
-}
-void ScreensAndPaths(benchmark::internal::Benchmark* b) {
-    Repeated(b);
-    for (layer::VectorPath path : layer::kVectorPaths) {
-        b->Args({1920, 1080, static_cast<int64_t>(path)});
-        b->Args({3840, 2160, static_cast<int64_t>(path)});
-    }
-}
-BENCHMARK(BM_ComposeNextPicture)->Apply(ScreensAndPaths);
-
-void BM_MemcpyInCache(benchmark::State& state) {
-    CopyInCache(state, static_cast<size_t>(state.range(0) * state.range(1)) * 4);
-}
-void BM_MemcpyFromMemory(benchmark::State& state) {
-    CopyFromMemory(state, static_cast<size_t>(state.range(0) * state.range(1)) * 4);
-}
-BENCHMARK(BM_MemcpyInCache)->Apply(Screens);
-BENCHMARK(BM_MemcpyFromMemory)->Apply(Screens);
 
 }  // namespace
 
-// The times as multiples of the copies of the image, and each path's against the fastest's.
+// compose/avx2/1920x1080 for each vector path the processor runs, and the
+// copies; at the end the times as multiples of the copies of the image, and
+// each path's against the fastest's.
 int main(int argc, char** argv) {
+    struct Screen {
+        int width;
+        int height;
+        std::string name;
+    };
+    const Screen screens[] = {{1920, 1080, "1920x1080"}, {3840, 2160, "3840x2160"}};
+    std::vector<layer::VectorPath> paths;  // the fastest first
+    for (layer::VectorPath path : layer::kVectorPaths)
+        if (!layer::VectorPathLack(path)) paths.insert(paths.begin(), path);
+    auto compose = [](layer::VectorPath path, const Screen& s) {
+        return "compose/" + std::string(layer::VectorPathName(path)) + "/" + s.name;
+    };
+    for (const Screen& s : screens) {
+        for (layer::VectorPath path : paths)
+            Repeated(benchmark::RegisterBenchmark(compose(path, s).c_str(), Compose, s.width, s.height, path));
+        Repeated(benchmark::RegisterBenchmark(("memcpy/in-cache/" + s.name).c_str(), CopyInCacheOf, s.width, s.height));
+        Repeated(
+            benchmark::RegisterBenchmark(("memcpy/from-memory/" + s.name).c_str(), CopyFromMemoryOf, s.width, s.height));
+    }
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    std::printf("\n%-10s %-9s %10s %12s %10s %7s\n", "screen", "path", "x in-cache", "x from-memory", "x fastest", "spread");
-    for (const char* screen : {"1920/1080", "3840/2160"}) {
-        const double inCache = reporter.time(std::string("BM_MemcpyInCache/") + screen);
-        const double fromMemory = reporter.time(std::string("BM_MemcpyFromMemory/") + screen);
-        double fastest = 0;
-        for (layer::VectorPath path : layer::kVectorPaths) {
-            const double t = reporter.time("BM_ComposeNextPicture/" + std::string(screen) + "/" +
-                                           std::to_string(static_cast<int>(path)));
-            if (t > 0 && (fastest == 0 || t < fastest)) fastest = t;
-        }
-        for (layer::VectorPath path : layer::kVectorPaths) {
-            const std::string name =
-                "BM_ComposeNextPicture/" + std::string(screen) + "/" + std::to_string(static_cast<int>(path));
-            const double t = reporter.time(name);
-            if (t <= 0 || inCache <= 0 || fromMemory <= 0) continue;
-            std::printf("%-10s %-9s %10.2f %12.2f %10.2f %6.0f%%\n", screen, layer::VectorPathName(path), t / inCache,
-                        t / fromMemory, t / fastest, 100 * reporter.spread(name));
+    std::printf("\n%-10s %-9s %10s %14s %10s %7s\n", "screen", "path", "x in-cache", "x from-memory", "x fastest", "spread");
+    for (const Screen& s : screens) {
+        const double inCache = reporter.time("memcpy/in-cache/" + s.name);
+        const double fromMemory = reporter.time("memcpy/from-memory/" + s.name);
+        const double fastest = reporter.time(compose(paths.front(), s));
+        for (layer::VectorPath path : paths) {
+            const double t = reporter.time(compose(path, s));
+            if (t <= 0 || inCache <= 0 || fromMemory <= 0 || fastest <= 0) continue;
+            std::printf("%-10s %-9s %10.2f %14.2f %10.2f %6.0f%%\n", s.name.c_str(), layer::VectorPathName(path),
+                        t / inCache, t / fromMemory, t / fastest, 100 * reporter.spread(compose(path, s)));
         }
     }
     return 0;

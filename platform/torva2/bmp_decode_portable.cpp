@@ -9,12 +9,17 @@
 namespace layer::bmp {
 namespace {
 
-// Blocks of 16 pixels, 48 bytes: de-interleaved a register at a time (NEON's
-// three-way loads, SSSE3's byte shuffles); the last few pixels one by one.
+uint32_t Le32(const uint8_t* p) {
+    return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
+}
+
+// Blocks of 16 pixels, each a word from its first byte with the next
+// pixel's byte masked off (so a block stops short of the row's last pixel),
+// which GCC makes NEON's three-way loads of, and x86-64's baseline, which has
+// no byte shuffle, runs as plain loads; the last few pixels byte by byte.
 void Rgb24Blocks(const uint8_t* __restrict src, size_t n, uint32_t* __restrict out) {
-    for (; n >= 16; n -= 16, src += 48, out += 16)
-        for (size_t i = 0; i < 16; ++i)
-            out[i] = uint32_t{src[3 * i]} | uint32_t{src[3 * i + 1]} << 8 | uint32_t{src[3 * i + 2]} << 16;
+    for (; n > 16; n -= 16, src += 48, out += 16)
+        for (size_t i = 0; i < 16; ++i) out[i] = Le32(src + 3 * i) & 0xFFFFFF;
     for (size_t i = 0; i < n; ++i)
         out[i] = uint32_t{src[3 * i]} | uint32_t{src[3 * i + 1]} << 8 | uint32_t{src[3 * i + 2]} << 16;
 }
