@@ -10,7 +10,7 @@
 #include "platform/kernel/kernel.h"
 #include "platform/loader.h"
 #include "resources/resources.h"
-#include "shell/shell.h"
+#include "shell/entry.h"
 
 namespace {
 
@@ -21,7 +21,8 @@ const char kUsage[] =
     "  anything else    open the configuration dialog too\n"
     "  --help, -h, -?   show this and end\n"
     "Settings: CONTROL.INI in $PETAL_WINDIR, else $XDG_CONFIG_HOME/petal, else ~/.config/petal.\n"
-    "Drives: PETAL_DRIVES=\"D=/home/me/pictures;E=/media/cdrom\". See petal(1).\n";
+    "Drives: a line such as D=/home/me/pictures in CONTROL.INI's [petal] section;\n"
+    "  PETAL_DRIVES=\"D=/home/me/pictures;E=/media/cdrom\" for one run. See petal(1).\n";
 
 bool AsksForHelp(int argc, char** argv) {
     if (argc != 2) return false;
@@ -38,21 +39,17 @@ bool AnotherInstanceRuns() {
     return lock.state == petal::InstanceLock::State::HeldByAnother;
 }
 
-// PETAL_DRIVES="D=/home/me/pictures:HOLIDAY;E=/media/cd" maps drive letters to
-// directories, each with the volume label it shows when one is given.
-void MapDrivesFromEnvironment() {
-    const char* drives = std::getenv("PETAL_DRIVES");
-    if (!drives) return;
-    std::string all = drives;
-    size_t start = 0;
-    while (start <= all.size()) {
-        size_t end = all.find(';', start);
-        if (end == std::string::npos) end = all.size();
-        std::string item = all.substr(start, end - start);
-        if (item.size() >= 3 && item[1] == '=' && !layer::dos::MapDrive(item))
+// The drive map kept in the settings, then PETAL_DRIVES over it for this
+// run ("D=/home/me/pictures:HOLIDAY;E=/media/cd"), then the working
+// directory as the current drive and directory.
+void MapDrives() {
+    for (const std::string& item : layer::dos::MapDrivesFromSettings())
+        std::fprintf(stderr, "petal: %s [%s]: cannot map %s\n", layer::dos::kDriveMapFile,
+                     layer::dos::kDriveMapSection, item.c_str());
+    if (const char* drives = std::getenv("PETAL_DRIVES"))
+        for (const std::string& item : layer::dos::MapDriveList(drives))
             std::fprintf(stderr, "petal: PETAL_DRIVES: cannot map %s\n", item.c_str());
-        start = end + 1;
-    }
+    layer::dos::EnterWorkingDirectory();
 }
 
 }  // namespace
@@ -69,9 +66,8 @@ int main(int argc, char** argv) {
         commandLine += argv[i];
     }
     std::string sjis = layer::cp932::FromUtf8(commandLine);
-    bool saver = lstrcmpi(sjis.c_str(), "/s") == 0 || lstrcmpi(sjis.c_str(), "-s") == 0 ||
-                 lstrcmpi(sjis.c_str(), "s") == 0;
-    MapDrivesFromEnvironment();
+    bool saver = IsSaverSwitch(sjis.c_str());
+    MapDrives();
     layer::RunOptions options;
     // As an XScreenSaver module the daemon decides how many run (one a
     // screen, and the next may start while the last is ending).

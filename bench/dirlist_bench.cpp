@@ -1,8 +1,8 @@
 // A directory of 10,000 pictures listed into the add-pictures dialog's
-// sorted file list (DlgDirList), the same names added one by one in the
-// worst order for a sorted list (also for lists of other sizes) and in the
-// directory's own order, and the list scrolled through row by row with every
-// row painted.
+// sorted file list (DlgDirList), also under names that need aliases, the
+// same names added one by one in the worst order for a sorted list (also for
+// lists of other sizes) and in the directory's own order, and the list
+// scrolled through row by row with every row painted.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -45,6 +45,24 @@ const std::filesystem::path& PictureDirectory() {
     return dir;
 }
 
+// The same number of pictures under names Shift-JIS cannot spell ("Café
+// 0001234.bmp") whose aliases all begin alike: each shows as CAFE00~N.BMP
+// and its number is found among all the others.
+const std::filesystem::path& AliasedDirectory() {
+    static const std::filesystem::path dir = [] {
+        std::filesystem::path d = std::filesystem::temp_directory_path() / "petal-dirlist-bench-aliased";
+        std::filesystem::remove_all(d);
+        std::filesystem::create_directories(d);
+        for (int i = 0; i < kFiles; ++i) {
+            char name[32];
+            std::snprintf(name, sizeof name, "Caf\xC3\xA9 %07d.bmp", (i * 7919) % kFiles);
+            std::ofstream(d / name) << "BM";
+        }
+        return d;
+    }();
+    return dir;
+}
+
 class ListFixture {
 public:
     ListFixture() : host_(640, 480, {}, 0), wm_(host_), engine_(host_) {
@@ -80,8 +98,9 @@ void FillOneByOne(HWND list, const std::vector<std::string>& names, bool held) {
     if (held) SendMessage(list, WM_SETREDRAW, TRUE, 0);
 }
 
-void BM_DlgDirListTenThousandPictures(benchmark::State& state) {
-    layer::dos::SetDrive('P', PictureDirectory().string());
+// The directory listed is the one that directory() makes.
+void BM_DlgDirListTenThousandPictures(benchmark::State& state, const std::filesystem::path& (*directory)()) {
+    layer::dos::SetDrive('P', directory().string());
     layer::dos::SetCurrentDirectory("P:\\");
     ListFixture fixture;
     for (auto _ : state) {
@@ -90,7 +109,8 @@ void BM_DlgDirListTenThousandPictures(benchmark::State& state) {
         if (SendMessage(fixture.list(), LB_GETCOUNT, 0, 0) != kFiles) state.SkipWithError("not every file listed");
     }
 }
-BENCHMARK(BM_DlgDirListTenThousandPictures)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DlgDirListTenThousandPictures, short_names, PictureDirectory)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DlgDirListTenThousandPictures, aliased, AliasedDirectory)->Unit(benchmark::kMillisecond);
 
 // Each name sorts before all the rows already there; with the drawing held
 // (WM_SETREDRAW) or, as a program that does not hold it, drawn at each row.

@@ -85,7 +85,9 @@ void Step(const Tick& t, Stage& stage, const PictureCopy& current, const Picture
 
 // Runs a change up to the tick, so that the kept values are those the step finds.
 Kept Prepare(const Tick& t, Stage& stage, const PictureCopy& current, const PictureCopy& next) {
+    // What the controller lends when a change starts.
     GetClientRect(stage.hwnd, &ChangeRectangle);
+    TransitionColour = WHITENESS;
     WORD phase = kPhaseCover;
     for (WORD k = 0; k <= t.k; ++k) {
         for (WORD j = 0; j < (t.effect == kEffectStaircaseWipe ? 8 : 1); ++j) {

@@ -14,7 +14,6 @@
 #include "platform/user/window_manager.h"
 #include "resources/resources.h"
 #include "settings/settings.h"
-#include "shell/shell.h"
 
 namespace {
 
@@ -41,8 +40,10 @@ void WritePictureListAndFlush(benchmark::State& state) {
     layer::dos::SetWindowsDirectory(windir);
     layer::HeadlessHost host(640, 480, {}, 0);
     layer::user::WindowManager wm(host);
-    g_shell.instance = wm.loadModule(PetalResources());
-    LoadString(g_shell.instance, kStrSectionName, g_shell.sectionName, sizeof g_shell.sectionName);
+    HINSTANCE instance = wm.loadModule(PetalResources());
+    char section[sizeof SettingsSection.name];
+    LoadString(instance, kStrSectionName, section, sizeof section);
+    SetSettingsSection(instance, section);
     LoadEngineStrings();
     const std::vector<PictureEntry> list = MakeList();
     // The dialog's OK rewrites a list of the same length.

@@ -15,7 +15,6 @@ namespace {
 
 constexpr int kTypeNameBytes = 32;
 constexpr int kPatternBytes = 32;
-constexpr int kEffectNameBytes = 32;
 constexpr int kPathBytes = sizeof(PictureEntry::path);
 
 // The file types, in the order of the type box; the pattern is the text
@@ -27,18 +26,19 @@ constexpr char kFileTypes[][kTypeNameBytes] = {
     "All Files(*.*)",
 };
 
-// Module state: one dialog at a time.
-struct AddPicturesState {
+// Module state, named as all of the program's is (settings.h): one dialog at
+// a time.
+struct AddPicturesDialogState {
     AddPicturesResult* result;
     DriveRecord* drives;
     WORD driveCount;
 };
-AddPicturesState s;
+AddPicturesDialogState AddPicturesDialog;
 
 void ReleaseDrives() {
-    if (s.driveCount > 0) FreeDriveTable(s.drives);
-    s.drives = nullptr;
-    s.driveCount = 0;
+    if (AddPicturesDialog.driveCount > 0) FreeDriveTable(AddPicturesDialog.drives);
+    AddPicturesDialog.drives = nullptr;
+    AddPicturesDialog.driveCount = 0;
 }
 
 BOOL ListDirectories(HWND dialog, LPSTR path) {
@@ -52,8 +52,8 @@ void SelectCurrentDrive(HWND dialog) {
     GetDlgItemText(dialog, kAddDirectory, current, sizeof current);
     AnsiLower(current);
     int currentRow = 0;
-    for (WORD i = 0; i < s.driveCount; ++i) {
-        char letter[2] = {static_cast<char>(s.drives[i].letter), '\0'};
+    for (WORD i = 0; i < AddPicturesDialog.driveCount; ++i) {
+        char letter[2] = {static_cast<char>(AddPicturesDialog.drives[i].letter), '\0'};
         if (AnsiLower(letter)[0] == current[0]) currentRow = i;
     }
     SendDlgItemMessage(dialog, kAddDrives, CB_SETCURSEL, static_cast<WPARAM>(currentRow), 0);
@@ -68,14 +68,10 @@ void RefreshFiles(HWND dialog) {
 
 BOOL InitDialog(HWND dialog, LPARAM lParam) {
     EngineInitDialog(dialog);
-    s = AddPicturesState{reinterpret_cast<AddPicturesResult*>(lParam), nullptr, 0};
+    AddPicturesDialog = AddPicturesDialogState{reinterpret_cast<AddPicturesResult*>(lParam), nullptr, 0};
 
     SendDlgItemMessage(dialog, kAddEffect, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("おまかせモード"));
-    for (UINT id = kStrBlindWipe; id <= kStrStandard; ++id) {
-        char name[kEffectNameBytes];
-        LoadString(GetWindowWord(dialog, GWW_HINSTANCE), id, name, sizeof name);
-        SendDlgItemMessage(dialog, kAddEffect, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
-    }
+    AddEffectNames(dialog, kAddEffect);
     SendDlgItemMessage(dialog, kAddEffect, CB_SETCURSEL, 0, 0);
 
     char directory[kPathBytes];
@@ -87,12 +83,12 @@ BOOL InitDialog(HWND dialog, LPARAM lParam) {
     SendDlgItemMessage(dialog, kAddFileType, CB_SETCURSEL, 0, 0);
     RefreshFiles(dialog);
 
-    s.driveCount = BuildDriveTable(&s.drives);
-    for (WORD i = 0; i < s.driveCount; ++i) {
-        char row[3 + sizeof s.drives[i].label];
+    AddPicturesDialog.driveCount = BuildDriveTable(&AddPicturesDialog.drives);
+    for (WORD i = 0; i < AddPicturesDialog.driveCount; ++i) {
+        char row[3 + sizeof AddPicturesDialog.drives[i].label];
         lstrcpy(row, "@: ");
-        row[0] = static_cast<char>(s.drives[i].letter);
-        lstrcat(row, s.drives[i].label);
+        row[0] = static_cast<char>(AddPicturesDialog.drives[i].letter);
+        lstrcat(row, AddPicturesDialog.drives[i].label);
         AnsiLower(row);
         SendDlgItemMessage(dialog, kAddDrives, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(row));
     }
@@ -170,8 +166,9 @@ WORD GetTypePattern(HWND dialog, LPSTR pattern) {
 WORD CollectSelectedPictures(HWND dialog, AddPicturesResult* result) {
     result->count = 0;
     LRESULT k = SendDlgItemMessage(dialog, kAddEffect, CB_GETCURSEL, 0, 0);
+    // Row 0 is the random choice, the effects follow it.
     bool random = k < 1;
-    EffectId fixed = static_cast<EffectId>(300 + k);
+    EffectId fixed = static_cast<EffectId>(kEffectBlindWipe + k - 1);
     EffectId previous = random ? LastListEffect(dialog) : kEffectNone;
 
     // The directory as a path of the list holds it: it never cuts a name.
@@ -193,7 +190,7 @@ WORD CollectSelectedPictures(HWND dialog, AddPicturesResult* result) {
     if (!indexBlock || !entryBlock) {
         if (indexBlock) GlobalFree(indexBlock);
         if (entryBlock) GlobalFree(entryBlock);
-        MessageBox(dialog, "メモリ不足です。", kCaption, MB_OK);
+        MessageBox(dialog, kOutOfMemory, kCaption, MB_OK);
         return 1;
     }
     auto* indexes = static_cast<int16_t*>(GlobalLock(indexBlock));
@@ -252,7 +249,7 @@ BOOL AddPicturesDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
                     SelectAllChosen(dialog);
                     return TRUE;
                 case IDOK:
-                    CollectSelectedPictures(dialog, s.result);
+                    CollectSelectedPictures(dialog, AddPicturesDialog.result);
                     ReleaseDrives();
                     EndDialog(dialog, 1);
                     return TRUE;

@@ -23,7 +23,7 @@ constexpr WORD kHelpContext = 0xC002;
 void ShowIntervalLabel(HWND dialog) {
     if (SaverSettings.intervalIndex >= kIntervalLabelCount) return;
     char label[kLabelBytes];
-    if (LoadString(g_shell.instance, kStrIntervalLabel + SaverSettings.intervalIndex, label, sizeof label) > 0)
+    if (LoadString(Shell.instance, kStrIntervalLabel + SaverSettings.intervalIndex, label, sizeof label) > 0)
         EngineSetItemText(dialog, kConfigureIntervalBox, label);
 }
 
@@ -78,9 +78,9 @@ void FlipProtection(HWND dialog) {
 }
 
 void ChangePassword(HWND dialog) {
-    FARPROC proc = MakeProcInstanceOf(DLGCHANGEPASSWORD, g_shell.instance);
+    FARPROC proc = MakeProcInstanceOf(DLGCHANGEPASSWORD, Shell.instance);
     if (!proc) return;
-    DialogBox(g_shell.instance, MAKEINTRESOURCE(kDlgChangePassword), dialog, ProcAs<DLGPROC>(proc));
+    DialogBox(Shell.instance, MAKEINTRESOURCE(kDlgChangePassword), dialog, ProcAs<DLGPROC>(proc));
     FreeProcInstance(proc);
     SendMessage(dialog, WM_NEXTDLGCTL, GetDlgItem(dialog, IDOK), TRUE);
 }
@@ -133,7 +133,7 @@ MusicEntry MusicEntryOf(WORD number) {
 }  // namespace
 
 BOOL SCREENSAVERCONFIGUREDIALOG(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == g_shell.helpMessage && g_shell.helpMessage != 0) {
+    if (message == Shell.helpMessage && Shell.helpMessage != 0) {
         EngineHelp(dialog, 0, kHelpContext);
         return FALSE;
     }
@@ -158,7 +158,7 @@ WORD FillMusicCombo(HWND dialog) {
     HWND combo = GetDlgItem(dialog, kConfigureMusic);
     MusicEntry chosen = MusicEntryOf(SaverSettings.musicIndex);
     char none[kLabelBytes];
-    LoadString(g_shell.instance, kStrNoMusic, none, sizeof none);
+    LoadString(Shell.instance, kStrNoMusic, none, sizeof none);
     SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(none));
     int selected = 0;
     WORD count = ReadMusicCount();
@@ -193,9 +193,9 @@ WORD GetMusicChoice(HWND dialog) {
 }
 
 WORD OpenPictureListDialog(HWND owner) {
-    FARPROC proc = MakeProcInstanceOf(VTCOMBINEPICTRIALDLGPROC, g_shell.instance);
+    FARPROC proc = MakeProcInstanceOf(VTCOMBINEPICTRIALDLGPROC, Shell.instance);
     if (!proc) return 1;
-    int result = DialogBox(g_shell.instance, MAKEINTRESOURCE(kDlgPictureList), owner, ProcAs<DLGPROC>(proc));
+    int result = DialogBox(Shell.instance, MAKEINTRESOURCE(kDlgPictureList), owner, ProcAs<DLGPROC>(proc));
     FreeProcInstance(proc);
     return result != 0 ? 1 : 0;
 }

@@ -10,8 +10,9 @@
 
 namespace {
 
-// Kept between messages, and between openings of the picture list.
-struct DragState {
+// Module state, named as all of the program's is (settings.h): kept between
+// messages, and between openings of the picture list.
+struct DragListState {
     WORD buttonPressed;
     WORD dragging;
     int16_t source;           // the row being dragged; -1 for none
@@ -19,7 +20,7 @@ struct DragState {
     HCURSOR dragCursor;       // cursor 238 while loaded
     HWND list;                // the list box whose class cursor was replaced
 };
-DragState s_drag{0, 0, -1, 0, 0, 0};
+DragListState DragList{0, 0, -1, 0, 0, 0};
 
 int16_t Selection(HWND list) { return static_cast<int16_t>(SendMessage(list, LB_GETCURSEL, 0, 0)); }
 
@@ -28,35 +29,35 @@ PictureEntry* EntryOfRow(HWND list, int row) {
 }
 
 void StartDrag(HWND list) {
-    if (!s_drag.dragCursor) {
-        s_drag.dragCursor = LoadCursor(g_shell.instance, MAKEINTRESOURCE(kCursorDrag));
-        if (s_drag.dragCursor) {
-            s_drag.savedClassCursor = SetClassWord(list, GCW_HCURSOR, s_drag.dragCursor);
-            s_drag.list = list;
-            SetCursor(s_drag.dragCursor);
+    if (!DragList.dragCursor) {
+        DragList.dragCursor = LoadCursor(Shell.instance, MAKEINTRESOURCE(kCursorDrag));
+        if (DragList.dragCursor) {
+            DragList.savedClassCursor = SetClassWord(list, GCW_HCURSOR, DragList.dragCursor);
+            DragList.list = list;
+            SetCursor(DragList.dragCursor);
         }
-        s_drag.source = Selection(list);
+        DragList.source = Selection(list);
     }
-    s_drag.dragging = 1;
+    DragList.dragging = 1;
 }
 
 void RestoreCursor() {
-    if (!s_drag.dragCursor) return;
-    if (IsWindow(s_drag.list)) SetClassWord(s_drag.list, GCW_HCURSOR, s_drag.savedClassCursor);
+    if (!DragList.dragCursor) return;
+    if (IsWindow(DragList.list)) SetClassWord(DragList.list, GCW_HCURSOR, DragList.savedClassCursor);
     SetCursor(LoadCursor(0, MAKEINTRESOURCE(IDC_ARROW)));
-    DestroyCursor(s_drag.dragCursor);
-    s_drag.dragCursor = 0;
-    s_drag.list = 0;
+    DestroyCursor(DragList.dragCursor);
+    DragList.dragCursor = 0;
+    DragList.list = 0;
 }
 
 void Drop(HWND list) {
     RestoreCursor();
     int16_t target = Selection(list);
-    if (target >= 0 && target != s_drag.source) {
-        MovePictureEntry(list, s_drag.source, target);
+    if (target >= 0 && target != DragList.source) {
+        MovePictureEntry(list, DragList.source, target);
         SendMessage(list, LB_SETCURSEL, static_cast<WPARAM>(target), 0);
     }
-    s_drag.dragging = 0;
+    DragList.dragging = 0;
 }
 
 }  // namespace
@@ -70,16 +71,16 @@ LRESULT VTDRAGLISTSUBPROC(HWND list, UINT message, WPARAM wParam, LPARAM lParam)
         case WM_CHAR:
             return 0;
         case WM_LBUTTONDOWN:
-            s_drag.buttonPressed = 1;
-            s_drag.source = Selection(list);
-            if (s_drag.source < 0) s_drag.source = ItemUnderCursor(list);
+            DragList.buttonPressed = 1;
+            DragList.source = Selection(list);
+            if (DragList.source < 0) DragList.source = ItemUnderCursor(list);
             break;
         case WM_MOUSEMOVE:
-            if (!s_drag.dragging && s_drag.buttonPressed && s_drag.source >= 0) StartDrag(list);
+            if (!DragList.dragging && DragList.buttonPressed && DragList.source >= 0) StartDrag(list);
             break;
         case WM_LBUTTONUP:
-            s_drag.buttonPressed = 0;
-            if (s_drag.dragging) Drop(list);
+            DragList.buttonPressed = 0;
+            if (DragList.dragging) Drop(list);
             break;
         default:
             break;
@@ -89,9 +90,9 @@ LRESULT VTDRAGLISTSUBPROC(HWND list, UINT message, WPARAM wParam, LPARAM lParam)
 
 void EndPictureDrag() {
     RestoreCursor();
-    s_drag.buttonPressed = 0;
-    s_drag.dragging = 0;
-    s_drag.source = -1;
+    DragList.buttonPressed = 0;
+    DragList.dragging = 0;
+    DragList.source = -1;
 }
 
 int16_t ItemUnderCursor(HWND list) {

@@ -11,10 +11,11 @@ namespace {
 
 constexpr int kPositionChars = 3;
 
-struct OrderReplaceState {
+// Module state, named as all of the program's is (settings.h).
+struct OrderReplaceDialogState {
     int16_t* position;  // the caller's 0-based place, from WM_INITDIALOG to the end
 };
-OrderReplaceState s_order;
+OrderReplaceDialogState OrderReplaceDialog;
 
 BOOL Accept(HWND dialog) {
     BOOL translated = FALSE;
@@ -23,7 +24,7 @@ BOOL Accept(HWND dialog) {
         MessageBox(dialog, "無効な値が入力されました", "ヴェルタス", MB_OK);
         return TRUE;
     }
-    *s_order.position = static_cast<int16_t>(value - 1);
+    *OrderReplaceDialog.position = static_cast<int16_t>(value - 1);
     EndDialog(dialog, 1);
     return TRUE;
 }
@@ -34,9 +35,9 @@ BOOL VTORDERREPLACEDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
     switch (message) {
         case WM_INITDIALOG:
             EngineInitDialog(dialog);
-            s_order.position = reinterpret_cast<int16_t*>(lParam);
+            OrderReplaceDialog.position = reinterpret_cast<int16_t*>(lParam);
             SendDlgItemMessage(dialog, kOrderPosition, EM_LIMITTEXT, kPositionChars, 0);
-            SetDlgItemInt(dialog, kOrderPosition, static_cast<UINT>(*s_order.position + 1), TRUE);
+            SetDlgItemInt(dialog, kOrderPosition, static_cast<UINT>(*OrderReplaceDialog.position + 1), TRUE);
             return TRUE;
         case WM_COMMAND:
             if (wParam == IDOK) return Accept(dialog);
@@ -51,9 +52,9 @@ BOOL VTORDERREPLACEDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
 }
 
 WORD OpenMoveToDialog(HWND owner, int16_t* position) {
-    FARPROC proc = MakeProcInstanceOf(VTORDERREPLACEDLGPROC, g_shell.instance);
+    FARPROC proc = MakeProcInstanceOf(VTORDERREPLACEDLGPROC, Shell.instance);
     if (!proc) return 1;
-    int result = DialogBoxParam(g_shell.instance, MAKEINTRESOURCE(kDlgOrderReplace), owner, ProcAs<DLGPROC>(proc),
+    int result = DialogBoxParam(Shell.instance, MAKEINTRESOURCE(kDlgOrderReplace), owner, ProcAs<DLGPROC>(proc),
                                 reinterpret_cast<LPARAM>(position));
     FreeProcInstance(proc);
     return result == 1 ? 0 : 1;

@@ -6,8 +6,9 @@
 #include "platform/win16.h"
 #include "settings/settings.h"
 
-// Module state of the picture list dialog (one at a time: it is modal). Row
-// i of list box 163 refers to entry i of the working copy at all times.
+// Module state, named as all of the program's is (settings.h): the picture
+// list dialog's (one at a time: it is modal). Row i of list box 163 refers to
+// entry i of the working copy at all times.
 struct PictureListDialogState {
     HGLOBAL block;          // the working copy, one entry per row; 0 until the first entry
     PictureEntry* entries;  // the block, locked
@@ -23,6 +24,10 @@ extern PictureListDialogState PictureListDialog;
 void DrawPictureRow(const DRAWITEMSTRUCT* item, const int16_t* tabStops);
 // Repaints one row at once.
 void RedrawPictureRow(HWND list, int row);
+
+// Adds the effects' display names to a combo box of the dialog, in the order
+// of their ids.
+void AddEffectNames(HWND dialog, int comboBox);
 
 // The row under the mouse cursor, or -1.
 int16_t ItemUnderCursor(HWND list);
@@ -48,8 +53,10 @@ WORD OpenAddPicturesDialog(HWND owner, AddPicturesResult* result);
 // The file dialog's buffer for the chosen path: a path may be longer than
 // an entry holds, and is then refused, never cut.
 constexpr int kChosenPathBytes = 256;
-// The caption of the picture dialogs' message boxes.
-constexpr const char* kCaption = "TORVA Engine";
+// What the picture dialogs say when memory runs out, and when the list can
+// take no more.
+constexpr char kOutOfMemory[] = "メモリ不足です。";
+constexpr char kNoMoreRoom[] = "これ以上の追加はできません。";
 // What is said of a path that a picture entry cannot hold.
 constexpr const char* kPathTooLong = "ファイル名が長すぎるため、このビットマップは使えません。";
 // Lets the user choose a picture file: 0 with its full path in path (a

@@ -22,18 +22,23 @@ constexpr int kPathBytes = sizeof(PictureEntry::path);
 constexpr int kRowTextBytes = 4 + kEffectNameBytes + kPathBytes + 2;  // "500", the tabs, the zero
 constexpr int kRowButtons[] = {kPicturesDelete, kPicturesChange, kPicturesReorder};
 
-PictureListDialogState& s = PictureListDialog;
-
 HWND ListOf(HWND dialog) { return GetDlgItem(dialog, kPicturesList); }
 
 PictureEntry* EntryOfRow(HWND list, int row) {
     return reinterpret_cast<PictureEntry*>(SendMessage(list, LB_GETITEMDATA, static_cast<WPARAM>(row), 0));
 }
 
-bool ValidEffect(EffectId effect) { return effect >= kEffectBlindWipe && effect <= kEffectStandard; }
 
 void EnableRowButtons(HWND dialog, BOOL enable) {
     for (int id : kRowButtons) EnableWindow(GetDlgItem(dialog, id), enable);
+}
+
+// A row button that was pressed holds the focus, which a disabled button
+// loses: the list takes it, so that keys still work.
+void DisableRowButtons(HWND dialog) {
+    for (int id : kRowButtons)
+        if (GetFocus() == GetDlgItem(dialog, id)) SetFocus(ListOf(dialog));
+    EnableRowButtons(dialog, FALSE);
 }
 
 // The effect box shows an entry's effect; none for an effect it does not offer.
@@ -45,33 +50,33 @@ void ShowEffect(HWND dialog, EffectId effect) {
 // One entry more at the end of the working copy. The block keeps its handle
 // and address, so the rows' references stay good.
 bool GrowWorkingCopy() {
-    DWORD bytes = (DWORD{static_cast<WORD>(s.count)} + 1) * sizeof(PictureEntry);
-    if (s.block) return GlobalReAlloc(s.block, bytes, kEntryFlags) != 0;
+    DWORD bytes = (DWORD{static_cast<WORD>(PictureListDialog.count)} + 1) * sizeof(PictureEntry);
+    if (PictureListDialog.block) return GlobalReAlloc(PictureListDialog.block, bytes, kEntryFlags) != 0;
     HGLOBAL block = GlobalAlloc(kEntryFlags, bytes);
     if (!block) return false;
-    s.block = block;
-    s.entries = static_cast<PictureEntry*>(GlobalLock(block));
+    PictureListDialog.block = block;
+    PictureListDialog.entries = static_cast<PictureEntry*>(GlobalLock(block));
     return true;
 }
 
 void ReleaseWorkingCopy() {
-    if (s.block) {
-        GlobalUnlock(s.block);
-        GlobalFree(s.block);
+    if (PictureListDialog.block) {
+        GlobalUnlock(PictureListDialog.block);
+        GlobalFree(PictureListDialog.block);
     }
-    s.block = 0;
-    s.entries = nullptr;
-    s.count = 0;
+    PictureListDialog.block = 0;
+    PictureListDialog.entries = nullptr;
+    PictureListDialog.count = 0;
 }
 
 // The list box gets its own procedure back; a drag under way ends first.
 void RemoveSubclass(HWND dialog) {
     EndPictureDrag();
-    if (!s.subclass) return;
-    SetWindowLong(ListOf(dialog), GWL_WNDPROC, s.listProc);
-    FreeProcInstance(s.subclass);
-    s.subclass = nullptr;
-    s.listProc = nullptr;
+    if (!PictureListDialog.subclass) return;
+    SetWindowLong(ListOf(dialog), GWL_WNDPROC, PictureListDialog.listProc);
+    FreeProcInstance(PictureListDialog.subclass);
+    PictureListDialog.subclass = nullptr;
+    PictureListDialog.listProc = nullptr;
 }
 
 void ReleaseBlock(void* locked) {
@@ -84,44 +89,42 @@ void ReleaseBlock(void* locked) {
 // cancelled: an OK over a list that was never loaded would store an empty one.
 BOOL InitDialog(HWND dialog) {
     EngineInitDialog(dialog);
-    s = PictureListDialogState{};
+    PictureListDialog = PictureListDialogState{};
     if (SaverSettings.autoMode) CheckDlgButton(dialog, kPicturesAutoMode, 1);
     WORD unit = LOWORD(GetDialogBaseUnits());
-    s.tabStops[0] = static_cast<int16_t>(unit * 6);
-    s.tabStops[1] = static_cast<int16_t>(unit * 24);
-    s.tabStops[2] = static_cast<int16_t>(unit * 220);
+    PictureListDialog.tabStops[0] = static_cast<int16_t>(unit * 6);
+    PictureListDialog.tabStops[1] = static_cast<int16_t>(unit * 24);
+    PictureListDialog.tabStops[2] = static_cast<int16_t>(unit * 220);
     HWND list = ListOf(dialog);
     SendMessage(list, LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(unit * 220), 0);
     WORD n = std::min(SaverSettings.pictureCount, kMaxPictures);
     if (n != 0) {
-        s.block = SaverSettings.pictures ? GlobalAlloc(kEntryFlags, DWORD{n} * sizeof(PictureEntry)) : 0;
-        if (!s.block) {
-            MessageBox(dialog, "メモリ不足です。", kCaption, MB_OK);
+        PictureListDialog.block =
+            SaverSettings.pictures ? GlobalAlloc(kEntryFlags, DWORD{n} * sizeof(PictureEntry)) : 0;
+        if (!PictureListDialog.block) {
+            MessageBox(dialog, kOutOfMemory, kCaption, MB_OK);
             EndDialog(dialog, 2);
             return FALSE;
         }
-        s.entries = static_cast<PictureEntry*>(GlobalLock(s.block));
-        std::memcpy(s.entries, SaverSettings.pictures, DWORD{n} * sizeof(PictureEntry));
-        s.count = static_cast<int16_t>(n);
+        PictureListDialog.entries = static_cast<PictureEntry*>(GlobalLock(PictureListDialog.block));
+        std::memcpy(PictureListDialog.entries, SaverSettings.pictures, DWORD{n} * sizeof(PictureEntry));
+        PictureListDialog.count = static_cast<int16_t>(n);
     }
-    if (FARPROC subclass = MakeProcInstanceOf(VTDRAGLISTSUBPROC, g_shell.instance)) {
-        s.listProc = SetWindowLong(list, GWL_WNDPROC, subclass);
-        s.subclass = subclass;
+    if (FARPROC subclass = MakeProcInstanceOf(VTDRAGLISTSUBPROC, Shell.instance)) {
+        PictureListDialog.listProc = SetWindowLong(list, GWL_WNDPROC, subclass);
+        PictureListDialog.subclass = subclass;
     }
-    for (int i = 0; i < s.count; ++i) SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(&s.entries[i]));
-    for (EffectId id = kEffectBlindWipe; id <= kEffectStandard; ++id) {
-        char name[kEffectNameBytes];
-        LoadString(g_shell.instance, id, name, sizeof name);
-        SendDlgItemMessage(dialog, kPicturesEffect, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
-    }
-    if (s.count == kMaxPictures) EnableWindow(GetDlgItem(dialog, kPicturesAdd), FALSE);
-    if (s.count == 0) {
+    for (int i = 0; i < PictureListDialog.count; ++i)
+        SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(&PictureListDialog.entries[i]));
+    AddEffectNames(dialog, kPicturesEffect);
+    if (PictureListDialog.count == kMaxPictures) EnableWindow(GetDlgItem(dialog, kPicturesAdd), FALSE);
+    if (PictureListDialog.count == 0) {
         EnableRowButtons(dialog, FALSE);
         SendDlgItemMessage(dialog, kPicturesEffect, CB_SETCURSEL, 0, 0);
         return TRUE;
     }
     SendMessage(list, LB_SETCURSEL, 0, 0);
-    ShowEffect(dialog, s.entries[0].effect);
+    ShowEffect(dialog, PictureListDialog.entries[0].effect);
     // The focus stays where it was put: TRUE would move it to the first control.
     SetFocus(list);
     return FALSE;
@@ -151,21 +154,21 @@ void Add(HWND dialog) {
         HWND list = ListOf(dialog);
         for (int i = 0; i < added.count; ++i) {
             if (!GrowWorkingCopy()) break;
-            PictureEntry* entry = &s.entries[s.count];
+            PictureEntry* entry = &PictureListDialog.entries[PictureListDialog.count];
             *entry = added.entries[i];
             entry->path[kPathBytes - 1] = '\0';
             if (SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry)) < 0) break;
-            ++s.count;
-            if (s.count == kMaxPictures) {
-                MessageBox(dialog, "これ以上の追加はできません。", kCaption, MB_OK);
+            ++PictureListDialog.count;
+            if (PictureListDialog.count == kMaxPictures) {
+                MessageBox(dialog, kNoMoreRoom, kCaption, MB_OK);
                 break;
             }
         }
-        if (s.count > 0) {
-            SendMessage(list, LB_SETCURSEL, static_cast<WPARAM>(s.count - 1), 0);
+        if (PictureListDialog.count > 0) {
+            SendMessage(list, LB_SETCURSEL, static_cast<WPARAM>(PictureListDialog.count - 1), 0);
             EnableRowButtons(dialog, TRUE);
         }
-        if (s.count == kMaxPictures) {
+        if (PictureListDialog.count == kMaxPictures) {
             // The add button that was pressed holds the focus, which a
             // disabled button loses: the list takes it, so that keys still work.
             HWND add = GetDlgItem(dialog, kPicturesAdd);
@@ -182,17 +185,19 @@ void Delete(HWND dialog) {
     HWND list = ListOf(dialog);
     if (GetKeyState(VK_CONTROL) < 0) {
         SendMessage(list, LB_RESETCONTENT, 0, 0);
-        s.count = 0;
+        PictureListDialog.count = 0;
     } else {
         LRESULT k = SendMessage(list, LB_GETCURSEL, 0, 0);
-        if (k < 0 || k >= s.count) return;
+        if (k < 0 || k >= PictureListDialog.count) return;
         SendMessage(list, LB_DELETESTRING, static_cast<WPARAM>(k), 0);
-        std::memmove(&s.entries[k], &s.entries[k + 1], static_cast<size_t>(s.count - k - 1) * sizeof(PictureEntry));
-        --s.count;
-        for (int i = static_cast<int>(k); i < s.count; ++i)
-            SendMessage(list, LB_SETITEMDATA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&s.entries[i]));
+        std::memmove(&PictureListDialog.entries[k], &PictureListDialog.entries[k + 1],
+                     static_cast<size_t>(PictureListDialog.count - k - 1) * sizeof(PictureEntry));
+        --PictureListDialog.count;
+        for (int i = static_cast<int>(k); i < PictureListDialog.count; ++i)
+            SendMessage(list, LB_SETITEMDATA, static_cast<WPARAM>(i),
+                        reinterpret_cast<LPARAM>(&PictureListDialog.entries[i]));
     }
-    EnableRowButtons(dialog, FALSE);
+    DisableRowButtons(dialog);
     EnableWindow(GetDlgItem(dialog, kPicturesAdd), TRUE);
 }
 
@@ -219,7 +224,7 @@ void Reorder(HWND dialog) {
     if (k < 0) return;
     int16_t p = static_cast<int16_t>(k);
     OpenMoveToDialog(dialog, &p);
-    p = std::clamp<int16_t>(p, 0, static_cast<int16_t>(s.count - 1));
+    p = std::clamp<int16_t>(p, 0, static_cast<int16_t>(PictureListDialog.count - 1));
     MovePictureEntry(list, static_cast<int16_t>(k), p);
     SendMessage(list, LB_SETCURSEL, static_cast<WPARAM>(p), 0);
 }
@@ -239,10 +244,12 @@ void ReplaceInMemoryList(HWND dialog, WORD count) {
     }
     PictureEntry* pictures = block ? static_cast<PictureEntry*>(GlobalLock(block)) : nullptr;
     if (!resized || !pictures) {
-        MessageBox(dialog, "メモリ不足です。\nこれ以上の追加はできません。", kCaption, MB_OK);
+        char text[sizeof kOutOfMemory + sizeof kNoMoreRoom];
+        wsprintf(text, "%s\n%s", kOutOfMemory, kNoMoreRoom);
+        MessageBox(dialog, text, kCaption, MB_OK);
         return;
     }
-    std::memcpy(pictures, s.entries, DWORD{count} * sizeof(PictureEntry));
+    std::memcpy(pictures, PictureListDialog.entries, DWORD{count} * sizeof(PictureEntry));
     SaverSettings.pictures = pictures;
     SaverSettings.pictureCount = count;
 }
@@ -253,8 +260,8 @@ void Accept(HWND dialog) {
     WORD autoMode = IsDlgButtonChecked(dialog, kPicturesAutoMode) ? 1 : 0;
     LRESULT rows = SendMessage(ListOf(dialog), LB_GETCOUNT, 0, 0);
     // Row i refers to entry i at all times: the entries are in row order.
-    WORD count = static_cast<WORD>(std::clamp<LRESULT>(rows, 0, s.count));
-    if (!WritePictureList(count, s.entries, autoMode)) {
+    WORD count = static_cast<WORD>(std::clamp<LRESULT>(rows, 0, PictureListDialog.count));
+    if (!WritePictureList(count, PictureListDialog.entries, autoMode)) {
         ReportSettingsNotSaved(dialog);
         return;
     }
@@ -297,7 +304,7 @@ BOOL VTCOMBINEPICTRIALDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM l
             return InitDialog(dialog);
         case WM_DRAWITEM:
             if (wParam != kPicturesList) return FALSE;
-            DrawPictureRow(reinterpret_cast<const DRAWITEMSTRUCT*>(lParam), s.tabStops);
+            DrawPictureRow(reinterpret_cast<const DRAWITEMSTRUCT*>(lParam), PictureListDialog.tabStops);
             return TRUE;
         case WM_COMMAND:
             return Command(dialog, wParam, HIWORD(lParam));
@@ -314,7 +321,7 @@ void DrawPictureRow(const DRAWITEMSTRUCT* item, const int16_t* tabStops) {
         const auto* entry = reinterpret_cast<const PictureEntry*>(item->itemData);
         if (entry) {
             char name[kEffectNameBytes] = "";
-            if (ValidEffect(entry->effect)) LoadString(g_shell.instance, entry->effect, name, sizeof name);
+            if (ValidEffect(entry->effect)) LoadString(Shell.instance, entry->effect, name, sizeof name);
             char path[kPathBytes];
             lstrcpyn(path, entry->path, sizeof path);
             char text[kRowTextBytes + 2];
@@ -327,6 +334,14 @@ void DrawPictureRow(const DRAWITEMSTRUCT* item, const int16_t* tabStops) {
         InvertRect(item->hDC, &r);
     } else if (item->itemAction & ODA_FOCUS) {
         DrawFocusRect(item->hDC, &r);
+    }
+}
+
+void AddEffectNames(HWND dialog, int comboBox) {
+    for (EffectId id = kEffectBlindWipe; id <= kEffectStandard; ++id) {
+        char name[kEffectNameBytes];
+        LoadString(Shell.instance, id, name, sizeof name);
+        SendDlgItemMessage(dialog, comboBox, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
     }
 }
 

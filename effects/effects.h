@@ -4,7 +4,19 @@
 #pragma once
 
 #include "platform/win16.h"
-#include "settings/settings.h"
+#include "resources/resource_ids.h"
+
+// A transition effect; each valid value is also the string id of its display name.
+using EffectId = WORD;
+constexpr EffectId kEffectNone = 0;
+constexpr EffectId kEffectBlindWipe = kStrBlindWipe;
+constexpr EffectId kEffectWinkWipe = kStrWinkWipe;
+constexpr EffectId kEffectStaircaseWipe = kStrStaircaseWipe;
+constexpr EffectId kEffectScroll = kStrScroll;
+constexpr EffectId kEffectStandard = kStrStandard;
+// The effects' ids follow each other, in the order of the effect boxes.
+constexpr WORD kEffectCount = kEffectStandard - kEffectBlindWipe + 1;
+constexpr bool ValidEffect(EffectId effect) { return effect >= kEffectBlindWipe && effect <= kEffectStandard; }
 
 // The controller's state of a picture change, written by an effect's midpoint step.
 constexpr WORD kChangeBeforeFirst = 51;
@@ -15,13 +27,14 @@ constexpr WORD kChangeComposed = 53;
 constexpr WORD kPhaseCover = 0;
 constexpr WORD kPhaseReveal = 1;
 
-// Kept between the steps of a change; the controller sets it to the client
-// rectangle when a change starts. Wink wipe keeps its band in top and bottom,
-// Scroll its edge in right.
+// Module state, named as all of the program's is (settings.h): what the
+// controller lends to every step beyond its arguments, set when a change
+// starts and kept between its steps. The change rectangle starts as the
+// client rectangle: Wink wipe keeps its band in top and bottom, Scroll its
+// edge in right. The transition colour, BLACKNESS or WHITENESS, is what every
+// cover phase fills with.
 extern RECT ChangeRectangle;
-
-// BLACKNESS or WHITENESS, from the setting "切替色が黒".
-DWORD TransitionColour();
+extern DWORD TransitionColour;
 
 // The counters of a change that the controller keeps and lends to every step.
 struct ChangeCounters {

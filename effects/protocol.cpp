@@ -4,8 +4,7 @@
 #include "effects/effects.h"
 
 RECT ChangeRectangle;
-
-DWORD TransitionColour() { return SaverSettings.blackTransition != 0 ? BLACKNESS : WHITENESS; }
+DWORD TransitionColour;
 
 namespace {
 

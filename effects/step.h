@@ -15,7 +15,7 @@ inline RECT ClientRectOf(HWND hwnd) {
 }
 
 inline void Fill(HDC screen, int x, int y, int width, int height) {
-    PatBlt(screen, x, y, width, height, TransitionColour());
+    PatBlt(screen, x, y, width, height, TransitionColour);
 }
 
 // A null source draws nothing: the picture copy may not exist.

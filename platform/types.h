@@ -409,6 +409,7 @@ constexpr WORD VK_NOCODE = 0xFF;
 
 // Key-state bits in the lParam of keyboard messages.
 constexpr LPARAM KF_ALTDOWN_LPARAM = 0x20000000;
+constexpr LPARAM KF_REPEAT_LPARAM = 0x40000000;  // the key was down before: a repeat
 constexpr LPARAM KF_UP_LPARAM = static_cast<LPARAM>(0xC0000000u);
 
 // Hooks.
@@ -426,6 +427,14 @@ constexpr int GWW_HINSTANCE = -6;
 constexpr int GWW_HWNDPARENT = -8;
 constexpr int GWW_ID = -12;
 constexpr int DWL_MSGRESULT = 0;
+
+// GetWindow's relations.
+constexpr UINT GW_HWNDFIRST = 0;
+constexpr UINT GW_HWNDLAST = 1;
+constexpr UINT GW_HWNDNEXT = 2;
+constexpr UINT GW_HWNDPREV = 3;
+constexpr UINT GW_OWNER = 4;
+constexpr UINT GW_CHILD = 5;
 
 // System metrics.
 constexpr int SM_CXSCREEN = 0;

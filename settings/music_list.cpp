@@ -5,7 +5,6 @@
 
 #include "settings/section.h"
 #include "settings/settings.h"
-#include "shell/shell.h"
 
 namespace {
 
@@ -16,13 +15,13 @@ constexpr int kMusicValueBytes = 256;
 
 WORD ReadMusicCount() {
     char countKey[kMusicKeyBytes];
-    LoadString(g_shell.instance, kKeyMusicCount, countKey, sizeof countKey);
+    LoadString(SettingsSection.instance, kKeyMusicCount, countKey, sizeof countKey);
     return ReadSettingNumber(countKey, 0);
 }
 
 void ReadMusicEntry(WORD number, MusicEntry* entry) {
     char prefix[kMusicKeyBytes];
-    LoadString(g_shell.instance, kKeyMusicEntry, prefix, sizeof prefix);
+    LoadString(SettingsSection.instance, kKeyMusicEntry, prefix, sizeof prefix);
     char key[kMusicKeyBytes];
     wsprintf(key, "%s%d", prefix, number);
     char value[kMusicValueBytes];

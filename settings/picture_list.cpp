@@ -8,7 +8,6 @@
 
 #include "settings/section.h"
 #include "settings/settings.h"
-#include "shell/shell.h"
 
 namespace {
 
@@ -31,11 +30,12 @@ struct OverlongEntry {
     EffectId effect;    // as read
 };
 
-// Module state: the over-long entries of the list last read, by marker.
-struct PictureListState {
+// Module state, named as all of the program's is (settings.h): the over-long
+// entries of the list last read, by marker.
+struct PictureListFileState {
     std::map<std::string, OverlongEntry, std::less<>> overlong;
 };
-PictureListState s_list;
+PictureListFileState PictureListFile;
 
 void FormatEntryKey(char (&key)[kKeyNameBytes], DWORD n) { wsprintf(key, "組み合わせ%u", n); }
 
@@ -61,22 +61,22 @@ void MarkOverlong(LPCSTR key, DWORD n, PictureEntry* entry) {
     std::string value = ReadWholeSetting(key);
     std::string marker = ",\xFF" + std::to_string(n) + ' ' + value.substr(0, PathBytes(value));
     lstrcpyn(entry->path, marker.c_str(), kPathBytes);
-    s_list.overlong.insert_or_assign(entry->path, OverlongEntry{std::move(value), entry->effect});
+    PictureListFile.overlong.insert_or_assign(entry->path, OverlongEntry{std::move(value), entry->effect});
 }
 
 // The display name of a valid effect; "" for any other value.
 std::string EffectName(EffectId effect) {
     char name[kEffectNameBytes] = "";
-    if (effect >= kEffectBlindWipe && effect <= kEffectStandard) {
-        LoadString(g_shell.instance, effect, name, sizeof name);
+    if (ValidEffect(effect)) {
+        LoadString(SettingsSection.instance, effect, name, sizeof name);
     }
     return name;
 }
 
 std::string StoredValue(const PictureEntry& entry) {
     std::string path(entry.path, strnlen(entry.path, sizeof entry.path));
-    auto kept = s_list.overlong.find(path);
-    if (kept != s_list.overlong.end()) {
+    auto kept = PictureListFile.overlong.find(path);
+    if (kept != PictureListFile.overlong.end()) {
         if (kept->second.effect == entry.effect) return kept->second.value;
         path = kept->second.value.substr(0, PathBytes(kept->second.value));
     }
@@ -86,7 +86,7 @@ std::string StoredValue(const PictureEntry& entry) {
 }  // namespace
 
 WORD ReadPictureList(PictureEntry** list) {
-    s_list.overlong.clear();
+    PictureListFile.overlong.clear();
     WORD count = std::min(ReadNumberKey(kKeyPictureCount, 0), kMaxPictures);
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, (DWORD{count} + 1) * sizeof(PictureEntry));
     if (!block) return 0;
@@ -123,7 +123,7 @@ void ParsePictureEntry(LPCSTR value, PictureEntry* entry) {
     entry->effect = kEffectNone;
     for (EffectId id = kEffectBlindWipe; id <= kEffectStandard; ++id) {
         char display[kEffectNameBytes];
-        if (LoadString(g_shell.instance, id, display, sizeof display) > 0 && lstrcmp(name, display) == 0) {
+        if (LoadString(SettingsSection.instance, id, display, sizeof display) > 0 && lstrcmp(name, display) == 0) {
             entry->effect = id;
             break;
         }

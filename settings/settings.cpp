@@ -3,7 +3,6 @@
 
 #include "engine/engine.h"
 #include "settings/section.h"
-#include "shell/shell.h"
 
 namespace {
 
@@ -12,24 +11,30 @@ constexpr int kNotSavedBytes = 128;
 }  // namespace
 
 SaverSettingsRecord SaverSettings;
+SettingsSectionRecord SettingsSection;
 EngineStringBuffers EngineStrings;
 
+void SetSettingsSection(HINSTANCE instance, LPCSTR name) {
+    SettingsSection.instance = instance;
+    lstrcpyn(SettingsSection.name, name, sizeof SettingsSection.name);
+}
+
 WORD ReadSettingNumber(LPCSTR key, int def) {
-    return static_cast<WORD>(GetPrivateProfileInt(g_shell.sectionName, key, def, EngineStrings.iniFile));
+    return static_cast<WORD>(GetPrivateProfileInt(SettingsSection.name, key, def, EngineStrings.iniFile));
 }
 
 WORD ReadNumberKey(UINT keyId, int def) {
     char key[kKeyNameBytes];
-    LoadString(g_shell.instance, keyId, key, sizeof key);
+    LoadString(SettingsSection.instance, keyId, key, sizeof key);
     return ReadSettingNumber(key, def);
 }
 
 int ReadSettingText(LPCSTR key, LPSTR buffer, int size) {
-    return GetPrivateProfileString(g_shell.sectionName, key, "", buffer, size, EngineStrings.iniFile);
+    return GetPrivateProfileString(SettingsSection.name, key, "", buffer, size, EngineStrings.iniFile);
 }
 
 BOOL WriteSettingText(LPCSTR key, LPCSTR value) {
-    return WritePrivateProfileString(g_shell.sectionName, key, value, EngineStrings.iniFile);
+    return WritePrivateProfileString(SettingsSection.name, key, value, EngineStrings.iniFile);
 }
 
 BOOL WriteSettingNumber(LPCSTR key, UINT value) {
@@ -40,7 +45,7 @@ BOOL WriteSettingNumber(LPCSTR key, UINT value) {
 
 BOOL WriteNumberKey(UINT keyId, UINT value) {
     char key[kKeyNameBytes];
-    LoadString(g_shell.instance, keyId, key, sizeof key);
+    LoadString(SettingsSection.instance, keyId, key, sizeof key);
     return WriteSettingNumber(key, value);
 }
 
@@ -54,15 +59,15 @@ void LoadEngineStrings() {
     EngineLoadString(1006, EngineStrings.wrongOld);
     EngineLoadString(1008, EngineStrings.helpFailed);
     EngineLoadString(1009, EngineStrings.helpFile);
-    lstrcpyn(EngineStrings.saverName, g_shell.sectionName, sizeof EngineStrings.saverName);
+    lstrcpyn(EngineStrings.saverName, SettingsSection.name, sizeof EngineStrings.saverName);
 }
 
 void ReportSettingsNotSaved(HWND dialog) {
     char format[kNotSavedBytes];
-    LoadString(g_shell.instance, kStrNotSaved, format, sizeof format);
+    LoadString(SettingsSection.instance, kStrNotSaved, format, sizeof format);
     char text[kNotSavedBytes + sizeof EngineStrings.iniFile];
     wsprintf(text, format, EngineStrings.iniFile);
-    MessageBox(dialog, text, "TORVA Engine", MB_OK | MB_ICONSTOP);
+    MessageBox(dialog, text, kCaption, MB_OK | MB_ICONSTOP);
 }
 
 // Values outside the ranges the program writes are kept as read, so they

@@ -2,17 +2,9 @@
 // list and the music list, and the in-memory settings record.
 #pragma once
 
+#include "effects/effects.h"
 #include "platform/win16.h"
 #include "resources/resource_ids.h"
-
-// A transition effect; each valid value is also the string id of its display name.
-using EffectId = WORD;
-constexpr EffectId kEffectNone = 0;
-constexpr EffectId kEffectBlindWipe = kStrBlindWipe;
-constexpr EffectId kEffectWinkWipe = kStrWinkWipe;
-constexpr EffectId kEffectStaircaseWipe = kStrStaircaseWipe;
-constexpr EffectId kEffectScroll = kStrScroll;
-constexpr EffectId kEffectStandard = kStrStandard;
 
 // One picture of the list, 130 bytes; a list is one block of them back to back.
 struct PictureEntry {
@@ -23,6 +15,12 @@ static_assert(sizeof(PictureEntry) == 130);
 
 constexpr WORD kMaxPictures = 500;
 
+// The program's module state is named as this record is: in mixed case, for
+// what it holds, with no prefix and never a single letter. What a module
+// keeps for itself is one record named for the module (Controller,
+// AddPicturesDialog); the values the program shares under names of their
+// own stand alone (ChangeRectangle, PicturePalette). The settings' records:
+// the settings, the section they live in, the engine strings.
 struct SaverSettingsRecord {
     WORD intervalIndex;
     WORD blackTransition;
@@ -35,6 +33,16 @@ struct SaverSettingsRecord {
     WORD randomOrder;
 };
 extern SaverSettingsRecord SaverSettings;
+
+// The section the settings live in, as the entry hands it over: the
+// program's instance, whose string table names the keys, and the section's
+// name (string 1007).
+struct SettingsSectionRecord {
+    HINSTANCE instance;
+    char name[40];
+};
+extern SettingsSectionRecord SettingsSection;
+void SetSettingsSection(HINSTANCE instance, LPCSTR name);
 
 // The engine strings, fetched by LoadEngineStrings, and the saver name.
 struct EngineStringBuffers {
@@ -58,6 +66,8 @@ BOOL WriteSettings();
 // Writes the settings file out now: FALSE when a write since the last flush
 // did not reach the disk.
 BOOL FlushSettingsFile();
+// The caption of the program's message boxes.
+constexpr const char* kCaption = "TORVA Engine";
 // Tells the user, in a message box owned by the dialog, that the settings
 // file could not be written and the settings were not saved.
 void ReportSettingsNotSaved(HWND dialog);

@@ -1,12 +1,12 @@
 // The program's entry: Pen Windows, the settings section's name, the F1 hook,
 // then saver or configuration mode by the command line.
-#include "shell/shell.h"
+#include "shell/entry.h"
 
 #include "config/config.h"
 #include "resources/resource_ids.h"
+#include "settings/settings.h"
+#include "shell/shell.h"
 #include "slideshow/slideshow.h"
-
-ShellState g_shell;
 
 namespace {
 
@@ -17,22 +17,23 @@ constexpr WORD kPenRegisterFlag = 1;
 }  // namespace
 
 int WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int) {
-    g_shell.instance = instance;
+    Shell.instance = instance;
 
     HMODULE pen = static_cast<HMODULE>(GetSystemMetrics(SM_PENWINDOWS));
-    g_shell.penRegistration = GetProcAddress(pen, "RegisterPenApp");
-    if (g_shell.penRegistration) ProcAs<RegisterPenAppProc>(g_shell.penRegistration)(kPenRegisterFlag, TRUE);
+    Shell.penRegistration = GetProcAddress(pen, "RegisterPenApp");
+    if (Shell.penRegistration) ProcAs<RegisterPenAppProc>(Shell.penRegistration)(kPenRegisterFlag, TRUE);
 
-    LoadString(instance, kStrSectionName, g_shell.sectionName, sizeof g_shell.sectionName);
+    LoadString(instance, kStrSectionName, Shell.sectionName, sizeof Shell.sectionName);
+    SetSettingsSection(instance, Shell.sectionName);
 
-    g_shell.helpMessage = RegisterWindowMessage(g_shell.sectionName);
-    if (g_shell.helpMessage != 0) {
-        g_shell.hookInstance = MakeProcInstanceOf(HELPMESSAGEFILTERHOOKFUNCTION, instance);
-        g_shell.previousHook = SetWindowsHook(WH_MSGFILTER, ProcAs<HOOKPROC>(g_shell.hookInstance));
+    Shell.helpMessage = RegisterWindowMessage(Shell.sectionName);
+    if (Shell.helpMessage != 0) {
+        Shell.hookInstance = MakeProcInstanceOf(HELPMESSAGEFILTERHOOKFUNCTION, instance);
+        Shell.previousHook = SetWindowsHook(WH_MSGFILTER, ProcAs<HOOKPROC>(Shell.hookInstance));
     }
 
     int exitCode;
-    if (lstrcmpi(commandLine, "/s") == 0 || lstrcmpi(commandLine, "-s") == 0 || lstrcmpi(commandLine, "s") == 0) {
+    if (IsSaverSwitch(commandLine)) {
         exitCode = 0;
         if (CreateSaverWindow(instance, previous)) {
             MSG msg;
@@ -49,12 +50,16 @@ int WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int) {
         exitCode = RunConfiguration(instance, FALSE);
     }
 
-    if (g_shell.penRegistration) ProcAs<RegisterPenAppProc>(g_shell.penRegistration)(kPenRegisterFlag, FALSE);
-    if (g_shell.helpMessage != 0) {
-        UnhookWindowsHook(WH_MSGFILTER, ProcAs<HOOKPROC>(g_shell.hookInstance));
-        FreeProcInstance(g_shell.hookInstance);
+    if (Shell.penRegistration) ProcAs<RegisterPenAppProc>(Shell.penRegistration)(kPenRegisterFlag, FALSE);
+    if (Shell.helpMessage != 0) {
+        UnhookWindowsHook(WH_MSGFILTER, ProcAs<HOOKPROC>(Shell.hookInstance));
+        FreeProcInstance(Shell.hookInstance);
     }
     return exitCode;
+}
+
+BOOL IsSaverSwitch(LPCSTR commandLine) {
+    return lstrcmpi(commandLine, "/s") == 0 || lstrcmpi(commandLine, "-s") == 0 || lstrcmpi(commandLine, "s") == 0;
 }
 
 BOOL CreateSaverWindow(HINSTANCE instance, HINSTANCE previous) {
@@ -69,24 +74,24 @@ BOOL CreateSaverWindow(HINSTANCE instance, HINSTANCE previous) {
     wc.hbrBackground = GetStockObject(BLACK_BRUSH);
     wc.lpszClassName = "WindowsScreenSaverClass";
     if (!RegisterClass(&wc)) return FALSE;
-    g_shell.saverWindow = CreateWindowEx(WS_EX_TOPMOST, "WindowsScreenSaverClass", "", WS_POPUP | WS_VISIBLE, 0, 0,
-                                         GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), 0, 0, instance,
-                                         nullptr);
-    return g_shell.saverWindow != 0;
+    Shell.saverWindow = CreateWindowEx(WS_EX_TOPMOST, "WindowsScreenSaverClass", "", WS_POPUP | WS_VISIBLE, 0, 0,
+                                       GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), 0, 0, instance,
+                                       nullptr);
+    return Shell.saverWindow != 0;
 }
 
 BOOL RunConfiguration(HINSTANCE instance, BOOL ownedByActiveWindow) {
     FARPROC proc = MakeProcInstanceOf(SCREENSAVERCONFIGUREDIALOG, instance);
     if (!proc) return FALSE;
     HWND owner = ownedByActiveWindow ? GetActiveWindow() : 0;
-    g_shell.saverWindow = 0;
+    Shell.saverWindow = 0;
     DialogBox(instance, MAKEINTRESOURCE(kDlgConfigure), owner, ProcAs<DLGPROC>(proc));
     FreeProcInstance(proc);
     return TRUE;
 }
 
 LRESULT HELPMESSAGEFILTERHOOKFUNCTION(int code, WPARAM wParam, LPARAM lParam) {
-    if (code < 0) return DefHookProc(code, wParam, lParam, &g_shell.previousHook);
+    if (code < 0) return DefHookProc(code, wParam, lParam, &Shell.previousHook);
     if (code > MSGF_DIALOGBOX) return 0;
     const MSG* msg = reinterpret_cast<const MSG*>(lParam);
     // F1 with no window to start from has no dialog to go to: it passes on.
@@ -94,8 +99,8 @@ LRESULT HELPMESSAGEFILTERHOOKFUNCTION(int code, WPARAM wParam, LPARAM lParam) {
         HWND target = msg->hwnd;
         while ((GetWindowLong(target, GWL_STYLE) & WS_CHILD) && GetWindowWord(target, GWW_HWNDPARENT) != 0)
             target = GetWindowWord(target, GWW_HWNDPARENT);
-        PostMessage(target, g_shell.helpMessage, 0, 0);
+        PostMessage(target, Shell.helpMessage, 0, 0);
         return 1;
     }
-    return DefHookProc(code, wParam, lParam, &g_shell.previousHook);
+    return DefHookProc(code, wParam, lParam, &Shell.previousHook);
 }

@@ -68,7 +68,7 @@ void EncodePassword(LPSTR text) {
 
 BOOL CheckPassword(HWND saverWindow) {
     HINSTANCE instance = GetWindowWord(saverWindow, GWW_HINSTANCE);
-    if (GetPrivateProfileInt(g_shell.sectionName, EngineStrings.protectionKey, 0, EngineStrings.iniFile) == 0)
+    if (GetPrivateProfileInt(Shell.sectionName, EngineStrings.protectionKey, 0, EngineStrings.iniFile) == 0)
         return 1;
     FARPROC proc = MakeProcInstanceOf(DLGGETPASSWORD, instance);
     if (!proc) return 0;

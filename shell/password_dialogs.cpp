@@ -10,7 +10,8 @@ namespace {
 
 constexpr DWORD kPasswordHelpContext = 9000;
 
-struct PasswordState {
+// Module state, named as all of the program's is (settings.h).
+struct PasswordDialogsState {
     char stored[kPasswordLength + 1];  // as read when the change-password dialog opened
     HWND oldEdit, newEdit, confirmEdit, okButton;
     HWND oldLabel, newLabel, confirmLabel;
@@ -20,7 +21,7 @@ struct PasswordState {
     BOOL wrongShown;            // the prompt shows the wrong-password notice
     BOOL noticeEnding;          // the notice is ending
 };
-PasswordState s_password;
+PasswordDialogsState PasswordDialogs;
 
 void ReadStoredPassword(LPSTR buffer) {
     GetPrivateProfileString(EngineStrings.passwordSection, EngineStrings.passwordKey, "", buffer, kPasswordLength + 1,
@@ -66,14 +67,14 @@ void ShowStop(HWND dialog, LPCSTR text) {
 }
 
 void CloseHelpIfOpen(HWND dialog) {
-    if (s_password.helpOpen) WinHelp(dialog, EngineStrings.helpFile, HELP_QUIT, 0);
+    if (PasswordDialogs.helpOpen) WinHelp(dialog, EngineStrings.helpFile, HELP_QUIT, 0);
 }
 
 void EnableNewPassword(BOOL enable) {
-    EnableWindow(s_password.newEdit, enable);
-    EnableWindow(s_password.newLabel, enable);
-    EnableWindow(s_password.confirmEdit, enable);
-    EnableWindow(s_password.confirmLabel, enable);
+    EnableWindow(PasswordDialogs.newEdit, enable);
+    EnableWindow(PasswordDialogs.newLabel, enable);
+    EnableWindow(PasswordDialogs.confirmEdit, enable);
+    EnableWindow(PasswordDialogs.confirmLabel, enable);
 }
 
 bool HoldsText(HWND edit) {
@@ -92,14 +93,14 @@ BOOL PromptOk(HWND dialog) {
         EndDialog(dialog, 1);
         return TRUE;
     }
-    s_password.wrongShown = TRUE;
+    PasswordDialogs.wrongShown = TRUE;
     HINSTANCE instance = GetWindowWord(dialog, GWW_HINSTANCE);
     // Without a procedure instance there is no notice, and the prompt ends all the same.
     if (FARPROC proc = MakeProcInstanceOf(DLGINVALIDPASSWORD, instance)) {
         DialogBox(instance, MAKEINTRESOURCE(kDlgInvalidPassword), dialog, ProcAs<DLGPROC>(proc));
         FreeProcInstance(proc);
     }
-    s_password.wrongShown = FALSE;
+    PasswordDialogs.wrongShown = FALSE;
     GetSystemMenu(dialog, TRUE);
     EndDialog(dialog, 0);
     return FALSE;
@@ -120,25 +121,25 @@ BOOL Save(HWND dialog, LPSTR newPassword) {
 
 void Mismatch(HWND dialog) {
     ShowStop(dialog, EngineStrings.mismatch);
-    SetWindowText(s_password.newEdit, "");
-    SetWindowText(s_password.confirmEdit, "");
-    FocusOn(dialog, s_password.newEdit);
+    SetWindowText(PasswordDialogs.newEdit, "");
+    SetWindowText(PasswordDialogs.confirmEdit, "");
+    FocusOn(dialog, PasswordDialogs.newEdit);
 }
 
 BOOL ChangeOk(HWND dialog) {
     char oldPassword[kPasswordLength + 1];
     char newPassword[kPasswordLength + 1];
     char confirmation[kPasswordLength + 1];
-    GetWindowText(s_password.oldEdit, oldPassword, sizeof oldPassword);
-    GetWindowText(s_password.newEdit, newPassword, sizeof newPassword);
-    GetWindowText(s_password.confirmEdit, confirmation, sizeof confirmation);
+    GetWindowText(PasswordDialogs.oldEdit, oldPassword, sizeof oldPassword);
+    GetWindowText(PasswordDialogs.newEdit, newPassword, sizeof newPassword);
+    GetWindowText(PasswordDialogs.confirmEdit, confirmation, sizeof confirmation);
     EncodePassword(oldPassword);
-    if (s_password.stored[0] != '\0' && lstrcmpi(oldPassword, s_password.stored) != 0) {
+    if (PasswordDialogs.stored[0] != '\0' && lstrcmpi(oldPassword, PasswordDialogs.stored) != 0) {
         ShowStop(dialog, EngineStrings.wrongOld);
-        SetWindowText(s_password.newEdit, "");
-        SetWindowText(s_password.confirmEdit, "");
-        SetWindowText(s_password.oldEdit, "");
-        FocusOn(dialog, s_password.oldEdit);
+        SetWindowText(PasswordDialogs.newEdit, "");
+        SetWindowText(PasswordDialogs.confirmEdit, "");
+        SetWindowText(PasswordDialogs.oldEdit, "");
+        FocusOn(dialog, PasswordDialogs.oldEdit);
         return FALSE;
     }
     if (lstrcmpi(newPassword, confirmation) != 0) {
@@ -149,42 +150,42 @@ BOOL ChangeOk(HWND dialog) {
 }
 
 void OpenHelp(HWND dialog) {
-    s_password.helpOpen = WinHelp(dialog, EngineStrings.helpFile, HELP_CONTEXT, kPasswordHelpContext);
-    if (!s_password.helpOpen) MessageBox(dialog, EngineStrings.helpFailed, EngineStrings.saverName, MB_OK);
+    PasswordDialogs.helpOpen = WinHelp(dialog, EngineStrings.helpFile, HELP_CONTEXT, kPasswordHelpContext);
+    if (!PasswordDialogs.helpOpen) MessageBox(dialog, EngineStrings.helpFailed, EngineStrings.saverName, MB_OK);
 }
 
 void InitChangeDialog(HWND dialog) {
-    s_password.oldEdit = GetDlgItem(dialog, kChangeOldEdit);
-    s_password.newEdit = GetDlgItem(dialog, kChangeNewEdit);
-    s_password.confirmEdit = GetDlgItem(dialog, kChangeConfirmEdit);
-    s_password.okButton = GetDlgItem(dialog, IDOK);
-    s_password.oldLabel = GetDlgItem(dialog, kChangeOldLabel);
-    s_password.newLabel = GetDlgItem(dialog, kChangeNewLabel);
-    s_password.confirmLabel = GetDlgItem(dialog, kChangeConfirmLabel);
-    PostMessage(s_password.oldEdit, EM_LIMITTEXT, kPasswordLength, 0);
-    PostMessage(s_password.newEdit, EM_LIMITTEXT, kPasswordLength, 0);
-    PostMessage(s_password.confirmEdit, EM_LIMITTEXT, kPasswordLength, 0);
-    ReadStoredPassword(s_password.stored);
-    if (s_password.stored[0] != '\0') {
+    PasswordDialogs.oldEdit = GetDlgItem(dialog, kChangeOldEdit);
+    PasswordDialogs.newEdit = GetDlgItem(dialog, kChangeNewEdit);
+    PasswordDialogs.confirmEdit = GetDlgItem(dialog, kChangeConfirmEdit);
+    PasswordDialogs.okButton = GetDlgItem(dialog, IDOK);
+    PasswordDialogs.oldLabel = GetDlgItem(dialog, kChangeOldLabel);
+    PasswordDialogs.newLabel = GetDlgItem(dialog, kChangeNewLabel);
+    PasswordDialogs.confirmLabel = GetDlgItem(dialog, kChangeConfirmLabel);
+    PostMessage(PasswordDialogs.oldEdit, EM_LIMITTEXT, kPasswordLength, 0);
+    PostMessage(PasswordDialogs.newEdit, EM_LIMITTEXT, kPasswordLength, 0);
+    PostMessage(PasswordDialogs.confirmEdit, EM_LIMITTEXT, kPasswordLength, 0);
+    ReadStoredPassword(PasswordDialogs.stored);
+    if (PasswordDialogs.stored[0] != '\0') {
         EnableNewPassword(FALSE);
-        FocusOn(dialog, s_password.oldEdit);
+        FocusOn(dialog, PasswordDialogs.oldEdit);
     } else {
-        EnableWindow(s_password.oldEdit, FALSE);
-        EnableWindow(s_password.oldLabel, FALSE);
+        EnableWindow(PasswordDialogs.oldEdit, FALSE);
+        EnableWindow(PasswordDialogs.oldLabel, FALSE);
         SendMessage(dialog, DM_SETDEFID, IDCANCEL, 0);
-        EnableWindow(s_password.okButton, FALSE);
-        FocusOn(dialog, s_password.newEdit);
+        EnableWindow(PasswordDialogs.okButton, FALSE);
+        FocusOn(dialog, PasswordDialogs.newEdit);
     }
 }
 
 void NewPasswordChanged(HWND dialog) {
-    BOOL holds = HoldsText(s_password.newEdit);
-    if (s_password.stored[0] != '\0') {
-        EnableWindow(s_password.okButton, TRUE);
+    BOOL holds = HoldsText(PasswordDialogs.newEdit);
+    if (PasswordDialogs.stored[0] != '\0') {
+        EnableWindow(PasswordDialogs.okButton, TRUE);
         return;
     }
     SendMessage(dialog, DM_SETDEFID, holds ? IDOK : IDCANCEL, 0);
-    EnableWindow(s_password.okButton, holds);
+    EnableWindow(PasswordDialogs.okButton, holds);
 }
 
 }  // namespace
@@ -208,14 +209,14 @@ BOOL DLGGETPASSWORD(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_ACTIVATEAPP:
         case WM_NCACTIVATE:
             // Refuse to let go of the activation, except to the notice.
-            return wParam == 0 && !s_password.wrongShown;
+            return wParam == 0 && !PasswordDialogs.wrongShown;
         case WM_SYSCOMMAND:
-            if (IsWindowSwitch(wParam)) return !s_password.wrongShown;
+            if (IsWindowSwitch(wParam)) return !PasswordDialogs.wrongShown;
             return (wParam & 0xFFF0) == SC_CLOSE || IsDropped(wParam);
         case WM_COMMAND:
             switch (wParam) {
                 case kPromptEdit:
-                    InputMethodFollowsFocus(HIWORD(lParam), &s_password.promptIme);
+                    InputMethodFollowsFocus(HIWORD(lParam), &PasswordDialogs.promptIme);
                     return FALSE;
                 case IDOK:
                     return PromptOk(dialog);
@@ -234,15 +235,15 @@ BOOL DLGGETPASSWORD(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
 BOOL DLGINVALIDPASSWORD(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     switch (message) {
         case WM_INITDIALOG:
-            s_password.noticeEnding = FALSE;
+            PasswordDialogs.noticeEnding = FALSE;
             SendDlgItemMessage(dialog, kNoticeIcon, STM_SETICON, LoadIcon(0, MAKEINTRESOURCE(IDI_HAND)), 0);
             ShowWindow(dialog, SW_SHOWNORMAL);
             SetWindowText(dialog, EngineStrings.saverName);
             return TRUE;
         case WM_NCACTIVATE:
-            return wParam == 0 && !s_password.noticeEnding;
+            return wParam == 0 && !PasswordDialogs.noticeEnding;
         case WM_COMMAND:
-            s_password.noticeEnding = TRUE;
+            PasswordDialogs.noticeEnding = TRUE;
             EndDialog(dialog, 1);
             return TRUE;
         case WM_SYSCOMMAND:
@@ -253,7 +254,7 @@ BOOL DLGINVALIDPASSWORD(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
 }
 
 BOOL DLGCHANGEPASSWORD(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == g_shell.helpMessage && g_shell.helpMessage != 0) {
+    if (message == Shell.helpMessage && Shell.helpMessage != 0) {
         OpenHelp(dialog);
         return FALSE;
     }
@@ -264,15 +265,15 @@ BOOL DLGCHANGEPASSWORD(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) 
         case WM_COMMAND:
             switch (wParam) {
                 case kChangeOldEdit:
-                    InputMethodFollowsFocus(HIWORD(lParam), &s_password.changeIme);
-                    EnableNewPassword(HoldsText(s_password.oldEdit));
+                    InputMethodFollowsFocus(HIWORD(lParam), &PasswordDialogs.changeIme);
+                    EnableNewPassword(HoldsText(PasswordDialogs.oldEdit));
                     return FALSE;
                 case kChangeNewEdit:
-                    InputMethodFollowsFocus(HIWORD(lParam), &s_password.changeIme);
+                    InputMethodFollowsFocus(HIWORD(lParam), &PasswordDialogs.changeIme);
                     NewPasswordChanged(dialog);
                     return FALSE;
                 case kChangeConfirmEdit:
-                    InputMethodFollowsFocus(HIWORD(lParam), &s_password.changeIme);
+                    InputMethodFollowsFocus(HIWORD(lParam), &PasswordDialogs.changeIme);
                     return FALSE;
                 case IDOK:
                     return ChangeOk(dialog);

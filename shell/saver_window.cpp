@@ -5,37 +5,38 @@
 
 namespace {
 
+// Module state, named as all of the program's is (settings.h).
 struct SaverBaseState {
     BOOL previousIme;       // the input method was on before WM_CREATE
     BOOL referenceTaken;
     POINT reference;        // the cursor when the first movement came
     BOOL closing;           // a check runs or the window is closing
 };
-SaverBaseState s_base;
+SaverBaseState SaverBase;
 
 LRESULT CloseAttempt(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (s_base.closing) return 0;
-    s_base.closing = TRUE;
+    if (SaverBase.closing) return 0;
+    SaverBase.closing = TRUE;
     if (CheckPassword(hwnd)) {
         PostMessage(hwnd, WM_CLOSE, 0, 0);
     } else {
-        s_base.closing = FALSE;
+        SaverBase.closing = FALSE;
         SetFocus(hwnd);
-        if (message == WM_MOUSEMOVE) s_base.referenceTaken = FALSE;
+        if (message == WM_MOUSEMOVE) SaverBase.referenceTaken = FALSE;
     }
     return DefWindowProc(hwnd, message, wParam, lParam);
 }
 
 LRESULT MovementTest(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (!s_base.referenceTaken) {
-        GetCursorPos(&s_base.reference);
-        s_base.referenceTaken = TRUE;
+    if (!SaverBase.referenceTaken) {
+        GetCursorPos(&SaverBase.reference);
+        SaverBase.referenceTaken = TRUE;
         return DefWindowProc(hwnd, message, wParam, lParam);
     }
     POINT p;
     GetCursorPos(&p);
-    int16_t dx = static_cast<int16_t>(p.x - s_base.reference.x);
-    int16_t dy = static_cast<int16_t>(p.y - s_base.reference.y);
+    int16_t dx = static_cast<int16_t>(p.x - SaverBase.reference.x);
+    int16_t dy = static_cast<int16_t>(p.y - SaverBase.reference.y);
     int16_t distance = static_cast<int16_t>((dx < 0 ? -dx : dx) + (dy < 0 ? -dy : dy));
     if (distance > 3) return CloseAttempt(hwnd, message, wParam, lParam);
     return DefWindowProc(hwnd, message, wParam, lParam);
@@ -61,17 +62,17 @@ void NudgeCursor() {
 LRESULT SaverBaseProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_CREATE:
-            s_base.previousIme = WINNLSEnableIME(0, FALSE);
+            SaverBase.previousIme = WINNLSEnableIME(0, FALSE);
             return DefWindowProc(hwnd, message, wParam, lParam);
         case WM_DESTROY:
-            if (s_base.previousIme) WINNLSEnableIME(0, TRUE);
+            if (SaverBase.previousIme) WINNLSEnableIME(0, TRUE);
             PostQuitMessage(0);
             return DefWindowProc(hwnd, message, wParam, lParam);
         case WM_SETCURSOR:
             SetCursor(0);
             return DefWindowProc(hwnd, message, wParam, lParam);
         case WM_NCACTIVATE:
-            if (wParam == 0 && !s_base.closing) return 0;
+            if (wParam == 0 && !SaverBase.closing) return 0;
             return DefWindowProc(hwnd, message, wParam, lParam);
         case WM_ACTIVATE:
         case WM_ACTIVATEAPP:

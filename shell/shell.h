@@ -1,10 +1,13 @@
-// The screen-saver shell: the program's entry, the saver window and its
-// base behaviour, password protection.
+// The screen-saver shell as the program sees it: the values the entry sets
+// up, the saver window's base behaviour and the password check. The entry
+// itself, which runs the slide show and the configuration dialogs, is in
+// entry.h.
 #pragma once
 
 #include "platform/win16.h"
 
-// Module state set by the entry procedure and read across the program.
+// Module state, named as all of the program's is (settings.h): set up by the
+// entry procedure, read across the program.
 struct ShellState {
     HINSTANCE instance;
     char sectionName[40];  // the settings section, string 1007
@@ -14,12 +17,7 @@ struct ShellState {
     HWND saverWindow;      // the full-screen window; none in configuration mode
     FARPROC penRegistration;
 };
-extern ShellState g_shell;
-
-int WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int show);
-BOOL CreateSaverWindow(HINSTANCE instance, HINSTANCE previous);
-BOOL RunConfiguration(HINSTANCE instance, BOOL ownedByActiveWindow);
-LRESULT HELPMESSAGEFILTERHOOKFUNCTION(int code, WPARAM wParam, LPARAM lParam);
+extern ShellState Shell;
 
 // The saver window's base procedure: input, cursor, activation, closing.
 LRESULT SaverBaseProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);

@@ -10,9 +10,10 @@ PictureCopy NextPictureCopy;
 
 namespace {
 
-// A palette that a new picture replaced while the current picture copy's DC
-// still had it selected: it goes when that copy goes.
-HPALETTE s_retiredPalette;
+// Module state, named as all of the program's is (settings.h): a palette that
+// a new picture replaced while the current picture copy's DC still had it
+// selected: it goes when that copy goes.
+HPALETTE RetiredPalette;
 
 struct LoadedPicture {
     HBITMAP bitmap;
@@ -122,7 +123,7 @@ WORD ComposeNextPicture(HWND hwnd, HDC windowDC, int16_t index) {
         // The current picture copy's DC still holds this palette until the
         // change ends; it is deleted when that copy is released.
         ReleaseRetiredPalette();
-        s_retiredPalette = PicturePalette;
+        RetiredPalette = PicturePalette;
     }
     PicturePalette = 0;
     LoadedPicture picture{};
@@ -144,6 +145,6 @@ void ReleasePictureCopy(PictureCopy* copy) {
 }
 
 void ReleaseRetiredPalette() {
-    if (s_retiredPalette) DeleteObject(s_retiredPalette);
-    s_retiredPalette = 0;
+    if (RetiredPalette) DeleteObject(RetiredPalette);
+    RetiredPalette = 0;
 }

@@ -20,6 +20,7 @@ constexpr WORD kRetryTicks = 100;
 constexpr int kMusicFileBuffer = 144;
 constexpr WORD kShownFlagsFailed = 1001;
 
+// Module state, named as all of the program's is (settings.h).
 struct ControllerState {
     UINT previousErrorMode;
     BYTE repaintFromCopy;
@@ -34,7 +35,7 @@ struct ControllerState {
     WORD soundHandle;
     BYTE* shownFlags;
 };
-ControllerState s_show{0, 0, 0, 0, 0, 0, 0, {}, kEffectNone, 0, 0, nullptr};
+ControllerState Controller{0, 0, 0, 0, 0, 0, 0, {}, kEffectNone, 0, 0, nullptr};
 
 // An interval index the file may hold outside the table takes its nearest end.
 WORD IntervalSeconds() {
@@ -44,7 +45,7 @@ WORD IntervalSeconds() {
 }
 
 // Random order needs its flags; without them the show keeps to list order.
-bool RandomOrder() { return SaverSettings.randomOrder && s_show.shownFlags; }
+bool RandomOrder() { return SaverSettings.randomOrder && Controller.shownFlags; }
 
 EffectId EntryEffect(WORD index) { return SaverSettings.pictures[index].effect; }
 
@@ -60,35 +61,36 @@ LRESULT StartUp(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     crt_srand(static_cast<unsigned>(crt_time()) & 0xFFFF);
     WORD code = EngineStartup(hwnd);
     if (code != 0) {
-        s_show.noticeFlag = 1;
+        Controller.noticeFlag = 1;
         EngineShowNotice(hwnd, code);
     }
     LoadEngineStrings();
     ReadSettings();
     if (SaverSettings.pictureCount == 0) {
-        s_show.noticeFlag = 1;
-        s_show.timer = SetTimer(hwnd, kTimerId, kTimerPeriod, nullptr);
+        Controller.noticeFlag = 1;
+        Controller.timer = SetTimer(hwnd, kTimerId, kTimerPeriod, nullptr);
         EngineShowNotice(hwnd, kNoticeEmptyList);
         return SaverBaseProc(hwnd, message, wParam, lParam);
     }
-    EngineSoundOpen(&s_show.soundHandle, SaverSettings.volume, 1);
+    EngineSoundOpen(&Controller.soundHandle, SaverSettings.volume, 1);
     char music[kMusicFileBuffer];
     GetMusicFile(music);
-    if (music[0] != '\0') EngineSoundPlay(s_show.soundHandle, music, 1);
+    if (music[0] != '\0') EngineSoundPlay(Controller.soundHandle, music, 1);
     if (SaverSettings.randomOrder) {
         AllocShownFlags();
-        if (RandomOrder()) s_show.listIndex = PickRandomPicture();
+        if (RandomOrder()) Controller.listIndex = PickRandomPicture();
     }
-    code = LoadFirstPicture(hwnd, &SaverSettings.pictures[s_show.listIndex]);
+    code = LoadFirstPicture(hwnd, &SaverSettings.pictures[Controller.listIndex]);
     if (code != 0) {
-        s_show.noticeFlag = 1;
+        Controller.noticeFlag = 1;
         EngineShowNotice(hwnd, code);
         BlackenWindow(hwnd);
     }
-    s_show.currentEffect = SaverSettings.autoMode ? PickRandomEffect(s_show.currentEffect) : EntryEffect(s_show.listIndex);
-    s_show.timer = SetTimer(hwnd, kTimerId, kTimerPeriod, nullptr);
-    s_show.wait = static_cast<WORD>(IntervalSeconds() * kTicksPerSecondAtStart);
-    s_show.repaintFromCopy = 1;
+    Controller.currentEffect =
+        SaverSettings.autoMode ? PickRandomEffect(Controller.currentEffect) : EntryEffect(Controller.listIndex);
+    Controller.timer = SetTimer(hwnd, kTimerId, kTimerPeriod, nullptr);
+    Controller.wait = static_cast<WORD>(IntervalSeconds() * kTicksPerSecondAtStart);
+    Controller.repaintFromCopy = 1;
     return 0;
 }
 
@@ -98,19 +100,19 @@ void DrawEffectStep(HWND hwnd, HDC hdc) {
         previous = SelectPalette(hdc, PicturePalette, FALSE);
         RealizePalette(hdc);
     }
-    HDC source = s_show.change.changeState == kChangeBeforeFirst ? 0 : NextPictureCopy.dc;
-    StepEffect(s_show.currentEffect, {hwnd, hdc, CurrentPictureCopy.dc, source}, s_show.change);
+    HDC source = Controller.change.changeState == kChangeBeforeFirst ? 0 : NextPictureCopy.dc;
+    StepEffect(Controller.currentEffect, {hwnd, hdc, CurrentPictureCopy.dc, source}, Controller.change);
     if (previous && IsGDIObject(previous)) SelectPalette(hdc, previous, FALSE);
 }
 
 void ComposeAtMidpoint(HWND hwnd, HDC hdc) {
-    s_show.noticeFlag = 0;
+    Controller.noticeFlag = 0;
     int16_t index;
     if (RandomOrder()) {
-        s_show.listIndex = PickRandomPicture();
-        index = static_cast<int16_t>(s_show.listIndex - 1);
+        Controller.listIndex = PickRandomPicture();
+        index = static_cast<int16_t>(Controller.listIndex - 1);
     } else {
-        index = static_cast<int16_t>(s_show.listIndex);
+        index = static_cast<int16_t>(Controller.listIndex);
     }
     // A copy composed by the retry after a failed first picture is not kept twice.
     ReleasePictureCopy(&NextPictureCopy);
@@ -118,21 +120,22 @@ void ComposeAtMidpoint(HWND hwnd, HDC hdc) {
     if (code != 0) {
         EngineShowNotice(hwnd, code);
         if (code == kNoticePictureNotLoaded)
-            s_show.listIndex = static_cast<WORD>((s_show.listIndex + 1) % SaverSettings.pictureCount);
-        s_show.noticeFlag = 1;
-        s_show.tickCounter = 0;
+            Controller.listIndex = static_cast<WORD>((Controller.listIndex + 1) % SaverSettings.pictureCount);
+        Controller.noticeFlag = 1;
+        Controller.tickCounter = 0;
     }
-    s_show.change.changeState = kChangeComposed;
+    Controller.change.changeState = kChangeComposed;
 }
 
 void EndChange() {
-    s_show.changeActive = 0;
-    s_show.change.step = 0;
-    s_show.tickCounter = 0;
-    s_show.change.phase = kPhaseCover;
-    s_show.listIndex = static_cast<WORD>((s_show.listIndex + 1) % SaverSettings.pictureCount);
-    s_show.currentEffect = SaverSettings.autoMode ? PickRandomEffect(s_show.currentEffect) : EntryEffect(s_show.listIndex);
-    s_show.wait = static_cast<WORD>(IntervalSeconds() * kTicksPerSecondAfterChange);
+    Controller.changeActive = 0;
+    Controller.change.step = 0;
+    Controller.tickCounter = 0;
+    Controller.change.phase = kPhaseCover;
+    Controller.listIndex = static_cast<WORD>((Controller.listIndex + 1) % SaverSettings.pictureCount);
+    Controller.currentEffect =
+        SaverSettings.autoMode ? PickRandomEffect(Controller.currentEffect) : EntryEffect(Controller.listIndex);
+    Controller.wait = static_cast<WORD>(IntervalSeconds() * kTicksPerSecondAfterChange);
     if (NextPictureCopy.dc) {
         ReleasePictureCopy(&CurrentPictureCopy);
         CurrentPictureCopy = NextPictureCopy;
@@ -142,36 +145,37 @@ void EndChange() {
 }
 
 LRESULT TimerTick(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    ++s_show.tickCounter;
+    ++Controller.tickCounter;
     HDC hdc = 0;
-    if (s_show.noticeFlag) {
-        if (EngineNoticeCode() == kNoticePictureNotLoaded && s_show.tickCounter >= kRetryTicks) {
+    if (Controller.noticeFlag) {
+        if (EngineNoticeCode() == kNoticePictureNotLoaded && Controller.tickCounter >= kRetryTicks) {
             // The picture that failed is skipped: compose again and go on with the change.
             hdc = GetDC(hwnd);
-            s_show.tickCounter = s_show.wait;
-            s_show.change.changeState = kChangeComposeNow;
+            Controller.tickCounter = Controller.wait;
+            Controller.change.changeState = kChangeComposeNow;
         } else {
             EngineNoticeTick(hwnd);
             return SaverBaseProc(hwnd, message, wParam, lParam);
         }
     } else {
-        if (s_show.tickCounter >= s_show.wait) {
-            s_show.changeActive = 1;
+        if (Controller.tickCounter >= Controller.wait) {
+            Controller.changeActive = 1;
             GetClientRect(hwnd, &ChangeRectangle);
-            s_show.tickCounter = 0;
+            TransitionColour = SettingTransitionColour();
+            Controller.tickCounter = 0;
         }
-        if (!s_show.changeActive) return SaverBaseProc(hwnd, message, wParam, lParam);
+        if (!Controller.changeActive) return SaverBaseProc(hwnd, message, wParam, lParam);
         hdc = GetDC(hwnd);
         DrawEffectStep(hwnd, hdc);
     }
-    if (s_show.change.changeState == kChangeComposeNow) ComposeAtMidpoint(hwnd, hdc);
-    if (s_show.change.step == EffectStepCount(s_show.currentEffect)) EndChange();
+    if (Controller.change.changeState == kChangeComposeNow) ComposeAtMidpoint(hwnd, hdc);
+    if (Controller.change.step == EffectStepCount(Controller.currentEffect)) EndChange();
     ReleaseDC(hwnd, hdc);
     return SaverBaseProc(hwnd, message, wParam, lParam);
 }
 
 void TearDown(HWND hwnd) {
-    if (s_show.timer) KillTimer(hwnd, kTimerId);
+    if (Controller.timer) KillTimer(hwnd, kTimerId);
     // Both copies go before the palettes they hold, so no DC keeps a deleted
     // palette; a copy composed before a change started goes too.
     ReleasePictureCopy(&NextPictureCopy);
@@ -184,8 +188,8 @@ void TearDown(HWND hwnd) {
     if (SaverSettings.randomOrder) FreeShownFlags();
     FreePictureList(&SaverSettings);
     EngineSoundStopAll();
-    EngineSoundClose(s_show.soundHandle);
-    SetErrorMode(s_show.previousErrorMode);
+    EngineSoundClose(Controller.soundHandle);
+    SetErrorMode(Controller.previousErrorMode);
 }
 
 LRESULT PaletteMessage(HWND hwnd) {
@@ -197,7 +201,7 @@ LRESULT PaletteMessage(HWND hwnd) {
 LRESULT SCREENSAVERPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_CREATE:
-            s_show.previousErrorMode = SetErrorMode(SEM_FAILCRITICALERRORS);
+            Controller.previousErrorMode = SetErrorMode(SEM_FAILCRITICALERRORS);
             PostMessage(hwnd, kStartupMessage, wParam, lParam);
             break;
         case kStartupMessage:
@@ -205,7 +209,7 @@ LRESULT SCREENSAVERPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_TIMER:
             return TimerTick(hwnd, message, wParam, lParam);
         case WM_ERASEBKGND:
-            if (!s_show.repaintFromCopy) break;
+            if (!Controller.repaintFromCopy) break;
             if (CurrentPictureCopy.dc) {
                 RECT r;
                 GetClientRect(hwnd, &r);
@@ -226,10 +230,12 @@ LRESULT SCREENSAVERPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     return SaverBaseProc(hwnd, message, wParam, lParam);
 }
 
+DWORD SettingTransitionColour() { return SaverSettings.blackTransition != 0 ? BLACKNESS : WHITENESS; }
+
 EffectId PickRandomEffect(EffectId previous) {
     EffectId r;
     do {
-        r = static_cast<EffectId>(kEffectBlindWipe + crt_rand() % 5);
+        r = static_cast<EffectId>(kEffectBlindWipe + crt_rand() % kEffectCount);
     } while (r == previous);
     return r;
 }
@@ -237,30 +243,30 @@ EffectId PickRandomEffect(EffectId previous) {
 WORD AllocShownFlags() {
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, SaverSettings.pictureCount);
     if (!block) return kShownFlagsFailed;
-    s_show.shownFlags = static_cast<BYTE*>(GlobalLock(block));
+    Controller.shownFlags = static_cast<BYTE*>(GlobalLock(block));
     return 0;
 }
 
 WORD PickRandomPicture() {
     WORD count = SaverSettings.pictureCount;
     bool all = true;
-    for (WORD i = 0; i < count && all; ++i) all = s_show.shownFlags[i] != 0;
+    for (WORD i = 0; i < count && all; ++i) all = Controller.shownFlags[i] != 0;
     if (all)
-        for (WORD i = 0; i < count; ++i) s_show.shownFlags[i] = 0;
+        for (WORD i = 0; i < count; ++i) Controller.shownFlags[i] = 0;
     WORD r;
     do {
         r = static_cast<WORD>(crt_rand() % count);
-    } while (s_show.shownFlags[r]);
-    s_show.shownFlags[r] = 1;
+    } while (Controller.shownFlags[r]);
+    Controller.shownFlags[r] = 1;
     return r;
 }
 
 void FreeShownFlags() {
-    if (!s_show.shownFlags) return;
-    HGLOBAL block = GlobalHandle(s_show.shownFlags);
+    if (!Controller.shownFlags) return;
+    HGLOBAL block = GlobalHandle(Controller.shownFlags);
     if (block) {
         GlobalUnlock(block);
         GlobalFree(block);
     }
-    s_show.shownFlags = nullptr;
+    Controller.shownFlags = nullptr;
 }

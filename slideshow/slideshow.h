@@ -13,7 +13,8 @@ struct PictureCopy {
     HBITMAP original;
 };
 
-// The composition's state, shared with the controller.
+// Module state, named as all of the program's is (settings.h): the
+// composition's, shared with the controller.
 extern HPALETTE PicturePalette;  // of the picture last loaded; none when cleared
 extern PictureCopy CurrentPictureCopy;
 extern PictureCopy NextPictureCopy;
@@ -39,6 +40,9 @@ void ReleaseRetiredPalette();
 BOOL PicturePalettePresent();
 
 LRESULT SCREENSAVERPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// The transition colour the controller lends to a change's steps: BLACKNESS,
+// or WHITENESS when the setting "切替色が黒" is 0.
+DWORD SettingTransitionColour();
 EffectId PickRandomEffect(EffectId previous);
 WORD AllocShownFlags();
 WORD PickRandomPicture();

@@ -92,14 +92,20 @@ def quantise(w, h, f):
     return palette, rows
 
 
+def run_at(row, i):
+    """How many values from i on are the same, at most 255."""
+    run = 1
+    while i + run < len(row) and run < 255 and row[i + run] == row[i]:
+        run += 1
+    return run
+
+
 def rle8(rows):
     out = bytearray()
     for row in reversed(rows):
         i = 0
         while i < len(row):
-            run = 1
-            while i + run < len(row) and run < 255 and row[i + run] == row[i]:
-                run += 1
+            run = run_at(row, i)
             if run >= 3 or len(row) - i < 3:
                 out += bytes((run, row[i]))
                 i += run
@@ -125,9 +131,7 @@ def rle4(rows):
     for row in reversed(rows):
         i = 0
         while i < len(row):
-            run = 1
-            while i + run < len(row) and run < 255 and row[i + run] == row[i]:
-                run += 1
+            run = run_at(row, i)
             out += bytes((run, (row[i] << 4) | row[i]))
             i += run
         out += b"\0\0"

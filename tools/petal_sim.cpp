@@ -7,6 +7,8 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/accounting.h"
 #include "platform/host/headless_host.h"
@@ -16,7 +18,7 @@
 #include "platform/torva2/trace.h"
 #include "platform/user/spy.h"
 #include "resources/resources.h"
-#include "shell/shell.h"
+#include "shell/entry.h"
 
 namespace {
 
@@ -76,9 +78,8 @@ bool ParseFault(const std::string& fault) {
            layer::Accounting::instance().failNth(fault.substr(0, colon), n);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// What the command line asks for.
+struct Options {
     int width = 640;
     int height = 480;
     int cursorX = -1;
@@ -91,100 +92,169 @@ int main(int argc, char** argv) {
     bool finalCursor = false;
     bool sound = false;
     bool noSound = false;
-    layer::RunOptions options;
+    bool previousInstance = false;
+    std::vector<std::string> drives;  // --drive, mapped over the settings' map
     std::string commandLine;
+};
+
+// WxH, each from 16 to 8192.
+bool ParseScreen(const std::string& v, Options* o) {
+    long w = 0, h = 0;
+    size_t x = v.find('x');
+    if (x == std::string::npos || !ParseNumber(v.substr(0, x), &w) || !ParseNumber(v.substr(x + 1), &h) || w < 16 ||
+        h < 16 || w > 8192 || h > 8192)
+        return false;
+    o->width = static_cast<int>(w);
+    o->height = static_cast<int>(h);
+    return true;
+}
+
+bool ParseCursor(const std::string& v, Options* o) {
+    long x = 0, y = 0;
+    size_t comma = v.find(',');
+    if (comma == std::string::npos || !ParseNumber(v.substr(0, comma), &x) || !ParseNumber(v.substr(comma + 1), &y))
+        return false;
+    o->cursorX = static_cast<int>(x);
+    o->cursorY = static_cast<int>(y);
+    return true;
+}
+
+// An option that stands alone; false for any other.
+bool ParseFlag(const std::string& a, Options* o) {
+    static constexpr std::pair<const char*, bool Options::*> kFlags[] = {
+        {"--trace", &Options::trace},         {"--spy", &Options::spy},
+        {"--sound", &Options::sound},         {"--no-sound", &Options::noSound},
+        {"--counters", &Options::counters},   {"--final-cursor", &Options::finalCursor},
+        {"--previous-instance", &Options::previousInstance},
+    };
+    for (const auto& [name, flag] : kFlags) {
+        if (a != name) continue;
+        o->*flag = true;
+        return true;
+    }
+    return false;
+}
+
+// An option with a value, and what it takes, said when the value is wrong
+// or missing.
+struct ValueOption {
+    const char* name;
+    const char* usage;
+    bool (*parse)(const std::string& value, Options* o);
+};
+
+const ValueOption kValueOptions[] = {
+    {"--screen", "--screen WxH, each from 16 to 8192", ParseScreen},
+    {"--windir", "--windir DIR",
+     [](const std::string& v, Options*) {
+         layer::dos::SetWindowsDirectory(v);
+         return true;
+     }},
+    {"--drive", "--drive L=DIR[:LABEL]",
+     [](const std::string& v, Options* o) {
+         o->drives.push_back(v);
+         return true;
+     }},
+    {"--script", "--script FILE",
+     [](const std::string& v, Options* o) {
+         o->scriptFile = v;
+         return true;
+     }},
+    {"--cursor", "--cursor X,Y", ParseCursor},
+    {"--until", "--until MS",
+     [](const std::string& v, Options* o) {
+         long ms = 0;
+         if (!ParseNumber(v, &ms)) return false;
+         o->until = ms;
+         return true;
+     }},
+    {"--fail", "--fail KIND:N", [](const std::string& v, Options*) { return ParseFault(v); }},
+};
+
+const ValueOption* FindValueOption(const std::string& a) {
+    for (const ValueOption& option : kValueOptions)
+        if (a == option.name) return &option;
+    return nullptr;
+}
+
+// The options, then the program's command line. An exit status when the
+// run is not to go on: the usage asked for, or an option wrong.
+std::optional<int> ParseOptions(int argc, char** argv, Options* o) {
     int i = 1;
     for (; i < argc; ++i) {
         std::string a = argv[i];
-        auto value = [&](std::string* out) {
-            if (i + 1 >= argc) return false;
-            *out = argv[++i];
-            return true;
-        };
-        std::string v;
         if (a == "--") {
             ++i;
             break;
-        } else if (a == "--screen") {
-            long w = 0, h = 0;
-            size_t x = 0;
-            if (!value(&v) || (x = v.find('x')) == std::string::npos || !ParseNumber(v.substr(0, x), &w) ||
-                !ParseNumber(v.substr(x + 1), &h) || w < 16 || h < 16 || w > 8192 || h > 8192)
-                return Usage("--screen WxH, each from 16 to 8192");
-            width = static_cast<int>(w);
-            height = static_cast<int>(h);
-        } else if (a == "--windir") {
-            if (!value(&v)) return Usage("--windir DIR");
-            layer::dos::SetWindowsDirectory(v);
-        } else if (a == "--drive") {
-            if (!value(&v) || !layer::dos::MapDrive(v))
-                return Usage("--drive L=DIR[:LABEL], a letter other than W");
-        } else if (a == "--script") {
-            if (!value(&scriptFile)) return Usage("--script FILE");
-        } else if (a == "--cursor") {
-            long x = 0, y = 0;
-            size_t comma = 0;
-            if (!value(&v) || (comma = v.find(',')) == std::string::npos || !ParseNumber(v.substr(0, comma), &x) ||
-                !ParseNumber(v.substr(comma + 1), &y))
-                return Usage("--cursor X,Y");
-            cursorX = static_cast<int>(x);
-            cursorY = static_cast<int>(y);
-        } else if (a == "--until") {
-            long ms = 0;
-            if (!value(&v) || !ParseNumber(v, &ms)) return Usage("--until MS");
-            until = ms;
-        } else if (a == "--trace") {
-            trace = true;
-        } else if (a == "--spy") {
-            spy = true;
-        } else if (a == "--sound") {
-            sound = true;
-        } else if (a == "--no-sound") {
-            noSound = true;
-        } else if (a == "--previous-instance") {
-            options.previousInstance = true;
-        } else if (a == "--counters") {
-            counters = true;
-        } else if (a == "--final-cursor") {
-            finalCursor = true;
-        } else if (a == "--fail") {
-            if (!value(&v) || !ParseFault(v)) return Usage("--fail KIND:N");
-        } else if (a == "--help" || a == "-h") {
+        }
+        if (a == "--help" || a == "-h") {
             std::fputs(kUsageText, stdout);
             return 0;
-        } else if (a.starts_with("--")) {
-            // A mistyped option would otherwise reach the program as its command line.
-            return Usage("unknown option " + a);
-        } else {
-            break;
         }
+        if (ParseFlag(a, o)) continue;
+        if (const ValueOption* option = FindValueOption(a)) {
+            if (i + 1 >= argc || !option->parse(argv[++i], o)) return Usage(option->usage);
+            continue;
+        }
+        // A mistyped option would otherwise reach the program as its command line.
+        if (a.starts_with("--")) return Usage("unknown option " + a);
+        break;
     }
     for (int first = i; i < argc; ++i) {
-        if (i > first) commandLine += ' ';
-        commandLine += argv[i];
+        if (i > first) o->commandLine += ' ';
+        o->commandLine += argv[i];
     }
+    return std::nullopt;
+}
 
-    layer::Script script;
-    if (!scriptFile.empty()) {
-        std::string text, error;
-        if (!ReadText(scriptFile, &text)) return Usage("cannot read the script " + scriptFile);
-        std::optional<layer::Script> parsed = layer::ParseScript(text, &error);
-        if (!parsed) return Usage("script: " + error);
-        script = std::move(*parsed);
-    }
-    uint64_t end = until ? static_cast<uint64_t>(*until) : script.lastTime + 1000;
-    layer::HeadlessHost host(width, height, std::move(script), end, cursorX, cursorY);
-    if (trace) layer::torva2::SetTrace(&std::cout, [&host] { return host.now(); });
-    if (spy) layer::user::SetSpy(&std::cout);
+// The drive map kept in the settings, then --drive over it for this run,
+// then the working directory as the current drive and directory. An exit
+// status when a --drive cannot be mapped.
+std::optional<int> MapDrives(const Options& o) {
+    for (const std::string& item : layer::dos::MapDrivesFromSettings())
+        std::fprintf(stderr, "petal-sim: %s [%s]: cannot map %s\n", layer::dos::kDriveMapFile,
+                     layer::dos::kDriveMapSection, item.c_str());
+    for (const std::string& item : o.drives)
+        if (!layer::dos::MapDrive(item)) return Usage("--drive L=DIR[:LABEL], a letter other than W: " + item);
+    layer::dos::EnterWorkingDirectory();
+    return std::nullopt;
+}
+
+// Runs the program on the headless host as the options say; its exit code,
+// or the time-out's.
+int Run(const Options& o, layer::Script script) {
+    uint64_t end = o.until ? static_cast<uint64_t>(*o.until) : script.lastTime + 1000;
+    layer::HeadlessHost host(o.width, o.height, std::move(script), end, o.cursorX, o.cursorY);
+    if (o.trace) layer::torva2::SetTrace(&std::cout, [&host] { return host.now(); });
+    if (o.spy) layer::user::SetSpy(&std::cout);
     host.setReport(&std::cout);
-    host.setSound(!noSound);
-    if (sound) host.setSoundLog(&std::cout);
-    int code = layer::RunProgram(host, PetalResources(), WinMain, layer::cp932::FromUtf8(commandLine), options);
+    host.setSound(!o.noSound);
+    if (o.sound) host.setSoundLog(&std::cout);
+    layer::RunOptions run;
+    run.previousInstance = o.previousInstance;
+    int code = layer::RunProgram(host, PetalResources(), WinMain, layer::cp932::FromUtf8(o.commandLine), run);
     layer::torva2::SetTrace(nullptr, nullptr);
     layer::user::SetSpy(nullptr);
     std::cout.flush();
     if (!host.errors().empty()) std::fputs(host.errors().c_str(), stderr);
-    if (counters) std::fprintf(stderr, "counters %s\n", layer::Accounting::instance().summary().c_str());
-    if (finalCursor) std::fprintf(stderr, "cursor %d %d\n", host.cursorX(), host.cursorY());
+    if (o.counters) std::fprintf(stderr, "counters %s\n", layer::Accounting::instance().summary().c_str());
+    if (o.finalCursor) std::fprintf(stderr, "cursor %d %d\n", host.cursorX(), host.cursorY());
     return host.timedOut() ? kTimedOut : code;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    if (std::optional<int> status = ParseOptions(argc, argv, &options)) return *status;
+    if (std::optional<int> status = MapDrives(options)) return *status;
+    layer::Script script;
+    if (!options.scriptFile.empty()) {
+        std::string text, error;
+        if (!ReadText(options.scriptFile, &text)) return Usage("cannot read the script " + options.scriptFile);
+        std::optional<layer::Script> parsed = layer::ParseScript(text, &error);
+        if (!parsed) return Usage("script: " + error);
+        script = std::move(*parsed);
+    }
+    return Run(options, std::move(script));
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/gdi/surface.h"
+#include "platform/host/sound_device.h"
 #include "platform/types.h"
 
 namespace layer {
@@ -68,7 +69,8 @@ struct CursorLook {
     bool operator==(const CursorLook&) const = default;
 };
 
-class Host {
+// Its background music is the SoundDevice part.
+class Host : public SoundDevice {
 public:
     virtual ~Host() = default;
 
@@ -105,21 +107,6 @@ public:
 
     // Text input through the host's input method, on or off.
     virtual void setTextInput(bool enabled) = 0;
-
-    // Background music: files played looped, one at a time, at a volume of
-    // 0 (silent) to kFullVolume.
-    static constexpr int kFullVolume = 100;
-    // Whether an audio device can be opened now.
-    virtual bool soundAvailable() = 0;
-    // Loads a music file; 0 when there is no audio device or the file
-    // cannot be played.
-    virtual int openMusic(const std::string& hostPath) = 0;
-    virtual void setMusicVolume(int volume) = 0;
-    // Plays the music looped, in place of any other; false when it cannot.
-    virtual bool playMusic(int music) = 0;
-    virtual void stopMusic() = 0;
-    // Frees the music, which stops if it plays. Unknown ones are ignored.
-    virtual void closeMusic(int music) = 0;
 
     // Hosts that show each top-level window of the program as a desktop
     // window of its own say so; the layer then hands them every window's

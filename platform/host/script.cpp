@@ -74,6 +74,151 @@ WORD KeyFromName(const std::string& name) {
     return 0;
 }
 
+namespace {
+
+// The arguments of one line after its time and verb, and the lines of the
+// script they make: a line of input may make several events (a click is a
+// press and a release, a key with Alt held four).
+class LineParser {
+public:
+    LineParser(std::istringstream& words, uint64_t time) : words_(words) { base_.time = time; }
+
+    // False, saying why, when the verb is unknown or its arguments wrong.
+    bool parse(const std::string& verb) {
+        std::string v = UpperAscii(verb);
+        if (v == "MOVE") return move();
+        if (v == "DOWN" || v == "UP" || v == "CLICK") return button(v, verb);
+        if (v == "KEY" || v == "KEYDOWN" || v == "KEYUP") return key(v);
+        if (v == "CHAR") return typed();
+        if (v == "COUNTERS") return command(ScriptLine::Kind::Counters);
+        if (v == "FAIL") return fault();
+        if (v == "SNAPSHOT") return snapshot();
+        if (v == "DEACTIVATE") return event(HostEvent::Type::FocusLost);
+        if (v == "ACTIVATE") return event(HostEvent::Type::FocusGained);
+        if (v == "CLOSE") return event(HostEvent::Type::Close);
+        return wrong("unknown command " + verb);
+    }
+
+    std::vector<ScriptLine>& made() { return made_; }
+    const std::string& why() const { return why_; }
+
+private:
+    bool wrong(std::string why) {
+        why_ = std::move(why);
+        return false;
+    }
+
+    void add(HostEvent e) {
+        ScriptLine l = base_;
+        l.event = std::move(e);
+        made_.push_back(std::move(l));
+    }
+
+    bool event(HostEvent::Type type) {
+        HostEvent e;
+        e.type = type;
+        add(e);
+        return true;
+    }
+
+    bool move() {
+        std::string xs, ys;
+        words_ >> xs >> ys;
+        long x = 0, y = 0;
+        if (!ParseInt(xs, &x) || !ParseInt(ys, &y)) return wrong("move X Y");
+        HostEvent e;
+        e.type = HostEvent::Type::MouseMove;
+        e.x = static_cast<int>(x);
+        e.y = static_cast<int>(y);
+        add(e);
+        return true;
+    }
+
+    bool button(const std::string& v, const std::string& verb) {
+        std::string b;
+        words_ >> b;
+        HostEvent e;
+        if (!ParseButton(b, &e.button)) return wrong(verb + " left|right|middle");
+        // The button acts where the cursor is; the host fills in the place.
+        e.x = -1;
+        e.y = -1;
+        if (v != "UP") {
+            e.type = HostEvent::Type::ButtonDown;
+            add(e);
+        }
+        if (v != "DOWN") {
+            e.type = HostEvent::Type::ButtonUp;
+            add(e);
+        }
+        return true;
+    }
+
+    // NAME, or NAME+NAME...: the first keys held down around the last.
+    bool key(const std::string& v) {
+        std::string combo;
+        words_ >> combo;
+        std::vector<WORD> vks;
+        std::istringstream parts(combo);
+        std::string part;
+        while (std::getline(parts, part, '+')) {
+            WORD vk = KeyFromName(part);
+            if (vk == 0) return wrong("unknown key " + part);
+            vks.push_back(vk);
+        }
+        if (vks.empty()) return wrong("key NAME");
+        if (v != "KEYUP")
+            for (WORD vk : vks) add(Key(vk, true));
+        if (v != "KEYDOWN")
+            for (auto it = vks.rbegin(); it != vks.rend(); ++it) add(Key(*it, false));
+        return true;
+    }
+
+    bool typed() {
+        std::string rest;
+        std::getline(words_, rest);
+        if (!rest.empty() && rest[0] == ' ') rest.erase(0, 1);
+        if (rest.empty()) return wrong("char TEXT");
+        HostEvent e;
+        e.type = HostEvent::Type::Text;
+        e.text = rest;
+        add(e);
+        return true;
+    }
+
+    bool command(ScriptLine::Kind kind) {
+        ScriptLine l = base_;
+        l.kind = kind;
+        made_.push_back(std::move(l));
+        return true;
+    }
+
+    bool fault() {
+        ScriptLine l = base_;
+        l.kind = ScriptLine::Kind::Fail;
+        std::string n;
+        words_ >> l.fault >> n;
+        if (!IsFaultKind(l.fault) || !ParseInt(n, &l.count) || l.count < 1) return wrong("fail KIND N");
+        made_.push_back(std::move(l));
+        return true;
+    }
+
+    bool snapshot() {
+        ScriptLine l = base_;
+        l.kind = ScriptLine::Kind::Snapshot;
+        words_ >> l.file;
+        if (l.file.empty()) return wrong("snapshot FILE.bmp");
+        made_.push_back(std::move(l));
+        return true;
+    }
+
+    std::istringstream& words_;
+    ScriptLine base_;
+    std::vector<ScriptLine> made_;
+    std::string why_;
+};
+
+}  // namespace
+
 std::optional<Script> ParseScript(const std::string& text, std::string* error) {
     Script script;
     std::istringstream in(text);
@@ -93,94 +238,10 @@ std::optional<Script> ParseScript(const std::string& text, std::string* error) {
         words >> timeText >> verb;
         long t = 0;
         if (!ParseInt(timeText, &t) || t < 0) return fail("a line starts with its time in milliseconds");
-        ScriptLine base;
-        base.time = static_cast<uint64_t>(t);
-        std::string v = UpperAscii(verb);
-        std::vector<ScriptLine> made;
-        auto add = [&](HostEvent e) {
-            ScriptLine l = base;
-            l.event = std::move(e);
-            made.push_back(std::move(l));
-        };
-        if (v == "MOVE") {
-            std::string xs, ys;
-            words >> xs >> ys;
-            long x = 0, y = 0;
-            if (!ParseInt(xs, &x) || !ParseInt(ys, &y)) return fail("move X Y");
-            HostEvent e;
-            e.type = HostEvent::Type::MouseMove;
-            e.x = static_cast<int>(x);
-            e.y = static_cast<int>(y);
-            add(e);
-        } else if (v == "DOWN" || v == "UP" || v == "CLICK") {
-            std::string b;
-            words >> b;
-            HostEvent e;
-            if (!ParseButton(b, &e.button)) return fail(verb + " left|right|middle");
-            // The button acts where the cursor is; the host fills in the place.
-            e.x = -1;
-            e.y = -1;
-            if (v != "UP") {
-                e.type = HostEvent::Type::ButtonDown;
-                add(e);
-            }
-            if (v != "DOWN") {
-                e.type = HostEvent::Type::ButtonUp;
-                add(e);
-            }
-        } else if (v == "KEY" || v == "KEYDOWN" || v == "KEYUP") {
-            std::string combo;
-            words >> combo;
-            std::vector<WORD> vks;
-            std::istringstream parts(combo);
-            std::string part;
-            while (std::getline(parts, part, '+')) {
-                WORD vk = KeyFromName(part);
-                if (vk == 0) return fail("unknown key " + part);
-                vks.push_back(vk);
-            }
-            if (vks.empty()) return fail("key NAME");
-            if (v != "KEYUP")
-                for (WORD vk : vks) add(Key(vk, true));
-            if (v != "KEYDOWN")
-                for (auto it = vks.rbegin(); it != vks.rend(); ++it) add(Key(*it, false));
-        } else if (v == "CHAR") {
-            std::string rest;
-            std::getline(words, rest);
-            if (!rest.empty() && rest[0] == ' ') rest.erase(0, 1);
-            if (rest.empty()) return fail("char TEXT");
-            HostEvent e;
-            e.type = HostEvent::Type::Text;
-            e.text = rest;
-            add(e);
-        } else if (v == "COUNTERS") {
-            ScriptLine l = base;
-            l.kind = ScriptLine::Kind::Counters;
-            made.push_back(l);
-        } else if (v == "FAIL") {
-            ScriptLine l = base;
-            l.kind = ScriptLine::Kind::Fail;
-            std::string n;
-            words >> l.fault >> n;
-            if (!IsFaultKind(l.fault) || !ParseInt(n, &l.count) || l.count < 1) return fail("fail KIND N");
-            made.push_back(l);
-        } else if (v == "SNAPSHOT") {
-            ScriptLine l = base;
-            l.kind = ScriptLine::Kind::Snapshot;
-            words >> l.file;
-            if (l.file.empty()) return fail("snapshot FILE.bmp");
-            made.push_back(l);
-        } else if (v == "DEACTIVATE" || v == "ACTIVATE" || v == "CLOSE") {
-            HostEvent e;
-            e.type = v == "DEACTIVATE" ? HostEvent::Type::FocusLost
-                     : v == "ACTIVATE" ? HostEvent::Type::FocusGained
-                                       : HostEvent::Type::Close;
-            add(e);
-        } else {
-            return fail("unknown command " + verb);
-        }
-        for (ScriptLine& l : made) script.lines.push_back(std::move(l));
-        script.lastTime = std::max(script.lastTime, base.time);
+        LineParser parser(words, static_cast<uint64_t>(t));
+        if (!parser.parse(verb)) return fail(parser.why());
+        for (ScriptLine& l : parser.made()) script.lines.push_back(std::move(l));
+        script.lastTime = std::max(script.lastTime, static_cast<uint64_t>(t));
     }
     // In time order; at the same time input first, snapshots and faults after it.
     std::stable_sort(script.lines.begin(), script.lines.end(), [](const ScriptLine& a, const ScriptLine& b) {

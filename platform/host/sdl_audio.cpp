@@ -93,7 +93,7 @@ bool SdlAudio::openDevice() {
     if (!subsystem_) subsystem_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
     deviceOpen_ = subsystem_ && mixer_->openAudio(kFrequency, MIX_DEFAULT_FORMAT, kChannels, kChunkBytes) == 0;
     if (deviceOpen_) {
-        mixer_->volumeMusic(MIX_MAX_VOLUME * volume_ / Host::kFullVolume);
+        mixer_->volumeMusic(MIX_MAX_VOLUME * volume_ / SoundDevice::kFullVolume);
         return true;
     }
     if (!told_) std::fprintf(stderr, "petal: no sound: %s\n", SDL_GetError());
@@ -152,8 +152,8 @@ int SdlAudio::open(const std::string& hostPath) {
 }
 
 void SdlAudio::setVolume(int volume) {
-    volume_ = std::clamp(volume, 0, Host::kFullVolume);
-    if (deviceOpen_) mixer_->volumeMusic(MIX_MAX_VOLUME * volume_ / Host::kFullVolume);
+    volume_ = std::clamp(volume, 0, SoundDevice::kFullVolume);
+    if (deviceOpen_) mixer_->volumeMusic(MIX_MAX_VOLUME * volume_ / SoundDevice::kFullVolume);
 }
 
 bool SdlAudio::play(int music) {

@@ -19,7 +19,7 @@ public:
 
     // Whether a device can be opened: opens it and closes it again.
     bool available();
-    // As the host's music calls; volumes 0 to Host::kFullVolume.
+    // As the host's music calls; volumes 0 to SoundDevice::kFullVolume.
     int open(const std::string& hostPath);
     void setVolume(int volume);
     bool play(int music);

@@ -1,15 +1,12 @@
 // The SDL host: real windows. Saver mode is one window that covers the whole
-// display, topmost and borderless, or draws into the window named by
-// XSCREENSAVER_WINDOW. In configuration mode the layer's screen is the display
-// and each top-level window of the program is a borderless desktop window of
-// its own, framed by the layer.
+// display, topmost and borderless, or draws into another program's window
+// (the one XSCREENSAVER_WINDOW names). In configuration mode the layer's
+// screen is the display and each top-level window of the program is a
+// borderless desktop window of its own, framed by the layer.
 #pragma once
 
-#include <bitset>
-#include <deque>
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,18 +14,30 @@
 #include "platform/host/host.h"
 #include "platform/host/sdl_audio.h"
 
-struct SDL_Window;
 struct SDL_Cursor;
-union SDL_Event;
-struct SDL_SysWMmsg;
-struct _XDisplay;
-struct _XGC;
+struct SDL_Window;
 
 namespace layer {
 
+class DesktopWindows;
+class SaverWindow;
+class SdlEvents;
+
 class SdlHost : public Host {
 public:
+    // Saver mode draws into the window XSCREENSAVER_WINDOW names, when it
+    // names one, and covers the display otherwise; configuration mode shows
+    // desktop windows. The size is the screen's where SDL cannot tell it.
     static std::unique_ptr<SdlHost> Open(bool saverMode, int width, int height, std::string* error);
+    // One opening a mode; null, with the error, where the mode cannot start.
+    // Saver mode in a window of ours over the whole display, holding the
+    // keyboard and mouse.
+    static std::unique_ptr<SdlHost> OpenFullScreen(int width, int height, std::string* error);
+    // Saver mode drawing into another program's X window, whose owner keeps
+    // the input.
+    static std::unique_ptr<SdlHost> OpenInWindow(unsigned long xwindow, std::string* error);
+    // Configuration mode: the program's windows on the desktop.
+    static std::unique_ptr<SdlHost> OpenDesktopWindows(int width, int height, std::string* error);
     ~SdlHost() override;
 
     int screenWidth() const override { return width_; }
@@ -37,7 +46,7 @@ public:
     int64_t calendarTime() override;
     std::optional<HostEvent> wait(std::optional<uint64_t> deadline) override;
     void present(const Surface& pixels, const std::vector<Rect>& changed) override;
-    bool screenLost() override { return std::exchange(lost_, false); }
+    bool screenLost() override;
     uint32_t* screenMemory() override;
     void initialCursor(int* x, int* y) const override;
     void setCursorVisible(bool visible) override;
@@ -51,7 +60,7 @@ public:
     void stopMusic() override { audio_->stop(); }
     void closeMusic(int music) override { audio_->close(music); }
 
-    bool desktopWindows() const override { return desktopWindows_; }
+    bool desktopWindows() const override { return desks_ != nullptr; }
     void createWindow(const DesktopWindow& window) override;
     void destroyWindow(HWND hwnd) override;
     void showWindow(HWND hwnd, bool visible) override;
@@ -62,53 +71,27 @@ public:
 
 private:
     SdlHost() = default;
-    std::optional<HostEvent> translate(const SDL_Event& e);
-    std::optional<HostEvent> rawKey(const SDL_SysWMmsg& msg);
-    void typed(const std::string& text);
-    HWND windowOf(uint32_t sdlWindowId) const;
-    SDL_Window* desk(HWND hwnd) const;
-    bool focusStaysWithUs();
-    void pointerOnScreen(int* x, int* y);
-    void notePointer(const SDL_SysWMmsg& msg);
-    // The saver on its own on X: takes the keyboard unless it is ours already.
-    void holdKeyboard();
-    void noteKeyboardGrab(const SDL_SysWMmsg& msg);
+    // SDL started for the mode, and the host's clock with it.
+    static std::unique_ptr<SdlHost> Start(bool saver, std::string* error);
+    // Saver mode's window, made or given; false, with the error, for none.
+    bool takeSaverWindow(SDL_Window* window, bool foreign, std::string* error);
+    // Our own window shown over the whole display, with the keyboard and mouse.
+    void coverDisplay();
+    // The saver's window at its size now: the way its pixels go, where the
+    // pointer is, the input.
+    bool readySaverWindow(std::string* error);
 
-    SDL_Window* window_ = nullptr;  // saver mode: the one window
-    std::map<HWND, SDL_Window*> desks_;  // configuration mode: the program's top-level windows
-    std::set<HWND> popups_;              // those of them the desktop leaves alone
-    bool desktopWindows_ = false;
-    _XDisplay* display_ = nullptr;  // the X connection, when SDL runs on X11
-    unsigned long xwindow_ = 0;     // and the window on it
-    unsigned long rawKeysym_ = 0;   // the X key symbol of the raw key event just seen
-    std::bitset<256> rawKeys_;      // X key codes down that only their raw events told of
-    std::string rawText_;           // what X's lookup says the raw key types
-    std::deque<HostEvent> typed_;   // characters of keys, typed while the input method is off
+    std::unique_ptr<SaverWindow> saver_;     // saver mode
+    std::unique_ptr<DesktopWindows> desks_;  // configuration mode
+    std::unique_ptr<SdlEvents> events_;
+    std::unique_ptr<SdlAudio> audio_ = std::make_unique<SdlAudio>();
+    // The cursors made so far: the system's by kind, the program's by id.
+    std::map<std::pair<CursorLook::Kind, int>, SDL_Cursor*> cursors_;
     int width_ = 0;
     int height_ = 0;
     uint64_t start_ = 0;
     int pointerX_ = 0;
     int pointerY_ = 0;
-    bool textInput_ = true;
-    bool module_ = false;  // drawing into an XScreenSaver daemon's window
-    bool rootFresh_ = false;  // desktop windows: where the X pointer event just seen was on the screen
-    int rootX_ = 0;
-    int rootY_ = 0;
-    // Saver mode on X: the saver's window draws into memory the server
-    // shows as it is; other pixels go to the window through a shared strip,
-    // or through the connection where the server shares no memory.
-    class SharedStrip;
-    std::unique_ptr<SharedStrip> shared_;
-    std::unique_ptr<SharedStrip> strip_;
-    _XGC* gc_ = nullptr;
-    bool lost_ = false;   // the window lost what it showed
-    bool wantsKeyboard_ = false;        // the saver on its own on X holds the keyboard
-    bool keyboardHeld_ = false;         // and has it
-    bool keyboardRefusalTold_ = false;  // another program's holding it was told once
-    static constexpr int kKeyboardRetryMs = 100;
-    std::unique_ptr<SdlAudio> audio_ = std::make_unique<SdlAudio>();
-    // The cursors made so far: the system's by kind, the program's by id.
-    std::map<std::pair<CursorLook::Kind, int>, SDL_Cursor*> cursors_;
 };
 
 }  // namespace layer

@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <mutex>
 #include <unordered_map>
@@ -51,6 +52,15 @@ std::string Convert(const char* to, const char* from, std::string_view in, std::
 std::string ToUtf8(std::string_view sjis) { return Convert("UTF-8", "CP932", sjis, "\xEF\xBF\xBD", 1); }
 
 std::string FromUtf8(std::string_view utf8) { return Convert("CP932", "UTF-8", utf8, "?", 4); }
+
+std::optional<std::string> FromUtf8Exactly(std::string_view utf8) {
+    // ASCII reads the same in both.
+    if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return std::string(utf8);
+    std::string sjis = FromUtf8(utf8);
+    if (ToUtf8(sjis) != utf8) return std::nullopt;
+    return sjis;
+}
 
 char32_t DecodeChar(std::string_view text, size_t pos, size_t* length) {
     unsigned char c = static_cast<unsigned char>(text[pos]);

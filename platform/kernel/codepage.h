@@ -2,6 +2,7 @@
 // lookup and keyboard text are converted here and nowhere else.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,11 @@ std::string ToUtf8(std::string_view sjis);
 
 // UTF-8 to Shift-JIS; a character without a Shift-JIS form becomes "?".
 std::string FromUtf8(std::string_view utf8);
+
+// The Shift-JIS form of a UTF-8 text when it has one that reads back as the
+// same text; nothing when a character has none (or no single one) or the
+// text is not UTF-8.
+std::optional<std::string> FromUtf8Exactly(std::string_view utf8);
 
 // The Unicode code point of the character that starts at text[pos], and the
 // number of bytes it takes (1 or 2). Invalid bytes give U+FFFD.

@@ -30,6 +30,28 @@ bool SetDrive(char letter, std::string hostDir, std::string label = {});
 // "D=/home/me/pictures", or with a label "D=/home/me/pictures:HOLIDAY".
 // False, mapping nothing, when it is not of that form.
 bool MapDrive(std::string_view item);
+// Items separated by semicolons, as PETAL_DRIVES gives them; returns those
+// that could not be mapped.
+std::vector<std::string> MapDriveList(std::string_view list);
+
+// The drive map kept in the settings, which every run reads: section
+// [petal] of CONTROL.INI in the Windows directory, one key for each letter
+// with an item's value ("D=/home/me/pictures:HOLIDAY"), in the file's
+// encoding. A relative directory lies in the Windows directory. Returns the
+// items (in UTF-8) that could not be mapped.
+constexpr char kDriveMapFile[] = "CONTROL.INI";
+constexpr char kDriveMapSection[] = "petal";
+std::vector<std::string> MapDrivesFromSettings();
+
+// Makes the drive whose directory is the deepest above the host directory
+// the current drive, and the host directory, each name on the way as its
+// listing shows it, that drive's current directory. False, with nothing
+// changed, when no drive holds it.
+bool EnterHostDirectory(const std::string& hostDir);
+// The same for the working directory, by the name the shell gave it ($PWD,
+// when that is the working directory) or by its real one, whichever lies on
+// the deeper drive.
+bool EnterWorkingDirectory();
 
 // The host directory (empty when unmapped) and the label a letter was given.
 std::string DriveRoot(char letter);
@@ -50,10 +72,24 @@ std::string CurrentDirectory();
 // Whether a DOS path names an existing directory.
 bool IsDirectory(LPCSTR dosPath);
 
-// A host name (UTF-8) as a DOS program sees it: a valid short name in upper
-// case ("A.BMP"), any other name as it is, in Shift-JIS. Empty for a name
-// that could not be opened by what it shows (no Shift-JIS form).
-std::string ShownName(std::string_view hostName);
+// A host name (UTF-8) as the program spells it: a valid short name in upper
+// case ("A.BMP"), any other name as it is, in Shift-JIS. Nothing for a name
+// the program's paths cannot hold as it is: one without an exact Shift-JIS
+// form, with a byte the paths read as a separator or a wildcard (\ : * ?),
+// a comma (which ends a path in the settings), a control character, or more
+// than the 124 bytes a path can give a name.
+std::optional<std::string> SpeltName(std::string_view hostName);
+
+// The names a directory of these host names shows, one for each: its spelt
+// name, or else an alias made as the platform's file systems made a long
+// name's short one: what Shift-JIS cannot spell left out (a Latin letter
+// with marks kept as its letter), blanks and dots dropped, upper case, the
+// first six bytes, "~N" and the first three of the extension
+// ("Café de Flore.bmp" is "CAFEDE~1.BMP"). N counts up in the byte order of
+// the names that would share an alias and skips every name the directory
+// shows, so the same names always give the same aliases, listed in any
+// order.
+std::vector<std::string> ShownNames(const std::vector<std::string>& hostNames);
 
 // DOS's wildcards, "*" and "?", letters in either case; "*.*" also finds a
 // name without a dot.
@@ -83,7 +119,8 @@ std::optional<std::string> ShownPath(LPCSTR dosPath);
 
 // The host path of a DOS path: nothing when its drive is not mapped or a name
 // is not Shift-JIS. Names that exist on the host are found without regard to
-// ASCII case; the rest keep the spelling given.
+// ASCII case, an alias as the name it stands for; the rest keep the spelling
+// given.
 std::optional<std::string> HostPath(LPCSTR dosPath);
 
 // What the host tells about the drive behind a letter, from the mount that

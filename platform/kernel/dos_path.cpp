@@ -1,5 +1,4 @@
 // DOS paths: drives, current directories and the mapping onto host paths.
-#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -7,11 +6,11 @@
 
 #include <array>
 #include <cstdlib>
-#include <memory>
 #include <new>
 
 #include "platform/kernel/codepage.h"
 #include "platform/kernel/dos.h"
+#include "platform/kernel/dos_names.h"
 #include "platform/kernel/host_file.h"
 #include "platform/kernel/text.h"
 
@@ -133,20 +132,20 @@ std::string Join(const std::string& dir, const std::string& name) {
     return !dir.empty() && dir.back() == '/' ? dir + name : dir + '/' + name;
 }
 
-// The entry of dir that is name: the exact spelling first, else the first
-// (in byte order) that differs only in ASCII case, else name as given.
-std::string FindEntry(const std::string& dir, const std::string& name) {
-    std::string exact = Join(dir, name);
+// The entry of dir that the DOS name names (utf8 is its host form): the
+// host name spelt so, else the first (in byte order) that differs only in
+// ASCII case, else the one shown under that alias; else name as given (a
+// file yet to be made).
+std::string FindEntry(const std::string& dir, std::string_view name, const std::string& utf8) {
+    std::string exact = Join(dir, utf8);
     struct stat st;
     if (lstat(exact.c_str(), &st) == 0) return exact;
-    std::unique_ptr<DIR, int (*)(DIR*)> listing(opendir(dir.c_str()), closedir);
-    if (!listing) return exact;
+    std::optional<std::vector<HostEntry>> entries = ReadHostDirectory(dir);
+    if (!entries) return exact;
     std::string best;
-    while (const dirent* entry = readdir(listing.get())) {
-        std::string_view candidate = entry->d_name;
-        if (candidate == "." || candidate == "..") continue;
-        if (text::SameHostNameNoCase(candidate, name) && (best.empty() || candidate < best)) best = candidate;
-    }
+    for (const HostEntry& entry : *entries)
+        if (text::SameHostNameNoCase(entry.name, utf8) && (best.empty() || entry.name < best)) best = entry.name;
+    if (best.empty() && HasAliasForm(name)) best = AliasedHostName(*entries, name).value_or("");
     return best.empty() ? exact : Join(dir, best);
 }
 
@@ -157,11 +156,11 @@ void SpellAsShown(DosPath& path) {
     std::string host = Drives::instance().root(path.drive);
     if (host.empty()) return;
     for (std::string& name : path.names) {
-        host = FindEntry(host, cp932::ToUtf8(name));
+        std::string dir = host;
+        host = FindEntry(dir, name, cp932::ToUtf8(name));
         struct stat st;
         if (lstat(host.c_str(), &st) != 0) return;
-        std::string shown = ShownName(host.substr(host.rfind('/') + 1));
-        if (!shown.empty()) name = shown;
+        if (std::optional<std::string> shown = ShownNameIn(dir, host.substr(host.rfind('/') + 1))) name = *shown;
     }
 }
 
@@ -169,20 +168,6 @@ void SpellAsShown(DosPath& path) {
 
 bool SetDrive(char letter, std::string hostDir, std::string label) {
     return Drives::instance().map(letter, std::move(hostDir), std::move(label));
-}
-
-bool MapDrive(std::string_view item) {
-    if (item.size() < 3 || item[1] != '=') return false;
-    std::string_view dir = item.substr(2);
-    std::string_view label;
-    // A label follows the last colon, and never holds a slash: a colon
-    // inside the directory's names stays a name.
-    if (size_t colon = dir.rfind(':'); colon != std::string_view::npos && dir.find('/', colon) == std::string_view::npos) {
-        label = dir.substr(colon + 1);
-        dir = dir.substr(0, colon);
-    }
-    if (dir.empty()) return false;
-    return SetDrive(item[0], std::string(dir), std::string(label));
 }
 
 std::string DriveRoot(char letter) {
@@ -249,7 +234,7 @@ std::optional<std::string> HostPath(LPCSTR dosPath) {
         // U+FFFD marks bytes that are not Shift-JIS: such a name would
         // alias every other broken name.
         if (utf8.find("\xEF\xBF\xBD") != std::string::npos) return std::nullopt;
-        host = FindEntry(host, utf8);
+        host = FindEntry(host, name, utf8);
     }
     return host;
 }

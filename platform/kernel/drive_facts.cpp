@@ -14,6 +14,7 @@
 
 #include "platform/kernel/codepage.h"
 #include "platform/kernel/dos.h"
+#include "platform/kernel/host_path.h"
 
 namespace layer::dos {
 
@@ -84,17 +85,12 @@ std::vector<Mount> ReadMounts() {
     return mounts;
 }
 
-bool IsBelow(const std::string& path, const std::string& dir) {
-    if (dir == "/") return path.starts_with('/');
-    return path == dir || (path.starts_with(dir) && path[dir.size()] == '/');
-}
-
 // The mount that holds path: the longest mount point above it, the later
 // of two on the same point (it hides the earlier).
 std::optional<Mount> MountOf(const std::string& path, const std::vector<Mount>& mounts) {
     const Mount* best = nullptr;
     for (const Mount& mount : mounts)
-        if (IsBelow(path, mount.point) && (!best || mount.point.size() >= best->point.size())) best = &mount;
+        if (host::IsBelow(path, mount.point) && (!best || mount.point.size() >= best->point.size())) best = &mount;
     if (!best) return std::nullopt;
     return *best;
 }
@@ -149,20 +145,12 @@ std::string LabelOf(const Mount& mount) {
     return {};
 }
 
-std::string Absolute(const std::string& hostDir) {
-    std::error_code ec;
-    std::filesystem::path path = std::filesystem::absolute(hostDir, ec).lexically_normal();
-    std::string s = path.string();
-    while (s.size() > 1 && s.back() == '/') s.pop_back();
-    return s;
-}
-
 MediaKind KindOf(const std::string& path, const std::optional<Mount>& mount) {
     if (mount && OneOf(mount->type, kCdRomTypes)) return MediaKind::CdRom;
     if (mount && OneOf(mount->type, kNetworkTypes)) return MediaKind::Network;
     // A drive below /media stays removable with no medium in it, as a
     // floppy drive without its disk did.
-    if (IsBelow(path, "/media") || IsBelow(path, "/run/media")) return MediaKind::Removable;
+    if (host::IsBelow(path, "/media") || host::IsBelow(path, "/run/media")) return MediaKind::Removable;
     if (mount && DeviceIsRemovable(mount->device)) return MediaKind::Removable;
     return mount && OneOf(mount->type, kRamTypes) ? MediaKind::RamDisk : MediaKind::Fixed;
 }
@@ -181,7 +169,7 @@ DriveFacts FactsOfDrive(char letter) {
     std::vector<Mount> mounts = ReadMounts();
     // Classified by the names as given first, so that a drive on a network
     // or a removable medium is told without a look at it.
-    std::string path = Absolute(root);
+    std::string path = host::AbsolutePath(root);
     std::optional<Mount> mount = MountOf(path, mounts);
     MediaKind kind = KindOf(path, mount);
     if (kind == MediaKind::Fixed || kind == MediaKind::RamDisk) {

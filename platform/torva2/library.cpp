@@ -16,8 +16,8 @@ Library*& AttachedLibrary() {
 
 }  // namespace
 
-Library::Library(Host& host)
-    : sound_(std::make_unique<Sound>(host)), notice_(std::make_unique<Notice>()), titles_(std::make_unique<ItemTitles>()) {
+Library::Library(SoundDevice& sound)
+    : sound_(std::make_unique<Sound>(sound)), notice_(std::make_unique<Notice>()), titles_(std::make_unique<ItemTitles>()) {
     RegisterSliderClass();
     AttachedLibrary() = this;
 }

@@ -1,14 +1,14 @@
 // The engine library's life in the process: attached when the program
 // starts, as a DLL would be, detached when it ends. Attaching registers the
 // library's window classes; the library's own data (the playbacks on the host's
-// audio, the notice on show, the group box titles) lives in the attached
+// sound device, the notice on show, the group box titles) lives in the attached
 // Library and goes with it.
 #pragma once
 
 #include <memory>
 
 namespace layer {
-class Host;
+class SoundDevice;
 }
 
 namespace layer::torva2 {
@@ -19,7 +19,7 @@ class ItemTitles;
 
 class Library {
 public:
-    explicit Library(Host& host);
+    explicit Library(SoundDevice& sound);
     ~Library();
     Library(const Library&) = delete;
     Library& operator=(const Library&) = delete;

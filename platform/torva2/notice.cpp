@@ -16,6 +16,7 @@ namespace {
 
 constexpr int kPadding = 16;  // between the frame and the text
 constexpr int kFrameGap = 3;  // between the two lines of the frame
+constexpr COLORREF kNoticeText = RGB(255, 255, 255);  // as the frame, on the black box
 
 RECT Inset(RECT r, int by) {
     return RECT{static_cast<int16_t>(r.left + by), static_cast<int16_t>(r.top + by),
@@ -87,7 +88,7 @@ void Notice::draw() const {
     FrameRect(hdc, &box_, white);
     RECT inner = Inset(box_, kFrameGap);
     FrameRect(hdc, &inner, white);
-    SetTextColor(hdc, RGB(255, 255, 255));
+    SetTextColor(hdc, kNoticeText);
     SetBkMode(hdc, TRANSPARENT);
     RECT text = Inset(box_, kPadding);
     DrawText(hdc, message_.c_str(), -1, &text, DT_CENTER | DT_NOPREFIX | DT_NOCLIP);

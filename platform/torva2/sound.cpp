@@ -1,4 +1,4 @@
-// The engine's sound operations, on the host's audio. Every call traces,
+// The engine's sound operations, on the host's sound device. Every call traces,
 // with or without a device.
 #include "platform/torva2/sound.h"
 
@@ -13,15 +13,15 @@ namespace layer::torva2 {
 
 Sound::~Sound() {
     for (const auto& [handle, playback] : playbacks_)
-        if (playback.music) host_.closeMusic(playback.music);
+        if (playback.music) device_.closeMusic(playback.music);
 }
 
 bool Sound::available() {
-    missing_ = !host_.soundAvailable();
+    missing_ = !device_.soundAvailable();
     return !missing_;
 }
 
-// The host's device is first tried when something plays: starting the audio
+// The device is first tried when something plays: starting the audio
 // system costs more than the rest of the saver's start-up, and a list
 // without music never needs it.
 WORD Sound::open(WORD volume) {
@@ -35,24 +35,24 @@ WORD Sound::open(WORD volume) {
 bool Sound::play(WORD handle, const std::string& hostPath) {
     auto it = playbacks_.find(handle);
     if (it == playbacks_.end()) return false;
-    int music = host_.openMusic(hostPath);
+    int music = device_.openMusic(hostPath);
     if (!music) return false;
-    host_.setMusicVolume(Host::kFullVolume * it->second.volume / kVolumeLevels);
-    if (!host_.playMusic(music)) {
-        host_.closeMusic(music);
+    device_.setMusicVolume(SoundDevice::kFullVolume * it->second.volume / kVolumeLevels);
+    if (!device_.playMusic(music)) {
+        device_.closeMusic(music);
         return false;
     }
-    if (it->second.music) host_.closeMusic(it->second.music);
+    if (it->second.music) device_.closeMusic(it->second.music);
     it->second.music = music;
     return true;
 }
 
-void Sound::stopAll() { host_.stopMusic(); }
+void Sound::stopAll() { device_.stopMusic(); }
 
 void Sound::close(WORD handle) {
     auto it = playbacks_.find(handle);
     if (it == playbacks_.end()) return;
-    if (it->second.music) host_.closeMusic(it->second.music);
+    if (it->second.music) device_.closeMusic(it->second.music);
     playbacks_.erase(it);
 }
 

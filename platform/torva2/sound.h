@@ -1,12 +1,12 @@
-// Background music on the host's audio: playbacks by handle, each with its
-// volume and the music it loaded. Only one music plays at a time, as the
-// host has one music channel.
+// Background music on the host's sound device: playbacks by handle, each
+// with its volume and the music it loaded. Only one music plays at a time,
+// as the device has one music channel.
 #pragma once
 
 #include <map>
 #include <string>
 
-#include "platform/host/host.h"
+#include "platform/host/sound_device.h"
 #include "platform/types.h"
 
 namespace layer::torva2 {
@@ -16,15 +16,15 @@ constexpr WORD kVolumeLevels = 5;
 
 class Sound {
 public:
-    explicit Sound(Host& host) : host_(host) {}
+    explicit Sound(SoundDevice& device) : device_(device) {}
     ~Sound();
     Sound(const Sound&) = delete;
     Sound& operator=(const Sound&) = delete;
 
-    // Whether the host can open an audio device now.
+    // Whether the device can be opened now.
     bool available();
-    // A new playback at the volume level (above 5: 5); 0 once the host has
-    // said it has no device.
+    // A new playback at the volume level (above 5: 5); 0 once the device
+    // was found missing.
     WORD open(WORD volume);
     // Plays the host file looped forever; false (and nothing changed) when
     // the handle is unknown or the file cannot be played.
@@ -36,10 +36,10 @@ public:
 private:
     struct Playback {
         WORD volume = 0;
-        int music = 0;  // the host's, once it plays
+        int music = 0;  // the device's, once it plays
     };
 
-    Host& host_;
+    SoundDevice& device_;
     bool missing_ = false;
     std::map<WORD, Playback> playbacks_;
     WORD next_ = 1;

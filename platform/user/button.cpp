@@ -36,82 +36,14 @@ void Paint(Window& w) {
     if (!paint) return;
     HDC hdc = paint.dc();
     ButtonData& d = DataOf(w);
-    RECT r = paint.client();
-    bool enabled = !(w.style & WS_DISABLED);
+    ButtonLook look{!(w.style & WS_DISABLED), d.focused, d.pressed};
     DWORD kind = Kind(w);
-    if (IsPush(kind)) {
-        RECT face = r;
-        FrameSolid(hdc, face, RGB(0, 0, 0));
-        face.left++, face.top++, face.right--, face.bottom--;
-        if (kind == BS_DEFPUSHBUTTON) {
-            // The default button has a bold frame.
-            FrameSolid(hdc, face, RGB(0, 0, 0));
-            face.left++, face.top++, face.right--, face.bottom--;
-        }
-        DrawBevel(hdc, face, d.pressed);
-        RECT text = face;
-        if (d.pressed) text.left += 2, text.top += 2;
-        DrawControlText(hdc, w.text.c_str(), &text, DT_CENTER | DT_VCENTER | DT_SINGLELINE, enabled);
-        if (d.focused) DrawFocusInside(hdc, face, 3);
-    } else if (kind == BS_GROUPBOX) {
-        // A frame with its title in the top line; the inside is left as it is,
-        // so the controls within stay untouched.
-        RECT title{static_cast<int16_t>(r.left + 6), r.top, r.right, r.bottom};
-        RECT measure = title;
-        DrawText(hdc, w.text.c_str(), -1, &measure, DT_LEFT | DT_SINGLELINE | DT_CALCRECT);
-        int16_t line = static_cast<int16_t>(r.top + (measure.bottom - measure.top) / 2);
-        FillSolid(hdc, RECT{r.left, r.top, r.right, measure.bottom}, RGB(255, 255, 255));
-        FrameSolid(hdc, RECT{r.left, line, r.right, r.bottom}, RGB(0, 0, 0));
-        if (!w.text.empty()) {
-            FillSolid(hdc, RECT{static_cast<int16_t>(measure.left - 2), measure.top,
-                                static_cast<int16_t>(measure.right + 2), measure.bottom},
-                      RGB(255, 255, 255));
-            DrawControlText(hdc, w.text.c_str(), &title, DT_LEFT | DT_SINGLELINE, enabled);
-        }
-    } else {
-        FillSolid(hdc, r, RGB(255, 255, 255));
-        int16_t box = 12;
-        int16_t top = static_cast<int16_t>(r.top + (r.bottom - r.top - box) / 2);
-        RECT b{r.left, top, static_cast<int16_t>(r.left + box), static_cast<int16_t>(top + box)};
-        if (IsRadio(kind)) {
-            // A ring, with a dot inside when checked.
-            for (int y = 0; y < box; ++y)
-                for (int x = 0; x < box; ++x) {
-                    double dx = x + 0.5 - box / 2.0;
-                    double dy = y + 0.5 - box / 2.0;
-                    double dist = dx * dx + dy * dy;
-                    bool ring = dist <= 36.0 && dist >= 20.0;
-                    bool dot = d.check && dist <= 6.5;
-                    if (ring || dot) SetPixel(hdc, b.left + x, b.top + y, RGB(0, 0, 0));
-                }
-        } else {
-            FrameSolid(hdc, b, RGB(0, 0, 0));
-            if (d.check) {
-                HPEN pen = CreatePen(0, 1, RGB(0, 0, 0));
-                HGDIOBJ old = SelectObject(hdc, pen);
-                MoveTo(hdc, b.left, b.top);
-                LineTo(hdc, b.right, b.bottom);
-                MoveTo(hdc, static_cast<int16_t>(b.right - 1), b.top);
-                LineTo(hdc, static_cast<int16_t>(b.left - 1), b.bottom);
-                SelectObject(hdc, old);
-                DeleteObject(pen);
-            }
-        }
-        if (d.pressed) FrameSolid(hdc, RECT{static_cast<int16_t>(b.left + 1), static_cast<int16_t>(b.top + 1),
-                                            static_cast<int16_t>(b.right - 1), static_cast<int16_t>(b.bottom - 1)},
-                                  RGB(0, 0, 0));
-        RECT text{static_cast<int16_t>(b.right + 4), r.top, r.right, r.bottom};
-        RECT measure = text;
-        DrawText(hdc, w.text.c_str(), -1, &measure, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_CALCRECT);
-        DrawControlText(hdc, w.text.c_str(), &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE, enabled);
-        if (d.focused) {
-            int16_t h = static_cast<int16_t>(measure.bottom - measure.top);
-            int16_t t = static_cast<int16_t>(r.top + (r.bottom - r.top - h) / 2);
-            RECT focus{static_cast<int16_t>(text.left - 1), t, static_cast<int16_t>(measure.right + 1),
-                       static_cast<int16_t>(t + h)};
-            DrawFocusInside(hdc, focus, 0);
-        }
-    }
+    if (IsPush(kind))
+        DrawPushButton(hdc, paint.client(), w.text.c_str(), kind == BS_DEFPUSHBUTTON, look);
+    else if (kind == BS_GROUPBOX)
+        DrawGroupBox(hdc, paint.client(), w.text.c_str(), look.enabled);
+    else
+        DrawCheckButton(hdc, paint.client(), w.text.c_str(), IsRadio(kind), d.check != 0, look);
 }
 
 void Redraw(Window& w) { InvalidateRect(w.handle, nullptr, FALSE); }
@@ -149,6 +81,67 @@ void SetPressed(Window& w, bool pressed) {
     if (d.pressed == pressed) return;
     d.pressed = pressed;
     Redraw(w);
+}
+
+// The mouse pressed on a button holds it: the button shows pushed in while
+// the mouse is over it, and is clicked when let go there.
+void MouseMessage(Window& w, UINT message, LPARAM lParam) {
+    HWND hwnd = w.handle;
+    ButtonData& d = DataOf(w);
+    switch (message) {
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK:
+            if (Kind(w) == BS_GROUPBOX) return;
+            SetFocus(hwnd);
+            if (!FindWindow(hwnd)) return;
+            DataOf(w).tracking = true;
+            SetCapture(hwnd);
+            SetPressed(w, true);
+            return;
+        case WM_MOUSEMOVE: {
+            if (!d.tracking) return;
+            RECT r;
+            GetClientRect(hwnd, &r);
+            int16_t x = static_cast<int16_t>(LOWORD(lParam));
+            int16_t y = static_cast<int16_t>(HIWORD(lParam));
+            SetPressed(w, x >= r.left && x < r.right && y >= r.top && y < r.bottom);
+            return;
+        }
+        case WM_LBUTTONUP: {
+            if (!d.tracking) return;
+            d.tracking = false;
+            ReleaseCapture();
+            bool inside = d.pressed;
+            SetPressed(w, false);
+            if (inside) Click(w);
+            return;
+        }
+        default:
+            return;
+    }
+}
+
+// What the program reads and sets of a button: its check, its state, its kind.
+LRESULT StateMessage(Window& w, UINT message, WPARAM wParam, LPARAM lParam) {
+    ButtonData& d = DataOf(w);
+    switch (message) {
+        case BM_GETCHECK:
+            return d.check;
+        case BM_SETCHECK:
+            if (IsCheck(Kind(w)) || IsRadio(Kind(w))) SetCheck(w, wParam);
+            return 0;
+        case BM_GETSTATE:
+            return d.check | (d.pressed ? 4 : 0) | (d.focused ? 8 : 0);
+        case BM_SETSTATE:
+            SetPressed(w, wParam != 0);
+            return 0;
+        case BM_SETSTYLE:
+            w.style = (w.style & ~0xFFu) | (wParam & 0xFF);
+            if (LOWORD(lParam)) Redraw(w);
+            return 0;
+        default:
+            return 0;
+    }
 }
 
 }  // namespace
@@ -202,33 +195,10 @@ LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             return TRUE;
         case WM_LBUTTONDOWN:
         case WM_LBUTTONDBLCLK:
-            if (kind == BS_GROUPBOX) return 0;
-            SetFocus(hwnd);
-            if (!FindWindow(hwnd)) return 0;
-            DataOf(*w).tracking = true;
-            SetCapture(hwnd);
-            SetPressed(*w, true);
+        case WM_MOUSEMOVE:
+        case WM_LBUTTONUP:
+            MouseMessage(*w, message, lParam);
             return 0;
-        case WM_MOUSEMOVE: {
-            ButtonData& d = DataOf(*w);
-            if (!d.tracking) return 0;
-            RECT r;
-            GetClientRect(hwnd, &r);
-            int16_t x = static_cast<int16_t>(LOWORD(lParam));
-            int16_t y = static_cast<int16_t>(HIWORD(lParam));
-            SetPressed(*w, x >= r.left && x < r.right && y >= r.top && y < r.bottom);
-            return 0;
-        }
-        case WM_LBUTTONUP: {
-            ButtonData& d = DataOf(*w);
-            if (!d.tracking) return 0;
-            d.tracking = false;
-            ReleaseCapture();
-            bool inside = d.pressed;
-            SetPressed(*w, false);
-            if (inside) Click(*w);
-            return 0;
-        }
         case WM_KEYDOWN:
             if (wParam == VK_SPACE && kind != BS_GROUPBOX) SetPressed(*w, true);
             return 0;
@@ -241,21 +211,11 @@ LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_CHAR:
             return 0;
         case BM_GETCHECK:
-            return DataOf(*w).check;
         case BM_SETCHECK:
-            if (IsCheck(kind) || IsRadio(kind)) SetCheck(*w, wParam);
-            return 0;
-        case BM_GETSTATE: {
-            ButtonData& d = DataOf(*w);
-            return d.check | (d.pressed ? 4 : 0) | (d.focused ? 8 : 0);
-        }
+        case BM_GETSTATE:
         case BM_SETSTATE:
-            SetPressed(*w, wParam != 0);
-            return 0;
         case BM_SETSTYLE:
-            w->style = (w->style & ~0xFFu) | (wParam & 0xFF);
-            if (LOWORD(lParam)) Redraw(*w);
-            return 0;
+            return StateMessage(*w, message, wParam, lParam);
         default:
             return DefWindowProc(hwnd, message, wParam, lParam);
     }

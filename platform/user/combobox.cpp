@@ -193,6 +193,88 @@ void ComboListPicked(HWND combo, bool accept) {
     if (Window* w = FindWindow(combo)) CloseUp(*w, accept);
 }
 
+namespace {
+
+void ToggleDrop(Window& w) {
+    if (DataOf(w).dropped)
+        CloseUp(w, true);
+    else
+        Drop(w);
+}
+
+// F4, or Alt with Down or Up, drops the list or closes it taking the row
+// picked; while it is down, Enter takes the row and Escape leaves it. The
+// arrow and page keys go through the rows.
+LRESULT KeyMessage(Window& w, UINT message, WPARAM wParam, LPARAM lParam) {
+    ComboData& d = DataOf(w);
+    if (message == WM_SYSKEYDOWN) {
+        if ((wParam != VK_DOWN && wParam != VK_UP) || !(lParam & KF_ALTDOWN_LPARAM))
+            return DefWindowProc(w.handle, message, wParam, lParam);
+        ToggleDrop(w);
+        return 0;
+    }
+    if (wParam == VK_F4)
+        ToggleDrop(w);
+    else if (d.dropped && wParam == VK_RETURN)
+        CloseUp(w, true);
+    else if (d.dropped && wParam == VK_ESCAPE)
+        CloseUp(w, false);
+    else if (IsRowKey(wParam))
+        ToRows(w, WM_KEYDOWN, wParam);
+    else
+        return DefWindowProc(w.handle, message, wParam, lParam);
+    return 0;
+}
+
+// The field's text is the selected row's.
+LRESULT GetText(ComboData& d, WPARAM size, char* buffer) {
+    if (size == 0 || !buffer) return 0;
+    std::string text = SelectedText(d);
+    size_t n = std::min<size_t>(text.size(), static_cast<size_t>(size) - 1);
+    text.copy(buffer, n);
+    buffer[n] = '\0';
+    return static_cast<LRESULT>(n);
+}
+
+// The messages of the rows and the selection, passed on to the list; the
+// field shows what changed.
+LRESULT RowMessage(Window& w, UINT message, WPARAM wParam, LPARAM lParam) {
+    ComboData& d = DataOf(w);
+    switch (message) {
+        case CB_GETCOUNT: return ToList(d, LB_GETCOUNT, wParam, lParam);
+        case CB_GETCURSEL: return ToList(d, LB_GETCURSEL, wParam, lParam);
+        case CB_GETLBTEXT: return ToList(d, LB_GETTEXT, wParam, lParam);
+        case CB_GETLBTEXTLEN: return ToList(d, LB_GETTEXTLEN, wParam, lParam);
+        case CB_FINDSTRING: return ToList(d, LB_FINDSTRING, wParam, lParam);
+        case CB_GETITEMDATA: return ToList(d, LB_GETITEMDATA, wParam, lParam);
+        case CB_SETITEMDATA: return ToList(d, LB_SETITEMDATA, wParam, lParam);
+        case CB_ADDSTRING:
+        case CB_INSERTSTRING:
+        case CB_DELETESTRING:
+        case CB_RESETCONTENT:
+        case CB_SETCURSEL:
+        case CB_SELECTSTRING: {
+            UINT forward = message == CB_ADDSTRING      ? LB_ADDSTRING
+                           : message == CB_INSERTSTRING ? LB_INSERTSTRING
+                           : message == CB_DELETESTRING ? LB_DELETESTRING
+                           : message == CB_RESETCONTENT ? LB_RESETCONTENT
+                           : message == CB_SETCURSEL    ? LB_SETCURSEL
+                                                        : LB_SELECTSTRING;
+            HWND hwnd = w.handle;
+            LRESULT result = ToList(d, forward, wParam, lParam);
+            Window* self = FindWindow(hwnd);
+            if (!self) return result;
+            Redraw(*self);
+            if (result == CB_ERRSPACE) Notify(*self, CBN_ERRSPACE);
+            return result;
+        }
+        default:
+            return DefWindowProc(w.handle, message, wParam, lParam);
+    }
+}
+
+}  // namespace
+
 LRESULT ComboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     Window* w = FindWindow(hwnd);
     if (!w) return 0;
@@ -238,41 +320,13 @@ LRESULT ComboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             if ((w = FindWindow(hwnd)) && GetFocus() == hwnd) Drop(*w);
             return 0;
         case WM_KEYDOWN:
-            if (wParam == VK_F4) {
-                if (d.dropped)
-                    CloseUp(*w, true);
-                else
-                    Drop(*w);
-            } else if (d.dropped && wParam == VK_RETURN) {
-                CloseUp(*w, true);
-            } else if (d.dropped && wParam == VK_ESCAPE) {
-                CloseUp(*w, false);
-            } else if (IsRowKey(wParam)) {
-                ToRows(*w, WM_KEYDOWN, wParam);
-            } else {
-                return DefWindowProc(hwnd, message, wParam, lParam);
-            }
-            return 0;
         case WM_SYSKEYDOWN:
-            if ((wParam == VK_DOWN || wParam == VK_UP) && (lParam & KF_ALTDOWN_LPARAM)) {
-                if (d.dropped)
-                    CloseUp(*w, true);
-                else
-                    Drop(*w);
-                return 0;
-            }
-            return DefWindowProc(hwnd, message, wParam, lParam);
+            return KeyMessage(*w, message, wParam, lParam);
         case WM_CHAR:
             ToRows(*w, WM_CHAR, wParam);
             return 0;
-        case WM_GETTEXT: {
-            if (wParam == 0 || lParam == 0) return 0;
-            std::string text = SelectedText(d);
-            size_t n = std::min<size_t>(text.size(), static_cast<size_t>(wParam) - 1);
-            text.copy(reinterpret_cast<char*>(lParam), n);
-            reinterpret_cast<char*>(lParam)[n] = '\0';
-            return static_cast<LRESULT>(n);
-        }
+        case WM_GETTEXT:
+            return GetText(d, wParam, reinterpret_cast<char*>(lParam));
         case WM_GETTEXTLENGTH:
             return static_cast<LRESULT>(SelectedText(d).size());
         case CB_SHOWDROPDOWN:
@@ -283,33 +337,8 @@ LRESULT ComboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             return TRUE;
         case CB_GETDROPPEDSTATE:
             return d.dropped;
-        case CB_GETCOUNT: return ToList(d, LB_GETCOUNT, wParam, lParam);
-        case CB_GETCURSEL: return ToList(d, LB_GETCURSEL, wParam, lParam);
-        case CB_GETLBTEXT: return ToList(d, LB_GETTEXT, wParam, lParam);
-        case CB_GETLBTEXTLEN: return ToList(d, LB_GETTEXTLEN, wParam, lParam);
-        case CB_FINDSTRING: return ToList(d, LB_FINDSTRING, wParam, lParam);
-        case CB_GETITEMDATA: return ToList(d, LB_GETITEMDATA, wParam, lParam);
-        case CB_SETITEMDATA: return ToList(d, LB_SETITEMDATA, wParam, lParam);
-        case CB_ADDSTRING:
-        case CB_INSERTSTRING:
-        case CB_DELETESTRING:
-        case CB_RESETCONTENT:
-        case CB_SETCURSEL:
-        case CB_SELECTSTRING: {
-            UINT forward = message == CB_ADDSTRING      ? LB_ADDSTRING
-                           : message == CB_INSERTSTRING ? LB_INSERTSTRING
-                           : message == CB_DELETESTRING ? LB_DELETESTRING
-                           : message == CB_RESETCONTENT ? LB_RESETCONTENT
-                           : message == CB_SETCURSEL    ? LB_SETCURSEL
-                                                        : LB_SELECTSTRING;
-            LRESULT result = ToList(d, forward, wParam, lParam);
-            if (!(w = FindWindow(hwnd))) return result;
-            Redraw(*w);
-            if (result == CB_ERRSPACE) Notify(*w, CBN_ERRSPACE);
-            return result;
-        }
         default:
-            return DefWindowProc(hwnd, message, wParam, lParam);
+            return RowMessage(*w, message, wParam, lParam);
     }
 }
 

@@ -35,10 +35,10 @@ HDC Compositor::getDC(Window& w, bool clientOnly) {
     Rect area = clientOnly ? parts_.tree.clientInScreen(w) : parts_.tree.windowInScreen(w);
     // Clip to every ancestor's client area.
     Rect clip = area;
-    Window* p = (w.style & WS_CHILD) ? parts_.tree.find(w.parent) : nullptr;
+    Window* p = w.isChild() ? parts_.tree.find(w.parent) : nullptr;
     while (p) {
         clip = clip.intersect(parts_.tree.clientInScreen(*p));
-        p = (p->style & WS_CHILD) ? parts_.tree.find(p->parent) : nullptr;
+        p = p->isChild() ? parts_.tree.find(p->parent) : nullptr;
     }
     clip = clip.offset(-topScreen.left, -topScreen.top);
     HDC hdc = gdi::CreateSurfaceDC(top->surface.get(), area.left - topScreen.left, area.top - topScreen.top, clip);

@@ -2,6 +2,7 @@
 // the system menu box.
 #include "platform/gdi/gdi.h"
 #include "platform/user/dialog_internal.h"
+#include "platform/user/modal_loop.h"
 #include "platform/user/system_menu.h"
 #include "platform/user/window_manager.h"
 
@@ -10,62 +11,20 @@ using layer::user::WindowManager;
 
 namespace {
 
-constexpr COLORREF kCaptionActive = RGB(0, 0, 128);
-constexpr COLORREF kCaptionInactive = RGB(255, 255, 255);
-constexpr COLORREF kFrame = RGB(192, 192, 192);
-
 void PaintNonClient(Window& w, bool active) {
     WindowManager& wm = WindowManager::current();
     layer::Rect in = wm.insets(w);
-    if (in.left == 0 && in.top == 0 && in.right == 0 && in.bottom == 0) return;
+    if (in == layer::Rect{}) return;
     HDC hdc = wm.getDC(w, false);
     if (!hdc) return;
     int width = w.rect.width();
-    int height = w.rect.height();
-    RECT all{0, 0, static_cast<int16_t>(width), static_cast<int16_t>(height)};
-    using layer::user::FillSolid;
-    using layer::user::FrameSolid;
-    if (in.left == 1) {
-        FrameSolid(hdc, all, RGB(0, 0, 0));
-    } else if (in.left > 1) {
-        // A dialog frame: black outline, a grey band, black inner line.
-        FillSolid(hdc, RECT{0, 0, all.right, static_cast<int16_t>(in.left)}, kFrame);
-        FillSolid(hdc, RECT{0, static_cast<int16_t>(height - in.bottom), all.right, all.bottom}, kFrame);
-        FillSolid(hdc, RECT{0, 0, static_cast<int16_t>(in.left), all.bottom}, kFrame);
-        FillSolid(hdc, RECT{static_cast<int16_t>(width - in.right), 0, all.right, all.bottom}, kFrame);
-        FrameSolid(hdc, all, RGB(0, 0, 0));
-        RECT inner{static_cast<int16_t>(in.left - 1), static_cast<int16_t>(in.left - 1),
-                   static_cast<int16_t>(width - in.right + 1), static_cast<int16_t>(height - in.bottom + 1)};
-        FrameSolid(hdc, inner, RGB(0, 0, 0));
-    }
+    RECT all = layer::user::RectOf(0, 0, width, w.rect.height());
+    layer::user::DrawWindowFrame(hdc, all, in);
     if ((w.style & WS_CAPTION) == WS_CAPTION) {
-        int16_t f = static_cast<int16_t>(in.left);
-        RECT bar{f, f, static_cast<int16_t>(width - in.right), static_cast<int16_t>(in.top - 1)};
-        FillSolid(hdc, bar, active ? kCaptionActive : kCaptionInactive);
-        FillSolid(hdc, RECT{bar.left, bar.bottom, bar.right, static_cast<int16_t>(bar.bottom + 1)}, RGB(0, 0, 0));
-        if (w.style & WS_SYSMENU) {
-            // The system menu box: a grey square with its bar.
-            int16_t size = static_cast<int16_t>(bar.bottom - bar.top);
-            RECT box{bar.left, bar.top, static_cast<int16_t>(bar.left + size), bar.bottom};
-            FillSolid(hdc, box, kFrame);
-            FillSolid(hdc, RECT{static_cast<int16_t>(box.right), box.top, static_cast<int16_t>(box.right + 1), box.bottom},
-                      RGB(0, 0, 0));
-            int16_t mid = static_cast<int16_t>(box.top + size / 2);
-            COLORREF bar_colour = layer::user::SystemCommandEnabled(w, SC_CLOSE) ? RGB(0, 0, 0) : RGB(128, 128, 128);
-            FillSolid(hdc, RECT{static_cast<int16_t>(box.left + 4), static_cast<int16_t>(mid - 1),
-                                static_cast<int16_t>(box.right - 4), static_cast<int16_t>(mid + 2)},
-                      RGB(255, 255, 255));
-            FrameSolid(hdc, RECT{static_cast<int16_t>(box.left + 4), static_cast<int16_t>(mid - 1),
-                                 static_cast<int16_t>(box.right - 4), static_cast<int16_t>(mid + 2)},
-                       bar_colour);
-            if (w.systemBoxLit) InvertRect(hdc, &box);
-            bar.left = static_cast<int16_t>(box.right + 1);
-        }
-        SetBkMode(hdc, TRANSPARENT);
-        SetTextColor(hdc, active ? RGB(255, 255, 255) : RGB(0, 0, 0));
-        RECT text = bar;
-        text.top = static_cast<int16_t>(text.top + 1);
-        DrawText(hdc, w.text.c_str(), -1, &text, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+        layer::user::CaptionLook look{active, (w.style & WS_SYSMENU) != 0,
+                                      layer::user::SystemCommandEnabled(w, SC_CLOSE), w.systemBoxLit};
+        RECT bar = layer::user::RectOf(in.left, in.left, width - in.right, in.top - 1);
+        layer::user::DrawCaption(hdc, bar, w.text.c_str(), look);
     }
     layer::user::PaintScrollBars(w, hdc);
     wm.releaseDC(hdc);
@@ -76,13 +35,7 @@ void PaintNonClient(Window& w, bool active) {
 // meanwhile; painting and timers go on.
 class MoveLoop {
 public:
-    explicit MoveLoop(HWND hwnd) : wm_(WindowManager::current()), hwnd_(hwnd) {
-        if (Window* w = wm_.find(hwnd)) start_ = w->rect;
-        previousCapture_ = SetCapture(hwnd);
-    }
-    ~MoveLoop() {
-        if (wm_.find(hwnd_)) SetCapture(wm_.find(previousCapture_) ? previousCapture_ : 0);
-    }
+    explicit MoveLoop(HWND hwnd) : wm_(WindowManager::current()), hwnd_(hwnd), start_(StartOf(hwnd)), capture_(hwnd) {}
     MoveLoop(const MoveLoop&) = delete;
     MoveLoop& operator=(const MoveLoop&) = delete;
 
@@ -123,6 +76,11 @@ public:
 private:
     static constexpr int kKeyStep = 8;
 
+    static layer::Rect StartOf(HWND hwnd) {
+        Window* w = WindowManager::current().find(hwnd);
+        return w ? w->rect : layer::Rect{};
+    }
+
     void moveTo(const layer::Rect& r) {
         if (Window* w = wm_.find(hwnd_); w && w->rect != r) wm_.move(*w, r, false);
     }
@@ -131,32 +89,22 @@ private:
     // the window back.
     template <typename Done>
     void run(Done done) {
-        MSG msg;
-        for (;;) {
-            if (!GetMessage(&msg, 0, 0, 0)) {
-                PostQuitMessage(static_cast<int>(msg.wParam));
-                return;
-            }
+        layer::user::RunModalLoop([&](MSG& msg) {
             if (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE) {
                 moveTo(start_);
-                return;
+                return true;
             }
-            if (msg.message == WM_CANCELMODE) return;
-            bool input = (msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST) ||
-                         (msg.message >= WM_MOUSEFIRST && msg.message <= WM_MOUSELAST);
-            if (input) {
-                if (done(msg)) return;
-                continue;
-            }
+            if (msg.message == WM_CANCELMODE) return true;
+            if (layer::user::IsInputMessage(msg.message)) return done(msg);
             DispatchMessage(&msg);
-            if (!wm_.find(hwnd_)) return;
-        }
+            return !wm_.find(hwnd_);
+        });
     }
 
     WindowManager& wm_;
     HWND hwnd_;
     layer::Rect start_;
-    HWND previousCapture_ = 0;
+    layer::user::ModalCapture capture_;
 };
 
 HWND NextTopLevel(HWND from, bool previous) {
@@ -170,11 +118,146 @@ HWND NextTopLevel(HWND from, bool previous) {
     return 0;
 }
 
+// A key's command goes to the top-level window the key came to.
+void TellTopLevel(Window& w, WPARAM command, LPARAM lParam) {
+    Window* top = WindowManager::current().topLevelOf(&w);
+    SendMessage(top ? top->handle : w.handle, WM_SYSCOMMAND, command, lParam);
+}
+
+LRESULT SystemCommand(Window& w, WPARAM command, LPARAM lParam) {
+    HWND hwnd = w.handle;
+    switch (command & 0xFFF0) {
+        case SC_CLOSE:
+            if (layer::user::SystemCommandEnabled(w, SC_CLOSE)) SendMessage(hwnd, WM_CLOSE, 0, 0);
+            return 0;
+        case SC_MOVE:
+            // From the caption with the button down, a drag; otherwise by keyboard.
+            if ((command & 0x000F) == HTCAPTION) {
+                POINT from{static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam))};
+                if (GetKeyState(VK_LBUTTON) < 0) MoveLoop(hwnd).drag(from);
+            } else {
+                MoveLoop(hwnd).byKeyboard();
+            }
+            return 0;
+        case SC_MOUSEMENU:
+            layer::user::TrackSystemMenu(hwnd, true);
+            return 0;
+        case SC_KEYMENU:
+            // Alt+Space: the system menu; Alt alone: the menus, at the
+            // system box. There is no menu bar for other letters.
+            if (LOWORD(lParam) == ' ')
+                layer::user::TrackSystemMenu(hwnd, false);
+            else if (LOWORD(lParam) == 0)
+                layer::user::TrackMenuMode(hwnd);
+            return 0;
+        case SC_NEXTWINDOW:
+        case SC_PREVWINDOW: {
+            HWND next = NextTopLevel(hwnd, (command & 0xFFF0) == SC_PREVWINDOW);
+            if (next) SetActiveWindow(next);
+            return 0;
+        }
+        default:
+            return 0;  // no task list, no screen saver of the system's own, no menus
+    }
+}
+
+// The keys the system takes: Alt+F4 closes, Alt+Tab and Alt+Esc go to the
+// next window, Alt alone or Alt+Space go into the menus, Ctrl+Esc asks for
+// the task list.
+void SystemKey(Window& w, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_SYSKEYDOWN:
+            if (!(lParam & KF_ALTDOWN_LPARAM)) return;
+            if (wParam == VK_F4)
+                TellTopLevel(w, SC_CLOSE, 0);
+            else if (wParam == VK_TAB || wParam == VK_ESCAPE)
+                TellTopLevel(w, GetKeyState(VK_SHIFT) < 0 ? SC_PREVWINDOW : SC_NEXTWINDOW, 0);
+            return;
+        case WM_SYSKEYUP:
+            // Alt pressed and let go alone: the keyboard goes into the menus.
+            if (wParam == VK_MENU && WindowManager::current().takeAltTap()) TellTopLevel(w, SC_KEYMENU, 0);
+            return;
+        case WM_SYSCHAR:
+            if (wParam == ' ') TellTopLevel(w, SC_KEYMENU, ' ');
+            return;
+        case WM_KEYDOWN:
+            if (wParam == VK_ESCAPE && GetKeyState(VK_CONTROL) < 0) TellTopLevel(w, SC_TASKLIST, 0);
+            return;
+        default:
+            return;
+    }
+}
+
+// Which cursor shows: a child's parent may choose; in the client area the
+// class cursor of the window under the pointer, the arrow elsewhere.
+LRESULT SetCursorFor(Window& w, WPARAM under, LPARAM lParam) {
+    if (w.isChild() && SendMessage(w.parent, WM_SETCURSOR, under, lParam)) return TRUE;
+    if (LOWORD(lParam) != HTCLIENT) {
+        SetCursor(LoadCursor(0, MAKEINTRESOURCE(IDC_ARROW)));
+        return FALSE;
+    }
+    // The cursor of the window under the pointer, whichever of its parents was asked.
+    Window* window = WindowManager::current().find(static_cast<HWND>(under));
+    const layer::user::WindowClass* cls = window ? window->cls : w.cls;
+    if (!cls || !cls->cursor) return FALSE;
+    SetCursor(cls->cursor);
+    return TRUE;
+}
+
+// The frame, the caption and the window's own scroll bars.
+LRESULT NonClientMessage(Window& w, UINT message, WPARAM wParam, LPARAM lParam) {
+    WindowManager& wm = WindowManager::current();
+    switch (message) {
+        case WM_NCPAINT:
+            if (!w.isChild() || (w.style & (WS_BORDER | WS_VSCROLL | WS_HSCROLL)))
+                PaintNonClient(w, !w.isChild() && wm.active() == w.handle);
+            return 0;
+        case WM_NCACTIVATE:
+            if (!w.isChild()) PaintNonClient(w, wParam != 0);
+            return TRUE;
+        case WM_NCLBUTTONDOWN:
+            if (wParam == HTVSCROLL || wParam == HTHSCROLL) {
+                layer::Rect ws = wm.windowInScreen(w);
+                layer::user::TrackScrollBar(w.handle, wParam == HTVSCROLL ? SB_VERT : SB_HORZ,
+                                            static_cast<int16_t>(LOWORD(lParam)) - ws.left,
+                                            static_cast<int16_t>(HIWORD(lParam)) - ws.top);
+            }
+            return 0;
+        default:
+            return 0;
+    }
+}
+
+// The window's text and font.
+LRESULT TextMessage(Window& w, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_SETTEXT:
+            WindowManager::current().setText(w, lParam ? reinterpret_cast<const char*>(lParam) : "");
+            return TRUE;
+        case WM_GETTEXT: {
+            if (wParam == 0 || lParam == 0) return 0;
+            char* buffer = reinterpret_cast<char*>(lParam);
+            size_t n = std::min<size_t>(w.text.size(), static_cast<size_t>(wParam) - 1);
+            w.text.copy(buffer, n);
+            buffer[n] = '\0';
+            return static_cast<LRESULT>(n);
+        }
+        case WM_GETTEXTLENGTH:
+            return static_cast<LRESULT>(w.text.size());
+        case WM_SETFONT:
+            w.font = wParam;
+            return 0;
+        case WM_GETFONT:
+            return w.font;
+        default:
+            return 0;
+    }
+}
+
 }  // namespace
 
 LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    WindowManager& wm = WindowManager::current();
-    Window* w = wm.find(hwnd);
+    Window* w = WindowManager::current().find(hwnd);
     if (!w) return 0;
     switch (message) {
         case WM_NCCREATE:
@@ -196,128 +279,32 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             EndPaint(hwnd, &ps);
             return 0;
         }
-        case WM_NCPAINT:
-            if (!(w->style & WS_CHILD) || (w->style & (WS_BORDER | WS_VSCROLL | WS_HSCROLL)))
-                PaintNonClient(*w, !(w->style & WS_CHILD) && wm.active() == hwnd);
-            return 0;
-        case WM_NCACTIVATE:
-            if (!(w->style & WS_CHILD)) PaintNonClient(*w, wParam != 0);
-            return TRUE;
         case WM_ACTIVATE:
             if (LOWORD(wParam) != WA_INACTIVE) SetFocus(hwnd);
             return 0;
-        case WM_SETCURSOR: {
-            if (w->style & WS_CHILD) {
-                if (SendMessage(w->parent, WM_SETCURSOR, wParam, lParam)) return TRUE;
-            }
-            if (LOWORD(lParam) == HTCLIENT) {
-                // The cursor of the window under the pointer, whichever of
-                // its parents was asked.
-                Window* under = wm.find(static_cast<HWND>(wParam));
-                const layer::user::WindowClass* cls = under ? under->cls : w->cls;
-                if (cls && cls->cursor) {
-                    SetCursor(cls->cursor);
-                    return TRUE;
-                }
-                return FALSE;
-            }
-            SetCursor(LoadCursor(0, MAKEINTRESOURCE(IDC_ARROW)));
-            return FALSE;
-        }
+        case WM_SETCURSOR:
+            return SetCursorFor(*w, wParam, lParam);
+        case WM_NCPAINT:
+        case WM_NCACTIVATE:
         case WM_NCLBUTTONDOWN:
-            if (wParam == HTVSCROLL || wParam == HTHSCROLL) {
-                layer::Rect ws = wm.windowInScreen(*w);
-                layer::user::TrackScrollBar(hwnd, wParam == HTVSCROLL ? SB_VERT : SB_HORZ,
-                                            static_cast<int16_t>(LOWORD(lParam)) - ws.left,
-                                            static_cast<int16_t>(HIWORD(lParam)) - ws.top);
-            }
-            return 0;
-        case WM_SYSKEYDOWN: {
-            bool alt = (lParam & KF_ALTDOWN_LPARAM) != 0;
-            if (!alt) return 0;
-            Window* top = wm.topLevelOf(w);
-            HWND target = top ? top->handle : hwnd;
-            if (wParam == VK_F4)
-                SendMessage(target, WM_SYSCOMMAND, SC_CLOSE, 0);
-            else if (wParam == VK_TAB || wParam == VK_ESCAPE)
-                SendMessage(target, WM_SYSCOMMAND, GetKeyState(VK_SHIFT) < 0 ? SC_PREVWINDOW : SC_NEXTWINDOW, 0);
-            return 0;
-        }
+            return NonClientMessage(*w, message, wParam, lParam);
+        case WM_SYSKEYDOWN:
         case WM_SYSKEYUP:
-            // Alt pressed and let go alone: the keyboard goes into the menus.
-            if (wParam == VK_MENU && wm.takeAltTap()) {
-                Window* top = wm.topLevelOf(w);
-                SendMessage(top ? top->handle : hwnd, WM_SYSCOMMAND, SC_KEYMENU, 0);
-            }
-            return 0;
         case WM_SYSCHAR:
-            if (wParam == ' ') {
-                Window* top = wm.topLevelOf(w);
-                SendMessage(top ? top->handle : hwnd, WM_SYSCOMMAND, SC_KEYMENU, ' ');
-            }
-            return 0;
         case WM_KEYDOWN:
-            if (wParam == VK_ESCAPE && GetKeyState(VK_CONTROL) < 0) {
-                Window* top = wm.topLevelOf(w);
-                SendMessage(top ? top->handle : hwnd, WM_SYSCOMMAND, SC_TASKLIST, 0);
-            }
+            SystemKey(*w, message, wParam, lParam);
             return 0;
         case WM_SYSCOMMAND:
-            switch (wParam & 0xFFF0) {
-                case SC_CLOSE:
-                    if (layer::user::SystemCommandEnabled(*w, SC_CLOSE)) SendMessage(hwnd, WM_CLOSE, 0, 0);
-                    return 0;
-                case SC_MOVE:
-                    // From the caption with the button down, a drag; otherwise by keyboard.
-                    if ((wParam & 0x000F) == HTCAPTION) {
-                        if (GetKeyState(VK_LBUTTON) < 0)
-                            MoveLoop(hwnd).drag(
-                                POINT{static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam))});
-                    } else {
-                        MoveLoop(hwnd).byKeyboard();
-                    }
-                    return 0;
-                case SC_MOUSEMENU:
-                    layer::user::TrackSystemMenu(hwnd, true);
-                    return 0;
-                case SC_KEYMENU:
-                    // Alt+Space: the system menu; Alt alone: the menus, at the
-                    // system box. There is no menu bar for other letters.
-                    if (LOWORD(lParam) == ' ')
-                        layer::user::TrackSystemMenu(hwnd, false);
-                    else if (LOWORD(lParam) == 0)
-                        layer::user::TrackMenuMode(hwnd);
-                    return 0;
-                case SC_NEXTWINDOW:
-                case SC_PREVWINDOW: {
-                    HWND next = NextTopLevel(hwnd, (wParam & 0xFFF0) == SC_PREVWINDOW);
-                    if (next) SetActiveWindow(next);
-                    return 0;
-                }
-                default:
-                    return 0;  // no task list, no screen saver of the system's own, no menus
-            }
+            return SystemCommand(*w, wParam, lParam);
         case WM_SETTEXT:
-            wm.setText(*w, lParam ? reinterpret_cast<const char*>(lParam) : "");
-            return TRUE;
-        case WM_GETTEXT: {
-            if (wParam == 0 || lParam == 0) return 0;
-            char* buffer = reinterpret_cast<char*>(lParam);
-            size_t n = std::min<size_t>(w->text.size(), static_cast<size_t>(wParam) - 1);
-            w->text.copy(buffer, n);
-            buffer[n] = '\0';
-            return static_cast<LRESULT>(n);
-        }
+        case WM_GETTEXT:
         case WM_GETTEXTLENGTH:
-            return static_cast<LRESULT>(w->text.size());
         case WM_SETFONT:
-            w->font = wParam;
-            return 0;
         case WM_GETFONT:
-            return w->font;
+            return TextMessage(*w, message, wParam, lParam);
         case WM_CTLCOLOR:
-            SetBkColor(static_cast<HDC>(wParam), RGB(255, 255, 255));
-            SetTextColor(static_cast<HDC>(wParam), RGB(0, 0, 0));
+            SetBkColor(static_cast<HDC>(wParam), layer::user::kFace);
+            SetTextColor(static_cast<HDC>(wParam), layer::user::kText);
             return GetStockObject(WHITE_BRUSH);
         default:
             return 0;

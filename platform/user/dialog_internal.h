@@ -17,6 +17,22 @@ struct DialogData {
     bool trailByteNext = false;  // a typed lead byte's trail byte comes next
 };
 
+// The dialog manager's record of a dialog; null for any other window.
+DialogData* DialogDataOf(HWND dialog);
+// What a control says it takes of the keyboard (WM_GETDLGCODE), asked about msg.
+UINT DialogCode(HWND control, const MSG* msg);
+// Whether hwnd is one of the dialog's controls, or within one.
+bool IsInDialog(HWND dialog, HWND hwnd);
+// Whether Tab stops at the control: a tab stop, visible and enabled.
+bool TakesTabStop(const Window& w);
+bool IsPushButton(HWND hwnd);
+// Gives a control the focus as the dialog manager does: the default push
+// button follows it, and an edit's text is selected whole.
+void FocusDialogControl(HWND dialog, HWND control);
+// Alt+letter, or a letter where the focused control takes no characters:
+// the control underlined with it is chosen. True when one was.
+bool HandleMnemonic(HWND dialog, char key);
+
 // Registers the system's control classes: button, static, edit, listbox,
 // combobox, scrollbar.
 void RegisterSystemClasses();

@@ -150,7 +150,7 @@ void Redraw(Window& w) { InvalidateRect(w.handle, nullptr, FALSE); }
 
 void Notify(HWND hwnd, WORD code) {
     Window* w = FindWindow(hwnd);
-    if (w && (w->style & WS_CHILD)) SendMessage(w->parent, WM_COMMAND, w->id, MAKELPARAM(hwnd, code));
+    if (w && w->isChild()) SendMessage(w->parent, WM_COMMAND, w->id, MAKELPARAM(hwnd, code));
 }
 
 std::pair<size_t, size_t> Selection(const EditData& d) { return std::minmax(d.anchor, d.caret); }

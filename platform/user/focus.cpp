@@ -28,7 +28,7 @@ HWND Focus::activate(HWND hwnd) {
     HWND old = active_;
     if (hwnd == old) return old;
     Window* w = parts_.tree.find(hwnd);
-    if (hwnd != 0 && (!w || (w->style & WS_CHILD))) return 0;
+    if (hwnd != 0 && (!w || w->isChild())) return 0;
     if (old && parts_.tree.find(old)) {
         // The window losing activation may refuse.
         if (parts_.queue.send(old, WM_NCACTIVATE, FALSE, 0) == 0 && parts_.tree.find(old) && parts_.tree.visible(*parts_.tree.find(old))) return old;
@@ -143,10 +143,10 @@ void Focus::hostFocusGained(HWND window) {
     // disabled by a modal dialog hands it on to the dialog.
     Window* w = parts_.tree.find(window);
     // A popup (a menu, a dropped list) never takes the activation: its owner keeps it.
-    while (w && !(w->style & WS_CHILD) && (w->style & WS_CAPTION) != WS_CAPTION && w->owner)
+    while (w && !w->isChild() && (w->style & WS_CAPTION) != WS_CAPTION && w->owner)
         w = parts_.tree.find(w->owner);
     window = w ? w->handle : 0;
-    if (w && !(w->style & WS_CHILD) && window != parts_.tree.desktop()) {
+    if (w && !w->isChild() && window != parts_.tree.desktop()) {
         HWND target = (w->style & WS_DISABLED) ? parts_.tree.enabledPopupOf(window) : window;
         if (target && target != active_) {
             activate(target);

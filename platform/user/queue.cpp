@@ -250,7 +250,7 @@ void MessageQueue::handleHostEvent(const HostEvent& e) {
             // system menu. A window kept disabled by a modal dialog cannot
             // close: its dialog comes to the front instead.
             Window* w = parts_.tree.find(e.window);
-            HWND target = w && !(w->style & WS_CHILD) && e.window != parts_.tree.desktop() ? e.window : parts_.focus.active();
+            HWND target = w && !w->isChild() && e.window != parts_.tree.desktop() ? e.window : parts_.focus.active();
             w = parts_.tree.find(target);
             if (!w) return;
             if (w->style & WS_DISABLED)
@@ -264,7 +264,7 @@ void MessageQueue::handleHostEvent(const HostEvent& e) {
         case HostEvent::Type::Moved: {
             // The desktop moved one of our windows: the layer's rectangle follows.
             Window* w = parts_.tree.find(e.window);
-            if (!w || (w->style & WS_CHILD) || e.window == parts_.tree.desktop()) return;
+            if (!w || w->isChild() || e.window == parts_.tree.desktop()) return;
             if (w->rect.left == e.x && w->rect.top == e.y) return;
             w->rect = w->rect.offset(e.x - w->rect.left, e.y - w->rect.top);
             parts_.cursor.recheck();
@@ -281,7 +281,7 @@ void MessageQueue::mouseEvent(UINT message, int x, int y, HWND hostWindow) {
     // On the desktop the pointer is over the window the desktop says it is,
     // whatever our idea of the stacking.
     Window* over = parts_.tree.find(hostWindow);
-    bool inOver = over && !(over->style & WS_CHILD) && (over->style & WS_VISIBLE) && over->rect.contains(x, y);
+    bool inOver = over && !over->isChild() && (over->style & WS_VISIBLE) && over->rect.contains(x, y);
     HWND target = parts_.focus.capture()  ? parts_.focus.capture()
                   : inOver                ? parts_.tree.childFromPoint(*over, x, y)
                                           : parts_.tree.windowFromPoint(x, y);
@@ -291,7 +291,7 @@ void MessageQueue::mouseEvent(UINT message, int x, int y, HWND hostWindow) {
         WORD hit = HTCLIENT;
         if (!parts_.tree.clientInScreen(*w).contains(x, y)) {
             Rect ws = parts_.tree.windowInScreen(*w);
-            hit = (y < ws.top + parts_.tree.insets(*w).top && !(w->style & WS_CHILD)) ? HTCAPTION : HTERROR;
+            hit = (y < ws.top + parts_.tree.insets(*w).top && !w->isChild()) ? HTCAPTION : HTERROR;
             if (hit == HTCAPTION && (w->style & WS_SYSMENU) && x < ws.left + parts_.tree.insets(*w).left + kCaptionHeight)
                 hit = HTSYSMENU;
             if (WORD bar = ScrollBarHitTest(*w, x, y)) hit = bar;
@@ -376,7 +376,7 @@ void MessageQueue::keyEvent(WORD vk, bool down) {
     LPARAM lp = 1;
     if (alt) lp |= KF_ALTDOWN_LPARAM;
     if (!down) lp |= KF_UP_LPARAM;
-    else if (wasDown) lp |= 0x40000000;
+    else if (wasDown) lp |= KF_REPEAT_LPARAM;
     UINT message = down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);
     postInput(target, message, vk, lp);
 }

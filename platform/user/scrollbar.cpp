@@ -7,6 +7,7 @@
 
 #include "platform/gdi/gdi.h"
 #include "platform/user/dialog_internal.h"
+#include "platform/user/modal_loop.h"
 #include "platform/user/style.h"
 
 namespace layer::user {
@@ -229,6 +230,66 @@ void BarPoint(Window& w, LPARAM lParam, int* x, int* y) {
     *y = static_cast<int16_t>(HIWORD(lParam)) + in.top;
 }
 
+// The dragged thumb follows the mouse, or the pressed part shows pressed
+// while the mouse is over it.
+void TrackMouse(Window& w, int bar, LPARAM lParam) {
+    HWND hwnd = w.handle;
+    int x = 0;
+    int y = 0;
+    BarPoint(w, lParam, &x, &y);
+    Layout now = LayoutOf(w, bar);
+    if (g_tracking.part == Part::Thumb) {
+        int offset = std::clamp(now.along(x, y) - now.trackStart() - g_tracking.grab, 0,
+                                std::max(0, now.trackLength() - now.thumbSize));
+        int position = PositionAt(now, w.scroll[bar], offset);
+        g_tracking.thumbOffset = offset;
+        RedrawScrollBar(hwnd, bar);
+        if (position != g_tracking.position) {
+            g_tracking.position = position;
+            Tell(hwnd, bar, SB_THUMBTRACK, position);
+        }
+        return;
+    }
+    bool over = HitPart(now, x, y) == g_tracking.part;
+    if (over != g_tracking.over) {
+        g_tracking.over = over;
+        RedrawScrollBar(hwnd, bar);
+    }
+}
+
+// A held arrow or track repeats its step.
+void Repeat(Window& w, int bar) {
+    HWND hwnd = w.handle;
+    SetTimer(hwnd, kRepeatTimer, kRepeat, nullptr);
+    POINT p;
+    GetCursorPos(&p);
+    Rect ws = WindowManager::current().windowInScreen(w);
+    Layout now = LayoutOf(w, bar);
+    // Paging stops once the thumb has come to the cursor.
+    if (HitPart(now, p.x - ws.left, p.y - ws.top) == g_tracking.part) Tell(hwnd, bar, CodeOf(g_tracking.part), 0);
+    RedrawScrollBar(hwnd, bar);
+}
+
+// One message of the tracking loop; true once the button is up, or the bar
+// has gone or lost the mouse.
+bool TrackMessage(HWND hwnd, int bar, MSG& msg) {
+    Window* w = FindWindow(hwnd);
+    if (!w || GetCapture() != hwnd || msg.message == WM_LBUTTONUP) return true;
+    if (msg.message == WM_MOUSEMOVE && msg.hwnd == hwnd) {
+        TrackMouse(*w, bar, msg.lParam);
+        return false;
+    }
+    if (msg.message == WM_TIMER && msg.hwnd == hwnd && msg.wParam == kRepeatTimer) {
+        Repeat(*w, bar);
+        return false;
+    }
+    // Keys wait; everything else (painting, other timers) goes on.
+    if (IsInputMessage(msg.message)) return false;
+    TranslateMessage(&msg);
+    DispatchMessage(&msg);
+    return false;
+}
+
 }  // namespace
 
 void PaintScrollBars(Window& w, HDC windowDC) {
@@ -276,56 +337,7 @@ void TrackScrollBar(HWND hwnd, int bar, int x, int y) {
         Tell(hwnd, bar, CodeOf(part), 0);
         SetTimer(hwnd, kRepeatTimer, kFirstRepeat, nullptr);
     }
-    MSG msg;
-    for (;;) {
-        if (!GetMessage(&msg, 0, 0, 0)) {
-            PostQuitMessage(static_cast<int>(msg.wParam));
-            break;
-        }
-        w = FindWindow(hwnd);
-        if (!w || GetCapture() != hwnd) break;
-        if (msg.message == WM_LBUTTONUP) break;
-        if (msg.message == WM_MOUSEMOVE && msg.hwnd == hwnd) {
-            int mx = 0;
-            int my = 0;
-            BarPoint(*w, msg.lParam, &mx, &my);
-            Layout now = LayoutOf(*w, bar);
-            if (part == Part::Thumb) {
-                int offset = std::clamp(now.along(mx, my) - now.trackStart() - g_tracking.grab, 0,
-                                        std::max(0, now.trackLength() - now.thumbSize));
-                int position = PositionAt(now, w->scroll[bar], offset);
-                g_tracking.thumbOffset = offset;
-                RedrawScrollBar(hwnd, bar);
-                if (position != g_tracking.position) {
-                    g_tracking.position = position;
-                    Tell(hwnd, bar, SB_THUMBTRACK, position);
-                }
-            } else {
-                bool over = HitPart(now, mx, my) == part;
-                if (over != g_tracking.over) {
-                    g_tracking.over = over;
-                    RedrawScrollBar(hwnd, bar);
-                }
-            }
-            continue;
-        }
-        if (msg.message == WM_TIMER && msg.hwnd == hwnd && msg.wParam == kRepeatTimer) {
-            SetTimer(hwnd, kRepeatTimer, kRepeat, nullptr);
-            POINT p;
-            GetCursorPos(&p);
-            Rect ws = WindowManager::current().windowInScreen(*w);
-            Layout now = LayoutOf(*w, bar);
-            // Paging stops once the thumb has come to the cursor.
-            if (HitPart(now, p.x - ws.left, p.y - ws.top) == part) Tell(hwnd, bar, CodeOf(part), 0);
-            RedrawScrollBar(hwnd, bar);
-            continue;
-        }
-        // Keys wait; everything else (painting, other timers) goes on.
-        if (msg.message >= WM_KEYDOWN && msg.message <= WM_SYSCHAR) continue;
-        if (msg.message >= WM_MOUSEMOVE && msg.message <= WM_MBUTTONDBLCLK) continue;
-        TranslateMessage(&msg);
-        DispatchMessage(&msg);
-    }
+    RunModalLoop([hwnd, bar](MSG& msg) { return TrackMessage(hwnd, bar, msg); });
     KillTimer(hwnd, kRepeatTimer);
     if (GetCapture() == hwnd) ReleaseCapture();
     int final = g_tracking.position;

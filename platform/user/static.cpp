@@ -21,7 +21,7 @@ void Paint(Window& w) {
     HDC hdc = paint.dc();
     RECT r = paint.client();
     DWORD kind = w.style & 0x0F;
-    FillSolid(hdc, r, RGB(255, 255, 255));
+    FillSolid(hdc, r, kFace);
     if (kind == SS_ICON) {
         if (DataOf(w).icon) DrawIcon(hdc, 0, 0, DataOf(w).icon);
     } else {

@@ -13,6 +13,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/text.h"
 #include "platform/user/dialog_internal.h"
+#include "platform/user/modal_loop.h"
 #include "platform/user/style.h"
 
 namespace layer::user {
@@ -155,15 +156,11 @@ Rect SystemBox(Window& w) {
     return Rect{ws.left + in.left, ws.top + in.left, ws.left + in.left + kCaptionHeight, ws.top + in.top};
 }
 
-bool IsInput(UINT message) {
-    return (message >= WM_KEYFIRST && message <= WM_KEYLAST) || (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST);
-}
-
 // The window, made the active one, when it has a system menu to go into.
 Window* WithMenu(HWND hwnd) {
     WindowManager& wm = WindowManager::current();
     Window* w = wm.find(hwnd);
-    if (!w || (w->style & (WS_CHILD | WS_DISABLED)) || !(w->style & WS_SYSMENU) || !wm.visible(*w)) return nullptr;
+    if (!w || w->isChild() || (w->style & WS_DISABLED) || !(w->style & WS_SYSMENU) || !wm.visible(*w)) return nullptr;
     // The menu is the active window's.
     if (wm.active() != hwnd) SetActiveWindow(hwnd);
     if (wm.active() != hwnd) return nullptr;
@@ -208,205 +205,237 @@ LRESULT MenuPopupProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     }
 }
 
-void TrackSystemMenu(HWND hwnd, bool byMouse) {
-    WindowManager& wm = WindowManager::current();
-    Window* w = WithMenu(hwnd);
-    if (!w) return;
-    std::vector<MenuItem> items = SystemMenuOf(*w);
-    SIZE size = MeasureMenu(items);
-    // Below the box, or above the window's top when the screen ends first.
-    Rect box = SystemBox(*w);
-    int width = size.cx + 2;
-    int height = size.cy + 2;
-    int top = box.bottom;
-    if (top + height > GetSystemMetrics(SM_CYSCREEN) && box.top - height >= 0) top = box.top - height;
-    HWND popup = CreateWindowEx(WS_EX_TOPMOST, kMenuClass, "", WS_POPUP | WS_BORDER, box.left, top, width, height,
-                                hwnd, 0, w->instance, reinterpret_cast<void*>(static_cast<uintptr_t>(hwnd)));
-    if (!popup) return;
-    // From the keyboard the first command is selected; the mouse selects what it is over.
-    if (!byMouse) Select(popup, Step(items, -1, 1));
-    SetWindowPos(popup, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
-    HWND previousCapture = SetCapture(popup);
-    const DWORD opened = GetTickCount();
-    UINT command = 0;
-    POINT chosenAt{0, 0};
-    bool done = false;
-    auto choose = [&](int row, POINT at) {
-        if (row < 0 || items[row].id == 0 || Greyed(items[row])) return;
-        command = items[row].id;
-        chosenAt = at;
-        done = true;
-    };
-    MSG msg;
-    while (!done) {
-        if (!GetMessage(&msg, 0, 0, 0)) {
-            PostQuitMessage(static_cast<int>(msg.wParam));
-            break;
-        }
-        Window* owner = wm.find(hwnd);
-        Window* menu = wm.find(popup);
-        if (!owner || !menu) break;
+namespace {
+
+// Alt pressed anew leaves the menus, and its release is then no way back
+// in; the Alt of Alt+Space held on, repeating, does not leave.
+bool LeavesByAlt(const MSG& msg) {
+    if (msg.lParam & KF_REPEAT_LPARAM) return false;
+    WindowManager::current().forgetAltTap();
+    return true;
+}
+
+// The system menu while it is open: its pop-up, what it offers, and what
+// is chosen from it.
+class OpenMenu {
+public:
+    OpenMenu(HWND hwnd, HWND popup, bool byMouse, std::vector<MenuItem> items)
+        : hwnd_(hwnd), popup_(popup), byMouse_(byMouse), items_(std::move(items)), opened_(GetTickCount()) {}
+
+    // One message of the menu's loop; true once the menu closes.
+    bool handle(MSG& msg) {
+        WindowManager& wm = WindowManager::current();
+        Window* owner = wm.find(hwnd_);
+        Window* menu = wm.find(popup_);
+        if (!owner || !menu) return true;
         // The menu may have been changed meanwhile.
-        items = SystemMenuOf(*owner);
+        items_ = SystemMenuOf(*owner);
         Rect area = wm.clientInScreen(*menu);
-        int row = RowAt(items, msg.pt.x - area.left, msg.pt.y - area.top, area.width());
+        int row = RowAt(items_, msg.pt.x - area.left, msg.pt.y - area.top, area.width());
         switch (msg.message) {
             case WM_MOUSEMOVE:
-                if (row >= 0 || byMouse) Select(popup, row >= 0 && items[row].id != 0 ? row : -1);
+                if (row >= 0 || byMouse_) Select(popup_, row >= 0 && items_[row].id != 0 ? row : -1);
                 break;
             case WM_LBUTTONDOWN:
             case WM_LBUTTONDBLCLK:
             case WM_RBUTTONDOWN:
             case WM_MBUTTONDOWN:
-                if (row >= 0) {
-                    Select(popup, items[row].id != 0 ? row : -1);
-                    break;
-                }
-                // A second press on the box soon after the one that opened
-                // the menu is a double click: the close command. Any other
-                // press outside leaves the menu.
-                if (byMouse && msg.message != WM_RBUTTONDOWN && msg.message != WM_MBUTTONDOWN &&
-                    SystemBox(*owner).contains(msg.pt.x, msg.pt.y) && msg.time - opened <= kDoubleClickTime) {
-                    for (size_t i = 0; i < items.size(); ++i)
-                        if (items[i].id == SC_CLOSE) choose(static_cast<int>(i), msg.pt);
-                }
-                done = true;
+                press(msg, row, *owner);
                 break;
             case WM_LBUTTONUP:
             case WM_RBUTTONUP:
                 choose(row, msg.pt);
                 break;
             case WM_KEYDOWN:
-            case WM_SYSKEYDOWN: {
-                int selected = DataOf(*menu).selected;
-                switch (msg.wParam) {
-                    case VK_UP:
-                    case VK_DOWN:
-                        Select(popup, Step(items, selected, msg.wParam == VK_DOWN ? 1 : -1));
-                        break;
-                    case VK_HOME:
-                        Select(popup, Step(items, -1, 1));
-                        break;
-                    case VK_END:
-                        Select(popup, Step(items, -1, -1));
-                        break;
-                    case VK_RETURN:
-                        choose(selected, POINT{0, 0});
-                        if (!done) MessageBeep(0);
-                        break;
-                    case VK_ESCAPE:
-                        done = true;
-                        break;
-                    case VK_MENU:
-                        // Alt pressed anew leaves the menu; the Alt of Alt+Space held on does not.
-                        if (!(msg.lParam & 0x40000000)) {
-                            wm.forgetAltTap();
-                            done = true;
-                        }
-                        break;
-                    default:
-                        // Letters come back as characters, for the mnemonics.
-                        TranslateMessage(&msg);
-                        break;
-                }
-                break;
-            }
-            case WM_CHAR:
-            case WM_SYSCHAR: {
-                char key = text::UpperAscii(static_cast<char>(msg.wParam));
-                if (static_cast<BYTE>(key) <= ' ') break;
-                auto it = std::find_if(items.begin(), items.end(),
-                                       [&](const MenuItem& i) { return i.id != 0 && Mnemonic(i) == key; });
-                if (it == items.end()) {
-                    MessageBeep(0);
-                    break;
-                }
-                int at = static_cast<int>(it - items.begin());
-                Select(popup, at);
-                choose(at, POINT{0, 0});
-                if (!done) MessageBeep(0);
-                break;
-            }
-            case WM_CANCELMODE:
-                done = true;
-                break;
-            default:
-                if (!IsInput(msg.message)) DispatchMessage(&msg);
-                break;
-        }
-        if (Left(hwnd)) done = true;
-    }
-    if (GetCapture() == popup) SetCapture(wm.find(previousCapture) ? previousCapture : 0);
-    if (IsWindow(popup)) DestroyWindow(popup);
-    if (!command || !IsWindow(hwnd)) return;
-    LPARAM at = byMouse ? MAKELPARAM(static_cast<WORD>(chosenAt.x), static_cast<WORD>(chosenAt.y)) : 0;
-    PostMessage(hwnd, WM_SYSCOMMAND, command, at);
-}
-
-void TrackMenuMode(HWND hwnd) {
-    WindowManager& wm = WindowManager::current();
-    if (!WithMenu(hwnd)) return;
-    LightSystemBox(hwnd, true);
-    // The mouse too: a click anywhere leaves, and so does another program
-    // taking the keyboard (it cancels what holds the mouse).
-    HWND previousCapture = SetCapture(hwnd);
-    bool open = false;
-    bool done = false;
-    MSG msg;
-    while (!done) {
-        if (!GetMessage(&msg, 0, 0, 0)) {
-            PostQuitMessage(static_cast<int>(msg.wParam));
-            break;
-        }
-        if (!wm.find(hwnd)) break;
-        switch (msg.message) {
-            case WM_KEYDOWN:
             case WM_SYSKEYDOWN:
-                switch (msg.wParam) {
-                    case VK_RETURN:
-                    case VK_DOWN:
-                    case VK_SPACE:
-                        open = true;
-                        done = true;
-                        break;
-                    case VK_ESCAPE:
-                        done = true;
-                        break;
-                    case VK_MENU:
-                        if (!(msg.lParam & 0x40000000)) {
-                            wm.forgetAltTap();
-                            done = true;
-                        }
-                        break;
-                    case VK_UP:
-                    case VK_LEFT:
-                    case VK_RIGHT:
-                        break;  // the box is all there is to go to
-                    default:
-                        // Letters come back as characters: no command here has one.
-                        TranslateMessage(&msg);
-                        break;
-                }
+                key(msg, DataOf(*menu).selected);
                 break;
             case WM_CHAR:
             case WM_SYSCHAR:
-                if (static_cast<BYTE>(msg.wParam) > ' ') MessageBeep(0);
+                character(msg);
                 break;
-            case WM_LBUTTONDOWN:
-            case WM_LBUTTONDBLCLK:
-            case WM_RBUTTONDOWN:
-            case WM_MBUTTONDOWN:
-            case WM_NCLBUTTONDOWN:
             case WM_CANCELMODE:
-                done = true;
+                done_ = true;
                 break;
             default:
-                if (!IsInput(msg.message)) DispatchMessage(&msg);
+                if (!IsInputMessage(msg.message)) DispatchMessage(&msg);
                 break;
         }
-        if (Left(hwnd)) done = true;
+        return done_ || Left(hwnd_);
     }
-    if (GetCapture() == hwnd) SetCapture(wm.find(previousCapture) ? previousCapture : 0);
+
+    // The command chosen, if any, to the window.
+    void post() const {
+        if (!command_ || !IsWindow(hwnd_)) return;
+        LPARAM at = byMouse_ ? MAKELPARAM(static_cast<WORD>(chosenAt_.x), static_cast<WORD>(chosenAt_.y)) : 0;
+        PostMessage(hwnd_, WM_SYSCOMMAND, command_, at);
+    }
+
+private:
+    // A greyed command, or a separator, is never chosen.
+    void choose(int row, POINT at) {
+        if (row < 0 || items_[row].id == 0 || Greyed(items_[row])) return;
+        command_ = items_[row].id;
+        chosenAt_ = at;
+        done_ = true;
+    }
+
+    void press(const MSG& msg, int row, Window& owner) {
+        if (row >= 0) {
+            Select(popup_, items_[row].id != 0 ? row : -1);
+            return;
+        }
+        // A second press on the box soon after the one that opened the menu
+        // is a double click: the close command. Any other press outside
+        // leaves the menu.
+        if (byMouse_ && msg.message != WM_RBUTTONDOWN && msg.message != WM_MBUTTONDOWN &&
+            SystemBox(owner).contains(msg.pt.x, msg.pt.y) && msg.time - opened_ <= kDoubleClickTime) {
+            for (size_t i = 0; i < items_.size(); ++i)
+                if (items_[i].id == SC_CLOSE) choose(static_cast<int>(i), msg.pt);
+        }
+        done_ = true;
+    }
+
+    void key(MSG& msg, int selected) {
+        switch (msg.wParam) {
+            case VK_UP:
+            case VK_DOWN:
+                Select(popup_, Step(items_, selected, msg.wParam == VK_DOWN ? 1 : -1));
+                break;
+            case VK_HOME:
+                Select(popup_, Step(items_, -1, 1));
+                break;
+            case VK_END:
+                Select(popup_, Step(items_, -1, -1));
+                break;
+            case VK_RETURN:
+                choose(selected, POINT{0, 0});
+                if (!done_) MessageBeep(0);
+                break;
+            case VK_ESCAPE:
+                done_ = true;
+                break;
+            case VK_MENU:
+                if (LeavesByAlt(msg)) done_ = true;
+                break;
+            default:
+                // Letters come back as characters, for the mnemonics.
+                TranslateMessage(&msg);
+                break;
+        }
+    }
+
+    // A command's underlined letter chooses it.
+    void character(const MSG& msg) {
+        char key = text::UpperAscii(static_cast<char>(msg.wParam));
+        if (static_cast<BYTE>(key) <= ' ') return;
+        auto it = std::find_if(items_.begin(), items_.end(),
+                               [&](const MenuItem& i) { return i.id != 0 && Mnemonic(i) == key; });
+        if (it == items_.end()) {
+            MessageBeep(0);
+            return;
+        }
+        int at = static_cast<int>(it - items_.begin());
+        Select(popup_, at);
+        choose(at, POINT{0, 0});
+        if (!done_) MessageBeep(0);
+    }
+
+    HWND hwnd_;
+    HWND popup_;
+    bool byMouse_;
+    std::vector<MenuItem> items_;
+    DWORD opened_;
+    UINT command_ = 0;
+    POINT chosenAt_{0, 0};
+    bool done_ = false;
+};
+
+// The pop-up below the box, or above the window's top when the screen ends
+// first; 0 when it cannot be made.
+HWND OpenPopup(Window& w, const std::vector<MenuItem>& items) {
+    SIZE size = MeasureMenu(items);
+    Rect box = SystemBox(w);
+    int width = size.cx + 2;
+    int height = size.cy + 2;
+    int top = box.bottom;
+    if (top + height > GetSystemMetrics(SM_CYSCREEN) && box.top - height >= 0) top = box.top - height;
+    return CreateWindowEx(WS_EX_TOPMOST, kMenuClass, "", WS_POPUP | WS_BORDER, box.left, top, width, height,
+                          w.handle, 0, w.instance, reinterpret_cast<void*>(static_cast<uintptr_t>(w.handle)));
+}
+
+// The lit system box's loop: true once it is over, with open set when the
+// keyboard goes on into the system menu.
+bool MenuModeMessage(MSG& msg, bool* open) {
+    switch (msg.message) {
+        case WM_KEYDOWN:
+        case WM_SYSKEYDOWN:
+            switch (msg.wParam) {
+                case VK_RETURN:
+                case VK_DOWN:
+                case VK_SPACE:
+                    *open = true;
+                    return true;
+                case VK_ESCAPE:
+                    return true;
+                case VK_MENU:
+                    return LeavesByAlt(msg);
+                case VK_UP:
+                case VK_LEFT:
+                case VK_RIGHT:
+                    return false;  // the box is all there is to go to
+                default:
+                    // Letters come back as characters: no command here has one.
+                    TranslateMessage(&msg);
+                    return false;
+            }
+        case WM_CHAR:
+        case WM_SYSCHAR:
+            if (static_cast<BYTE>(msg.wParam) > ' ') MessageBeep(0);
+            return false;
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK:
+        case WM_RBUTTONDOWN:
+        case WM_MBUTTONDOWN:
+        case WM_NCLBUTTONDOWN:
+        case WM_CANCELMODE:
+            return true;
+        default:
+            if (!IsInputMessage(msg.message)) DispatchMessage(&msg);
+            return false;
+    }
+}
+
+}  // namespace
+
+void TrackSystemMenu(HWND hwnd, bool byMouse) {
+    Window* w = WithMenu(hwnd);
+    if (!w) return;
+    std::vector<MenuItem> items = SystemMenuOf(*w);
+    HWND popup = OpenPopup(*w, items);
+    if (!popup) return;
+    // From the keyboard the first command is selected; the mouse selects what it is over.
+    if (!byMouse) Select(popup, Step(items, -1, 1));
+    SetWindowPos(popup, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    OpenMenu menu(hwnd, popup, byMouse, std::move(items));
+    {
+        ModalCapture capture(popup);
+        RunModalLoop([&](MSG& msg) { return menu.handle(msg); });
+    }
+    if (IsWindow(popup)) DestroyWindow(popup);
+    menu.post();
+}
+
+void TrackMenuMode(HWND hwnd) {
+    if (!WithMenu(hwnd)) return;
+    LightSystemBox(hwnd, true);
+    bool open = false;
+    {
+        // The mouse too: a click anywhere leaves, and so does another
+        // program taking the keyboard (it cancels what holds the mouse).
+        ModalCapture capture(hwnd);
+        RunModalLoop([&](MSG& msg) { return !IsWindow(hwnd) || MenuModeMessage(msg, &open) || Left(hwnd); });
+    }
     LightSystemBox(hwnd, false);
     if (open && IsWindow(hwnd)) TrackSystemMenu(hwnd, false);
 }

@@ -54,7 +54,6 @@ public:
     bool destroyWindow(HWND hwnd) { return tree_.destroyWindow(hwnd); }
     Window* find(HWND hwnd) { return tree_.find(hwnd); }
     HWND desktop() const { return tree_.desktop(); }
-    bool isTopLevel(const Window& w) const { return !(w.style & WS_CHILD); }
     Window* topLevelOf(Window* w) { return tree_.topLevelOf(w); }
     bool visible(const Window& w) { return tree_.visible(w); }
     bool enabledChain(Window& w) { return tree_.enabledChain(w); }

@@ -108,7 +108,7 @@ Window* WindowTree::find(HWND hwnd) {
 }
 
 Window* WindowTree::topLevelOf(Window* w) {
-    while (w && (w->style & WS_CHILD)) w = find(w->parent);
+    while (w && w->isChild()) w = find(w->parent);
     return w;
 }
 
@@ -116,7 +116,7 @@ bool WindowTree::visible(const Window& w) {
     const Window* p = &w;
     while (p) {
         if (!(p->style & WS_VISIBLE)) return false;
-        if (!(p->style & WS_CHILD)) return true;
+        if (!p->isChild()) return true;
         p = find(p->parent);
     }
     return false;
@@ -126,7 +126,7 @@ bool WindowTree::enabledChain(Window& w) {
     Window* p = &w;
     while (p) {
         if (p->style & WS_DISABLED) return false;
-        if (!(p->style & WS_CHILD)) return true;
+        if (!p->isChild()) return true;
         p = find(p->parent);
     }
     return false;
@@ -155,11 +155,11 @@ Rect WindowTree::clientRect(const Window& w) const {
 
 Rect WindowTree::windowInScreen(Window& w) {
     Rect r = w.rect;
-    Window* p = (w.style & WS_CHILD) ? find(w.parent) : nullptr;
+    Window* p = w.isChild() ? find(w.parent) : nullptr;
     while (p) {
         Rect in = insets(*p);
         r = r.offset(p->rect.left + in.left, p->rect.top + in.top);
-        p = (p->style & WS_CHILD) ? find(p->parent) : nullptr;
+        p = p->isChild() ? find(p->parent) : nullptr;
     }
     return r;
 }
@@ -236,7 +236,7 @@ HWND WindowTree::createWindow(DWORD exStyle, const WindowClass& cls, LPCSTR name
 }
 
 void WindowTree::link(Window& w) {
-    if (w.style & WS_CHILD) {
+    if (w.isChild()) {
         // Children keep creation order; the dialog manager walks them as the tab order.
         find(w.parent)->children.push_back(w.handle);
         return;
@@ -245,7 +245,7 @@ void WindowTree::link(Window& w) {
 }
 
 void WindowTree::unlink(Window& w) {
-    if (w.style & WS_CHILD) {
+    if (w.isChild()) {
         if (Window* p = find(w.parent)) std::erase(p->children, w.handle);
     } else {
         std::erase(zorder_, w.handle);
@@ -283,7 +283,7 @@ bool WindowTree::destroyWindow(HWND hwnd) {
     if (!w || hwnd == desktop_) return false;
     if (w->destroying) return true;
     // Owned popups go first.
-    if (!(w->style & WS_CHILD)) {
+    if (!w->isChild()) {
         std::vector<HWND> owned;
         for (HWND h : zorder_)
             if (find(h)->owner == hwnd) owned.push_back(h);
@@ -316,7 +316,7 @@ void WindowTree::destroyTree(HWND hwnd) {
     parts_.cursor.forget(hwnd);
     parts_.queue.killTimersOf(hwnd);
     unlink(*w);
-    if (!(w->style & WS_CHILD)) parts_.compositor.topLevelDestroyed(hwnd);
+    if (!w->isChild()) parts_.compositor.topLevelDestroyed(hwnd);
     windows_[hwnd].reset();
     Accounting::instance().destroyed(Resource::Window);
     parts_.cursor.recheck();
@@ -329,7 +329,7 @@ void WindowTree::show(Window& w, bool makeVisible, bool activateShown) {
     if (makeVisible) {
         w.style |= WS_VISIBLE;
         if (visible(w)) {
-            if (!(w.style & WS_CHILD)) parts_.compositor.paintNonClient(w);
+            if (!w.isChild()) parts_.compositor.paintNonClient(w);
             parts_.compositor.invalidate(w, nullptr, true);
             std::vector<HWND> stack = w.children;
             while (!stack.empty()) {
@@ -339,26 +339,20 @@ void WindowTree::show(Window& w, bool makeVisible, bool activateShown) {
                 parts_.compositor.invalidate(*c, nullptr, true);
                 stack.insert(stack.end(), c->children.begin(), c->children.end());
             }
-            if (w.style & WS_CHILD) parts_.compositor.paintNonClient(w);
+            if (w.isChild()) parts_.compositor.paintNonClient(w);
             parts_.compositor.structureChanged(windowInScreen(w));
         }
-        if (!(w.style & WS_CHILD)) parts_.compositor.topLevelShown(w, true);
-        if (!(w.style & WS_CHILD) && !(w.style & WS_DISABLED) && parts_.focus.hostHasFocus() && activateShown)
+        if (!w.isChild()) parts_.compositor.topLevelShown(w, true);
+        if (!w.isChild() && !(w.style & WS_DISABLED) && parts_.focus.hostHasFocus() && activateShown)
             parts_.focus.activate(w.handle);
     } else {
         Rect r = windowInScreen(w);
         w.style &= ~WS_VISIBLE;
-        if (w.style & WS_CHILD) {
-            if (Window* p = find(w.parent)) {
-                Rect pr = r;
-                Rect pc = clientInScreen(*p);
-                pr = pr.offset(-pc.left, -pc.top);
-                parts_.compositor.invalidate(*p, nullptr, true);
-                (void)pr;
-            }
+        if (w.isChild()) {
+            if (Window* p = find(w.parent)) parts_.compositor.invalidate(*p, nullptr, true);
         }
         parts_.compositor.structureChanged(r);
-        if (!(w.style & WS_CHILD)) parts_.compositor.topLevelShown(w, false);
+        if (!w.isChild()) parts_.compositor.topLevelShown(w, false);
         if (w.handle == parts_.focus.active()) parts_.focus.activateNextAfter(w.handle);
         parts_.focus.dropFocusOf(w.handle);
     }
@@ -373,20 +367,20 @@ void WindowTree::enable(Window& w, bool en) {
         w.style |= WS_DISABLED;
     parts_.queue.send(w.handle, WM_ENABLE, en, 0);
     if (!en && parts_.focus.focus() == w.handle) parts_.focus.setFocus(0);
-    if (w.style & WS_CHILD) parts_.compositor.invalidate(w, nullptr, true);
+    if (w.isChild()) parts_.compositor.invalidate(w, nullptr, true);
 }
 
 void WindowTree::move(Window& w, Rect rect, bool repaint) {
     Rect before = windowInScreen(w);
     bool sized = rect.width() != w.rect.width() || rect.height() != w.rect.height();
     w.rect = rect;
-    if (!(w.style & WS_CHILD) && sized) {
+    if (!w.isChild() && sized) {
         w.surface = parts_.compositor.surfaceFor(w, rect);
         parts_.compositor.paintNonClient(w);
         parts_.compositor.invalidate(w, nullptr, true);
         for (HWND c : w.children)
             if (Window* cw = find(c)) parts_.compositor.invalidate(*cw, nullptr, true);
-    } else if (w.style & WS_CHILD) {
+    } else if (w.isChild()) {
         if (repaint) {
             if (Window* p = find(w.parent)) parts_.compositor.invalidate(*p, nullptr, true);
             parts_.compositor.invalidate(w, nullptr, true);
@@ -398,7 +392,7 @@ void WindowTree::move(Window& w, Rect rect, bool repaint) {
         parts_.compositor.structureChanged(before);
         parts_.compositor.structureChanged(windowInScreen(w));
     }
-    if (!(w.style & WS_CHILD)) parts_.compositor.topLevelMoved(w);
+    if (!w.isChild()) parts_.compositor.topLevelMoved(w);
     Rect c = clientRect(w);
     parts_.queue.send(w.handle, WM_MOVE, 0, PointParam(rect.left, rect.top));
     if (sized) parts_.queue.send(w.handle, WM_SIZE, 0, PointParam(c.width(), c.height()));
@@ -406,8 +400,8 @@ void WindowTree::move(Window& w, Rect rect, bool repaint) {
 
 void WindowTree::setText(Window& w, std::string text) {
     w.text = std::move(text);
-    if (!(w.style & WS_CHILD) && visible(w)) parts_.compositor.paintNonClient(w);
-    if (!(w.style & WS_CHILD)) parts_.compositor.topLevelRetitled(w);
+    if (!w.isChild() && visible(w)) parts_.compositor.paintNonClient(w);
+    if (!w.isChild()) parts_.compositor.topLevelRetitled(w);
 }
 
 HWND WindowTree::windowFromPoint(int x, int y) {

@@ -75,6 +75,10 @@ struct Window {
         int maximum = 100;
         int position = 0;
     } scroll[3];  // SB_HORZ, SB_VERT, SB_CTL
+
+    // A child lives in its parent's client area; any other window is a
+    // top-level window, on the screen with an owner or none.
+    bool isChild() const { return (style & WS_CHILD) != 0; }
 };
 
 struct ProgramModule {

@@ -229,17 +229,17 @@ void Paint(HWND viewer) {
     const RECT& client = paint.client();
     RECT area = TextArea(viewer);
     SetBkMode(hdc, TRANSPARENT);
-    SetTextColor(hdc, RGB(0, 0, 0));
+    SetTextColor(hdc, kText);
     // The text first, shifted by the scroll; then the title band over what
     // scrolled above the text's area.
     RECT text{area.left, static_cast<int16_t>(area.top - d.scroll), area.right, area.bottom};
     DrawText(hdc, d.topic.text.c_str(), -1, &text, kTextFormat);
-    FillSolid(hdc, RECT{0, 0, client.right, area.top}, RGB(255, 255, 255));
+    FillSolid(hdc, RECT{0, 0, client.right, area.top}, kFace);
     RECT title{area.left, static_cast<int16_t>(kPad), area.right, static_cast<int16_t>(kPad + kLineHeight)};
     DrawText(hdc, d.topic.title.c_str(), -1, &title, DT_SINGLELINE | DT_NOPREFIX);
     FillSolid(hdc, RECT{area.left, static_cast<int16_t>(area.top - kPad / 2), area.right,
                         static_cast<int16_t>(area.top - kPad / 2 + 1)},
-              RGB(0, 0, 0));
+              kText);
 }
 
 HWND CreateViewer() {
@@ -254,6 +254,26 @@ HWND CreateViewer() {
     return viewer;
 }
 
+// Scrolls the text as the scroll bar's code says: a line, a page, to the
+// line the thumb is at, to the top or to the bottom.
+void ScrollText(HWND hwnd, WPARAM code, int thumbLine) {
+    Window* w = FindWindow(hwnd);
+    int scroll = w ? DataOf(*w).scroll : 0;
+    RECT area = TextArea(hwnd);
+    int page = std::max(kLineHeight, area.bottom - area.top - kLineHeight);
+    switch (code) {
+        case SB_LINEUP: Scroll(hwnd, scroll - kLineHeight); break;
+        case SB_LINEDOWN: Scroll(hwnd, scroll + kLineHeight); break;
+        case SB_PAGEUP: Scroll(hwnd, scroll - page); break;
+        case SB_PAGEDOWN: Scroll(hwnd, scroll + page); break;
+        case SB_THUMBTRACK:
+        case SB_THUMBPOSITION: Scroll(hwnd, thumbLine * kLineHeight); break;
+        case SB_TOP: Scroll(hwnd, 0); break;
+        case SB_BOTTOM: Scroll(hwnd, 0x7FFF); break;
+        default: break;
+    }
+}
+
 }  // namespace
 
 LRESULT HelpViewerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -264,41 +284,21 @@ LRESULT HelpViewerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_COMMAND:
             if (wParam == kCloseId) DestroyWindow(hwnd);
             return 0;
-        case WM_VSCROLL: {
-            Window* w = FindWindow(hwnd);
-            int scroll = w ? DataOf(*w).scroll : 0;
-            RECT area = TextArea(hwnd);
-            int page = std::max(kLineHeight, area.bottom - area.top - kLineHeight);
-            switch (wParam) {
-                case SB_LINEUP: Scroll(hwnd, scroll - kLineHeight); break;
-                case SB_LINEDOWN: Scroll(hwnd, scroll + kLineHeight); break;
-                case SB_PAGEUP: Scroll(hwnd, scroll - page); break;
-                case SB_PAGEDOWN: Scroll(hwnd, scroll + page); break;
-                case SB_THUMBTRACK:
-                case SB_THUMBPOSITION: Scroll(hwnd, static_cast<int16_t>(LOWORD(lParam)) * kLineHeight); break;
-                case SB_TOP: Scroll(hwnd, 0); break;
-                case SB_BOTTOM: Scroll(hwnd, 0x7FFF); break;
-                default: break;
-            }
+        case WM_VSCROLL:
+            ScrollText(hwnd, wParam, static_cast<int16_t>(LOWORD(lParam)));
             return 0;
-        }
-        case WM_KEYDOWN: {
-            Window* w = FindWindow(hwnd);
-            int scroll = w ? DataOf(*w).scroll : 0;
-            RECT area = TextArea(hwnd);
-            int page = std::max(kLineHeight, area.bottom - area.top - kLineHeight);
+        case WM_KEYDOWN:
             switch (wParam) {
                 case VK_ESCAPE:
                 case VK_RETURN: DestroyWindow(hwnd); return 0;
-                case VK_UP: Scroll(hwnd, scroll - kLineHeight); return 0;
-                case VK_DOWN: Scroll(hwnd, scroll + kLineHeight); return 0;
-                case VK_PRIOR: Scroll(hwnd, scroll - page); return 0;
-                case VK_NEXT: Scroll(hwnd, scroll + page); return 0;
-                case VK_HOME: Scroll(hwnd, 0); return 0;
-                case VK_END: Scroll(hwnd, 0x7FFF); return 0;
+                case VK_UP: ScrollText(hwnd, SB_LINEUP, 0); return 0;
+                case VK_DOWN: ScrollText(hwnd, SB_LINEDOWN, 0); return 0;
+                case VK_PRIOR: ScrollText(hwnd, SB_PAGEUP, 0); return 0;
+                case VK_NEXT: ScrollText(hwnd, SB_PAGEDOWN, 0); return 0;
+                case VK_HOME: ScrollText(hwnd, SB_TOP, 0); return 0;
+                case VK_END: ScrollText(hwnd, SB_BOTTOM, 0); return 0;
                 default: return DefWindowProc(hwnd, message, wParam, lParam);
             }
-        }
         default:
             return DefWindowProc(hwnd, message, wParam, lParam);
     }

@@ -22,11 +22,13 @@ struct Ran {
 };
 
 // petal with the arguments, no display and settings of its own in dir.
-Ran RunPetal(const petal_test::ScratchDir& dir, const std::vector<std::string>& args) {
+Ran RunPetal(const petal_test::ScratchDir& dir, const std::vector<std::string>& args,
+             const std::vector<std::string>& moreEnv = {}) {
     std::filesystem::create_directories(dir / "windows");
     std::filesystem::create_directories(dir / "run");
     std::vector<std::string> env{"HOME=" + dir.path().string(), "PETAL_WINDIR=" + (dir / "windows").string(),
                                  "XDG_RUNTIME_DIR=" + (dir / "run").string()};
+    env.insert(env.end(), moreEnv.begin(), moreEnv.end());
     for (const char* keep : {"PATH", "ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"})
         if (const char* value = std::getenv(keep)) env.push_back(std::string(keep) + "=" + value);
     std::vector<std::string> argv{PETAL_EXE};
@@ -77,6 +79,20 @@ TEST(CommandLine, AnythingElseGoesToTheProgram) {
         EXPECT_EQ(r.exitCode, 1);
         EXPECT_EQ(r.out, "");
         EXPECT_NE(r.err.find("petal: cannot open the display"), std::string::npos) << r.err;
+    }
+}
+
+// The drive map is read from the settings and from PETAL_DRIVES before
+// anything else, in every mode; what cannot be mapped is said.
+TEST(CommandLine, DriveMapItemsThatCannotBeMappedAreSaid) {
+    for (const char* mode : {"/s", "/c"}) {
+        SCOPED_TRACE(mode);
+        petal_test::ScratchDir dir;
+        dir.write("windows/CONTROL.INI", "[petal]\r\nD=/srv/pics\r\nW=/elsewhere\r\n");
+        Ran r = RunPetal(dir, {mode}, {"PETAL_DRIVES=E=/media/cd;junk"});
+        EXPECT_NE(r.err.find("petal: CONTROL.INI [petal]: cannot map W=/elsewhere\n"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("petal: PETAL_DRIVES: cannot map junk\n"), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("D=/srv/pics"), std::string::npos) << r.err;
     }
 }
 

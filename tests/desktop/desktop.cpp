@@ -148,7 +148,7 @@ size_t Screenshot::count(uint32_t colour) const {
     return n;
 }
 
-XServer::XServer(const petal_test::ScratchDir& dir, int width, int height)
+XServer::XServer(const petal_test::ScratchDir& dir, int width, int height, bool sharedMemory)
     : dir_(dir), width_(width), height_(height) {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) return;
@@ -156,8 +156,9 @@ XServer::XServer(const petal_test::ScratchDir& dir, int width, int height)
     // Xvfb picks a free display and writes its number to descriptor 3 once it accepts clients.
     ProcessOptions options;
     options.passFd = fds[1];
-    xvfb_ = Process({"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp", "-noreset"},
-                    Environment({}), (dir / "xvfb.log").string(), options);
+    std::vector<std::string> argv = {"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp", "-noreset"};
+    if (!sharedMemory) argv.insert(argv.end(), {"-extension", "MIT-SHM"});
+    xvfb_ = Process(argv, Environment({}), (dir / "xvfb.log").string(), options);
     close(fds[1]);
     std::string number;
     int64_t end = NowMs() + kTimeoutMs;

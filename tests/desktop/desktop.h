@@ -91,10 +91,11 @@ struct CursorImage {
     bool operator==(const CursorImage&) const = default;
 };
 
-// Xvfb on a display of its own choosing, with a connection of ours to read it.
+// Xvfb on a display of its own choosing, with a connection of ours to read it;
+// without shared memory, clients send all their pixels through the connection.
 class XServer {
 public:
-    explicit XServer(const petal_test::ScratchDir& dir, int width = 640, int height = 480);
+    explicit XServer(const petal_test::ScratchDir& dir, int width = 640, int height = 480, bool sharedMemory = true);
     ~XServer();
     XServer(const XServer&) = delete;
     XServer& operator=(const XServer&) = delete;

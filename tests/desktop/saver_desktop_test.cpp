@@ -191,37 +191,41 @@ TEST_F(SaverDesktop, EndSignalsEndItAtAnyMoment) {
 TEST(SaverDesktopScreen, EveryRowOfATallScreenShowsWithAndWithoutThePrompt) {
     // The saver's window draws into memory the X server shows as it is;
     // with the prompt over it the screen is composed apart and reaches the
-    // server through a strip of a few hundred rows, band after band. Each
-    // row shows where it belongs either way.
-    petal_test::ScratchDir dir;
-    desktop_test::XServer x{dir, 1600, 1400};
-    ASSERT_TRUE(x.ok()) << "Xvfb did not start:\n" << x.log();
-    auto colour = [](int column, int row) {
-        return static_cast<uint32_t>(((row & 0xFF) << 16) | ((row >> 8) << 8) | (column & 0xFF));
-    };
-    std::string encoded = "petal";
-    EncodePassword(encoded.data());
-    dir.write("pics/ROWS.BMP", petal_test::Bmp24(x.width(), x.height(), colour));
-    dir.write("windows/CONTROL.INI",
-              desktop_test::SaverIni({"ROWS.BMP"}, true) + "[ScreenSaver]\r\nPassword=" + encoded + "\r\n");
-    Petal petal(x, dir, "/s");
-    // Rows of the picture that show as they are, from..to.
-    auto shown = [&](int from, int to) {
-        desktop_test::Screenshot screen = x.grab();
-        for (int row = from; row < to; ++row)
-            for (int column = 0; column < screen.width; ++column)
-                if (screen.at(column, row) != colour(column, row)) return false;
-        return true;
-    };
-    ASSERT_TRUE(WaitUntil([&] { return shown(0, x.height()); })) << petal.log();
-    // The prompt, in the middle, leaves the rows far above and below it.
-    ASSERT_EQ(x.key({"x"}), 0);
-    ASSERT_TRUE(WaitUntil([&] { return !shown(0, x.height()); })) << petal.log();
-    EXPECT_TRUE(shown(0, 400));
-    EXPECT_TRUE(shown(1000, x.height()));
-    ASSERT_EQ(x.xdotool("type", {"petal"}), 0);
-    ASSERT_EQ(x.key({"Return"}), 0);
-    EXPECT_EQ(petal.process().waitExit(), 0) << petal.log();
+    // server through a strip of a few hundred rows, band after band. A
+    // server that shares no memory takes both through the connection. Each
+    // row shows where it belongs every way.
+    for (bool sharedMemory : {true, false}) {
+        SCOPED_TRACE(sharedMemory ? "shared memory" : "through the connection");
+        petal_test::ScratchDir dir;
+        desktop_test::XServer x{dir, 1600, 1400, sharedMemory};
+        ASSERT_TRUE(x.ok()) << "Xvfb did not start:\n" << x.log();
+        auto colour = [](int column, int row) {
+            return static_cast<uint32_t>(((row & 0xFF) << 16) | ((row >> 8) << 8) | (column & 0xFF));
+        };
+        std::string encoded = "petal";
+        EncodePassword(encoded.data());
+        dir.write("pics/ROWS.BMP", petal_test::Bmp24(x.width(), x.height(), colour));
+        dir.write("windows/CONTROL.INI",
+                  desktop_test::SaverIni({"ROWS.BMP"}, true) + "[ScreenSaver]\r\nPassword=" + encoded + "\r\n");
+        Petal petal(x, dir, "/s");
+        // Rows of the picture that show as they are, from..to.
+        auto shown = [&](int from, int to) {
+            desktop_test::Screenshot screen = x.grab();
+            for (int row = from; row < to; ++row)
+                for (int column = 0; column < screen.width; ++column)
+                    if (screen.at(column, row) != colour(column, row)) return false;
+            return true;
+        };
+        ASSERT_TRUE(WaitUntil([&] { return shown(0, x.height()); })) << petal.log();
+        // The prompt, in the middle, leaves the rows far above and below it.
+        ASSERT_EQ(x.key({"x"}), 0);
+        ASSERT_TRUE(WaitUntil([&] { return !shown(0, x.height()); })) << petal.log();
+        EXPECT_TRUE(shown(0, 400));
+        EXPECT_TRUE(shown(1000, x.height()));
+        ASSERT_EQ(x.xdotool("type", {"petal"}), 0);
+        ASSERT_EQ(x.key({"Return"}), 0);
+        EXPECT_EQ(petal.process().waitExit(), 0) << petal.log();
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // petal as an XScreenSaver module, under the real daemon: with a program list
-// that holds only petal, activating the daemon shows petal's first picture
-// in the daemon's window, and the daemon ends petal when it unblanks. The
+// that holds only petal, activating the daemon shows petal's first picture,
+// from the drive its settings map, in the daemon's window, and the daemon
+// ends petal when it unblanks. The
 // daemon runs its modules only for a user other than root; as root the test
 // runs it as nobody.
 #include <gtest/gtest.h>
@@ -85,11 +86,15 @@ TEST_F(XScreenSaverModule, ShowsTheFirstPictureInTheDaemonsWindowAndEndsWithIt) 
                                    " /s\ntimeout: 1:00:00\nlock: False\nfade: False\nunfade: False\nsplash: False\n"
                                    "dpmsEnabled: False\n");
     std::filesystem::create_directories(dir / "run");
+    // The daemon gives petal nothing of its own: the settings are where a
+    // user's are, in the home, and they map the drive.
+    dir.write(".config/petal/CONTROL.INI",
+              dir.read("windows/CONTROL.INI") + "[petal]\r\nD=" + (dir / "pics").string() + "\r\n");
     handOver();
     std::string lsan = "suppressions=" + (dir / "lsan.supp").string();
     std::vector<std::string> argv = prefix;
-    argv.insert(argv.end(), {"env", "HOME=" + dir.path().string(), "DISPLAY=" + x.name(),
-                             "PETAL_WINDIR=" + (dir / "windows").string(), "PETAL_DRIVES=D=" + (dir / "pics").string(),
+    argv.insert(argv.end(), {"env", "-u", "PETAL_WINDIR", "-u", "PETAL_DRIVES", "-u", "XDG_CONFIG_HOME",
+                             "HOME=" + dir.path().string(), "DISPLAY=" + x.name(),
                              "XDG_RUNTIME_DIR=" + (dir / "run").string(), "LSAN_OPTIONS=" + lsan, "xscreensaver",
                              "-no-splash", "-verbose"});
     Process daemon(argv, desktop_test::Environment({}), (dir / "xscreensaver.log").string());

@@ -43,7 +43,7 @@ TEST(BlindWipe, StripTable) {
 }
 
 TEST(BlindWipe, RowsOfEveryStep) {
-    ColourSetting setting(1);
+    LentColour black(true);
     for (const BlindCase& c : kCases) {
         Stage stage(c.width, c.height);
         const int W = c.width, H = c.height, s = c.s, q = c.q;

@@ -18,7 +18,7 @@ const ScrollCase kCases[] = {
 };
 
 TEST(Scroll, ColumnsOfEveryStep) {
-    ColourSetting setting(1);
+    LentColour black(true);
     for (const ScrollCase& c : kCases) {
         Stage stage(c.width, c.height);
         const int W = c.width, H = c.height;
@@ -41,7 +41,7 @@ TEST(Scroll, ColumnsOfEveryStep) {
 
 TEST(Scroll, WithoutACurrentCopyTheCoverDrawsOnlyTheColour) {
     // The first picture failed to load: nothing slides out, the band of colour still grows.
-    ColourSetting setting(0);
+    LentColour white(false);
     Stage stage(640, 480);
     RunAgainstModel(
         stage, kEffectScroll, kWhite,

@@ -22,7 +22,7 @@ const StaircaseCase kCases[] = {
 };
 
 TEST(StaircaseWipe, BandOfEveryTick) {
-    ColourSetting setting(0);
+    LentColour white(false);
     for (const StaircaseCase& c : kCases) {
         Stage stage(c.width, c.height);
         const int W = c.width, H = c.height;
@@ -39,7 +39,7 @@ TEST(StaircaseWipe, BandOfEveryTick) {
 }
 
 TEST(StaircaseWipe, NamedTicksOn640x480) {
-    ColourSetting setting(1);
+    LentColour black(true);
     Stage stage(640, 480);
     const layer::Surface& s = stage.pixels();
     Change change(stage, kEffectStaircaseWipe);

@@ -19,7 +19,7 @@ const WinkCase kCases[] = {
 };
 
 TEST(WinkWipe, RowsOfEveryStep) {
-    ColourSetting setting(1);
+    LentColour black(true);
     for (const WinkCase& c : kCases) {
         Stage stage(c.width, c.height);
         const int W = c.width, H = c.height, h = c.h, m = c.m;
@@ -37,7 +37,7 @@ TEST(WinkWipe, RowsOfEveryStep) {
 
 TEST(WinkWipe, MidpointTakesTheRowsTheBandsLeftOver) {
     // 640x350: steps 0 to 6 leave rows 147 to 203; step 7 covers rows 6 to 344.
-    ColourSetting setting(0);
+    LentColour white(false);
     Stage stage(640, 350);
     Change change(stage, kEffectWinkWipe);
     while (change.k() < 7) change.step();

@@ -9,6 +9,7 @@
 #include "platform/kernel/dos.h"
 #include "platform/kernel/kernel.h"
 #include "tests/kernel/temp_dir.h"
+#include "tests/support/drive_map.h"
 
 namespace {
 
@@ -49,13 +50,7 @@ protected:
         table += Mount(root_ / "my\\040disk", "8:1", "ext4", root_ / "dev/sda1");
         table += "garbage line\n";
         WriteBytes(root_ / "mountinfo", table);
-        previous_ = dos::SetHostFactSources({root_ / "mountinfo", root_ / "sys", root_ / "labels"});
-    }
-    void TearDown() override {
-        dos::SetHostFactSources(previous_);
-        dos::SetCurrentDirectory("C:\\");
-        for (char letter = 'A'; letter <= 'Z'; ++letter)
-            if (letter != dos::kWindowsDrive) dos::SetDrive(letter, letter == 'C' ? "/" : "");
+        dos::SetHostFactSources({root_ / "mountinfo", root_ / "sys", root_ / "labels"});
     }
 
     static std::string Mount(const std::string& point, const char* device, const char* type, const std::string& source) {
@@ -110,8 +105,8 @@ protected:
         return !regs.carry && regs.ax != 0;
     }
 
+    petal_test::DriveMap drives_;
     TempDir root_;
-    dos::HostFactSources previous_;
 };
 
 TEST_F(Drives, EachMountIsClassifiedAndTheDosServicesAgree) {
@@ -238,34 +233,6 @@ TEST_F(Drives, TheDefaultDriveAndTheTransferAddress) {
         EXPECT_TRUE(regs.carry) << std::hex << ax;
         EXPECT_EQ(regs.ax, 1u);
     }
-}
-
-TEST(DriveMap, ItemsGiveADirectoryAndALabel) {
-    struct Case {
-        const char* item;
-        bool ok;
-        const char* root;
-        const char* label;
-    };
-    const Case cases[] = {
-        {"D=/home/me/pictures", true, "/home/me/pictures", ""},
-        {"d=/home/me/pictures:HOLIDAY", true, "/home/me/pictures", "HOLIDAY"},
-        {"D=/srv/a:b/pics", true, "/srv/a:b/pics", ""},  // a colon inside the names
-        {"D=/srv/pics:", true, "/srv/pics", ""},
-        {"D=", false, "", ""},
-        {"D=:LABEL", false, "", ""},
-        {"D/home", false, "", ""},
-        {"1=/home", false, "", ""},
-        {"W=/home", false, "", ""},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.item);
-        dos::SetDrive('D', "");
-        EXPECT_EQ(dos::MapDrive(c.item), c.ok);
-        EXPECT_EQ(dos::DriveRoot('D'), c.root);
-        EXPECT_EQ(dos::DriveLabel('D'), c.label);
-    }
-    dos::SetDrive('D', "");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "platform/kernel/kernel.h"
 #include "platform/kernel/profile.h"
 #include "tests/kernel/temp_dir.h"
+#include "tests/support/drive_map.h"
 
 namespace kernel_test {
 
@@ -17,11 +18,8 @@ protected:
     static constexpr const char* kFile = "TEST.INI";
 
     void SetUp() override { layer::dos::SetWindowsDirectory(windir_.path()); }
-    void TearDown() override {
-        // Nothing written by one test may be written out into the next.
-        layer::FlushProfileWrites();
-        layer::dos::SetWindowsDirectory("");
-    }
+    // Nothing written by one test may be written out into the next.
+    void TearDown() override { layer::FlushProfileWrites(); }
 
     std::string hostFile() const { return windir_ / kFile; }
     void givenFile(const std::string& bytes) const { WriteBytes(hostFile(), bytes); }
@@ -42,6 +40,7 @@ protected:
     }
     static BOOL Flush() { return WritePrivateProfileString(nullptr, nullptr, nullptr, kFile); }
 
+    petal_test::DriveMap drives_;
     TempDir windir_;
 };
 

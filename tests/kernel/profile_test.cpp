@@ -134,7 +134,6 @@ TEST_F(ProfileTest, BareNamesLiveInTheWindowsDirectoryOtherPathsOnTheirDrive) {
     EXPECT_STREQ(buffer, "drive");
     GetPrivateProfileString("S", "k", "", buffer, sizeof buffer, "E:\\MY.INI");
     EXPECT_STREQ(buffer, "");
-    layer::dos::SetDrive('C', "/");
 }
 
 TEST_F(ProfileTest, EveryReadSeesChangesMadeByOthers) {

@@ -46,7 +46,7 @@ bool WaitWatched(pid_t pid, int* status) {
 }  // namespace
 
 SimResult RunSim(const ScratchDir& dir, const std::vector<std::string>& options, const std::string& script,
-                 const std::string& commandLine) {
+                 const std::string& commandLine, const std::string& workingDirectory) {
     std::vector<std::string> args;
     // A run never reads or writes the settings of the user running the tests.
     if (std::find(options.begin(), options.end(), "--windir") == options.end()) {
@@ -62,10 +62,11 @@ SimResult RunSim(const ScratchDir& dir, const std::vector<std::string>& options,
     }
     args.push_back("--");
     if (!commandLine.empty()) args.push_back(commandLine);
-    return RunSimArgs(dir, args);
+    return RunSimArgs(dir, args, workingDirectory);
 }
 
-SimResult RunSimArgs(const ScratchDir& dir, const std::vector<std::string>& arguments) {
+SimResult RunSimArgs(const ScratchDir& dir, const std::vector<std::string>& arguments,
+                     const std::string& workingDirectory) {
     std::vector<std::string> args{PETAL_SIM};
     args.insert(args.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
@@ -79,6 +80,7 @@ SimResult RunSimArgs(const ScratchDir& dir, const std::vector<std::string>& argu
     posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addchdir_np(&actions, workingDirectory.c_str());
     SimResult r;
     bool hung = false;
     pid_t pid;

@@ -1,0 +1,51 @@
+// Configuration mode's windows: each top-level window of the program is a
+// borderless desktop window of its own at its place, framed and captioned
+// by the layer. A drop-down list is a popup the desktop leaves alone.
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+
+#include "platform/host/host.h"
+
+struct SDL_Window;
+
+namespace layer {
+
+class DesktopWindows {
+public:
+    DesktopWindows() = default;
+    ~DesktopWindows();
+    DesktopWindows(const DesktopWindows&) = delete;
+    DesktopWindows& operator=(const DesktopWindows&) = delete;
+
+    // As the host's calls of the same names.
+    void create(const DesktopWindow& window);
+    void destroy(HWND hwnd);
+    void show(HWND hwnd, bool visible);
+    void move(HWND hwnd, const Rect& rect);
+    void setTitle(HWND hwnd, const std::string& title);
+    void activate(HWND hwnd);
+    void present(HWND hwnd, const Surface& pixels, const Rect& dirty);
+
+    // The program's window an SDL window shows; 0 for none of ours.
+    HWND windowOf(uint32_t sdlWindowId) const;
+    // Shows the window again as it last was (its surface still holds its
+    // pixels); false for no window of ours.
+    bool showAgain(HWND hwnd);
+    // The X connection, once a window is on one.
+    Display* display() const { return display_; }
+
+private:
+    SDL_Window* find(HWND hwnd) const;
+
+    std::map<HWND, SDL_Window*> windows_;
+    std::set<HWND> popups_;  // those of them the desktop leaves alone
+    Display* display_ = nullptr;
+};
+
+}  // namespace layer
