@@ -1,5 +1,6 @@
-// The decoder's steps on processors with AVX2: registers of 8 pixels; RLE4's
-// 16 colours looked up by two permutes.
+// The decoder's steps on processors with AVX2: registers of 8 pixels, 24-bit
+// rows by byte shuffles, RLE4's 16 colours looked up by two permutes, 8-bit
+// indices entry by entry into a register.
 #if defined(__x86_64__)
 #include <immintrin.h>
 
@@ -22,10 +23,10 @@ PETAL_AVX2 inline __m256i Rgb24Pixels8(const uint8_t* src) {
     return _mm256_shuffle_epi8(bytes, spread);
 }
 
-// The loads reach 4 bytes past the 8 pixels: the last pixels, those that
-// the row's own bytes do not cover so, go one by one. The pixels are
-// written past the cache from the first cache line of the row on, as the
-// AVX-512 rows are, and fenced once the picture is done.
+// The second load reaches 4 bytes past the 8 pixels, so a row's last
+// pixels go one by one: no load reaches past the row's own bytes. The
+// pixels are written past the cache from the first cache line of the row
+// on, as the AVX-512 rows are, and fenced once the picture is done.
 PETAL_AVX2 void Rgb24Shuffled(const uint8_t* src, unsigned width, uint32_t* out) {
     unsigned x = 0;
     for (; x + 10 <= width && (reinterpret_cast<uintptr_t>(out + x) & 63) != 0; x += 8, src += 24)
@@ -105,7 +106,7 @@ PETAL_AVX2 const uint8_t* RleRegisters(const uint8_t* p, const uint8_t* stop, co
                                        unsigned width, unsigned& column) {
     const Registers<Bits> registers(colours);
     unsigned x = column;
-    for (; p < stop; p += RleCode(p).length<Bits>()) {
+    while (p < stop) {
         const RleCode c(p);
         const unsigned pixels = c.pixels();
         const unsigned room = width - x;
@@ -113,15 +114,28 @@ PETAL_AVX2 const uint8_t* RleRegisters(const uint8_t* p, const uint8_t* stop, co
         uint32_t* out = row + x;
         const uint8_t* literal = p + 2;
         x += pixels;
-        if (pixels <= 8 && room >= 8) {  // most steps of a photo: one register
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out),
-                                c.run() ? registers.run(c.code) : registers.literal(literal, 0));
-            continue;
-        }
+        // Most steps of a photo are one register. After a run the stream
+        // moves on by a constant: the next code's load waits on the branch's
+        // prediction, not on this code.
+        const bool one = pixels <= 8 && room >= 8;
         const unsigned whole = std::min((pixels + 7) & ~7u, room & ~7u);  // the pixels of whole registers
-        for (unsigned k = 0; k < whole; k += 8)
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k),
-                                c.run() ? registers.run(c.code) : registers.literal(literal, k));
+        if (c.run()) {
+            p += 2;
+            const __m256i run = registers.run(c.code);
+            if (one) {
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), run);
+                continue;
+            }
+            for (unsigned k = 0; k < whole; k += 8) _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k), run);
+        } else {
+            p += c.length<Bits>();
+            if (one) {
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), registers.literal(literal, 0));
+                continue;
+            }
+            for (unsigned k = 0; k < whole; k += 8)
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k), registers.literal(literal, k));
+        }
         if (whole < pixels)
             RleExact<Bits>(out + whole, pixels - whole, c.run(), c.code, literal + whole * Bits / 8, colours.single);
     }

@@ -159,11 +159,13 @@ PETAL_AVX512 const uint8_t* RlePermuted(const uint8_t* p, const uint8_t* stop, c
                                         unsigned width, unsigned& column) {
     const PermutedSteps<Bits> steps(colours);
     unsigned x = column;
-    for (; p < stop; p += RleCode(p).length<Bits>()) {
+    while (p < stop) {
         const RleCode c(p);
         const unsigned pixels = c.pixels();
         const unsigned room = width - x;
         if (c.escape() || pixels > room) break;
+        // After a run the stream moves on by a constant: the next code's
+        // load waits on the branch's prediction, not on this code.
         if (c.run()) {
             const __m512i run = steps.run(c.code);
             // Most runs of a photo are 8 pixels or less: half a register
@@ -172,8 +174,10 @@ PETAL_AVX512 const uint8_t* RlePermuted(const uint8_t* p, const uint8_t* stop, c
                 _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + x), _mm512_maskz_extracti64x4_epi64(0xF, run, 0));
             else
                 for (unsigned k = 0; k < pixels; k += 16) _mm512_mask_storeu_epi32(row + x + k, Lanes(room - k), run);
+            p += 2;
         } else {
             steps.literal(p + 2, pixels, row + x, room);
+            p += c.length<Bits>();
         }
         x += pixels;
     }

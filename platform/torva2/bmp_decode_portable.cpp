@@ -59,7 +59,7 @@ template <int Bits>
 const uint8_t* RleBlocks(const uint8_t* p, const uint8_t* stop, const Colours& colours, uint32_t* row, unsigned width,
                          unsigned& column) {
     unsigned x = column;
-    for (; p < stop; p += RleCode(p).length<Bits>()) {
+    while (p < stop) {
         const RleCode c(p);
         const unsigned pixels = c.pixels();
         const unsigned room = width - x;
@@ -67,28 +67,33 @@ const uint8_t* RleBlocks(const uint8_t* p, const uint8_t* stop, const Colours& c
         uint32_t* out = row + x;
         const uint8_t* literal = p + 2;
         x += pixels;
-        if constexpr (Bits == 8) {
-            // One by one: the compiler's vector form of a whole row's lookups
-            // costs more than it saves on a literal's few.
-            if (!c.run()) {
-                IndexedRow<8>(literal, pixels, colours.single, out);
+        // Most steps of a photo are one block. After a run the stream moves
+        // on by a constant: the next code's load waits on the branch's
+        // prediction, not on this code.
+        const bool one = pixels <= kBlock && room >= kBlock;
+        const size_t blocks = std::min<size_t>((pixels + kBlock - 1) / kBlock, room / kBlock);
+        if (c.run()) {
+            p += 2;
+            const uint64_t pair =
+                Bits == 8 ? PixelPair(colours.single[c.code], colours.single[c.code]) : colours.pairs[c.code];
+            if (one) {
+                RunBlocks(out, 1, pair);
                 continue;
             }
-        }
-        const uint64_t pair =
-            Bits == 8 ? PixelPair(colours.single[c.code], colours.single[c.code]) : colours.pairs[c.code];
-        if (pixels <= kBlock && room >= kBlock) {  // most steps of a photo: one block
-            if (c.run())
-                RunBlocks(out, 1, pair);
-            else
-                Literal4Blocks(out, 1, literal, colours);
-            continue;
-        }
-        const size_t blocks = std::min<size_t>((pixels + kBlock - 1) / kBlock, room / kBlock);
-        if (c.run())
             RunBlocks(out, blocks, pair);
-        else
+        } else {
+            p += c.length<Bits>();
+            // One by one: the compiler's vector form of a row's lookups
+            // costs more than it saves on a literal's few.
+            if constexpr (Bits == 8) {
+                IndexedRow<8>(literal, pixels, colours.single, out);
+                continue;
+            } else if (one) {
+                Literal4Blocks(out, 1, literal, colours);
+                continue;
+            }
             Literal4Blocks(out, blocks, literal, colours);
+        }
         const unsigned done = static_cast<unsigned>(std::min<size_t>(blocks * kBlock, pixels));
         if (done < pixels)
             RleExact<Bits>(out + done, pixels - done, c.run(), c.code, literal + done * Bits / 8, colours.single);
