@@ -99,8 +99,13 @@ private:
     Nibbles nibbles_;
 };
 
-// Runs and literals as whole registers as far as the row has room for
-// them, the rest exactly.
+// The pixels of a step that lie in whole registers, as far as the row, with
+// room for `room` pixels, has room for them.
+inline unsigned Whole(unsigned pixels, unsigned room) { return std::min((pixels + 7) & ~7u, room & ~7u); }
+
+// Most steps of a photo are one register. After a run the stream moves on
+// by a constant: the next code's load waits on the branch's prediction, not
+// on this code.
 template <int Bits>
 PETAL_AVX2 const uint8_t* RleRegisters(const uint8_t* p, const uint8_t* stop, const Colours& colours, uint32_t* row,
                                        unsigned width, unsigned& column) {
@@ -113,31 +118,30 @@ PETAL_AVX2 const uint8_t* RleRegisters(const uint8_t* p, const uint8_t* stop, co
         if (c.escape() || pixels > room) break;
         uint32_t* out = row + x;
         const uint8_t* literal = p + 2;
-        x += pixels;
-        // Most steps of a photo are one register. After a run the stream
-        // moves on by a constant: the next code's load waits on the branch's
-        // prediction, not on this code.
-        const bool one = pixels <= 8 && room >= 8;
-        const unsigned whole = std::min((pixels + 7) & ~7u, room & ~7u);  // the pixels of whole registers
+        // The rest of a step past its whole registers is written exactly.
         if (c.run()) {
-            p += 2;
             const __m256i run = registers.run(c.code);
-            if (one) {
+            if (pixels <= 8 && room >= 8) {
                 _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), run);
-                continue;
+            } else {
+                const unsigned whole = Whole(pixels, room);
+                for (unsigned k = 0; k < whole; k += 8) _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k), run);
+                if (whole < pixels) RleExact<Bits>(out + whole, pixels - whole, true, c.code, literal, colours.single);
             }
-            for (unsigned k = 0; k < whole; k += 8) _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k), run);
+            p += 2;
         } else {
-            p += c.length<Bits>();
-            if (one) {
+            if (pixels <= 8 && room >= 8) {
                 _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), registers.literal(literal, 0));
-                continue;
+            } else {
+                const unsigned whole = Whole(pixels, room);
+                for (unsigned k = 0; k < whole; k += 8)
+                    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k), registers.literal(literal, k));
+                if (whole < pixels)
+                    RleExact<Bits>(out + whole, pixels - whole, false, c.code, literal + whole * Bits / 8, colours.single);
             }
-            for (unsigned k = 0; k < whole; k += 8)
-                _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k), registers.literal(literal, k));
+            p += c.length<Bits>();
         }
-        if (whole < pixels)
-            RleExact<Bits>(out + whole, pixels - whole, c.run(), c.code, literal + whole * Bits / 8, colours.single);
+        x += pixels;
     }
     column = x;
     return p;

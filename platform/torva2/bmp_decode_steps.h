@@ -117,7 +117,10 @@ constexpr size_t kLongestFastStep = 2 + 256;
 // and every way out of a row blackens the row from the column on. Stops at
 // an escape code, at a step that does not fit the row, or at stop; returns
 // where it stopped, with x the column after the last pixel it wrote. Before
-// stop the stream holds kLongestFastStep bytes from any code on.
+// stop the stream holds kLongestFastStep bytes from any code on. (Each path
+// writes this loop of its own: one shared through a template would be
+// compiled for the baseline processor, and could not take in the path's
+// steps.)
 using RleSteps = const uint8_t* (*)(const uint8_t* p, const uint8_t* stop, const Colours& colours, uint32_t* row,
                                     unsigned width, unsigned& x);
 
