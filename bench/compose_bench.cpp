@@ -71,6 +71,7 @@ void Compose(benchmark::State& state, int width, int height, layer::VectorPath p
     wc.lpszClassName = "BenchWindow";
     RegisterClass(&wc);
     HWND hwnd = CreateWindowEx(0, "BenchWindow", "", WS_POPUP | WS_VISIBLE, 0, 0, width, height, 0, 0, 0, nullptr);
+    FindMonitors(hwnd);
     PictureEntry entry{};
     std::strcpy(entry.path, "D:\\PHOTO.BMP");
     SaverSettings.pictures = &entry;

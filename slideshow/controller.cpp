@@ -66,6 +66,8 @@ LRESULT StartUp(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     }
     LoadEngineStrings();
     ReadSettings();
+    KeepProtectionAtStart();
+    EngineSetPhotoFit(SaverSettings.photoFit);
     if (SaverSettings.pictureCount == 0) {
         Controller.noticeFlag = 1;
         Controller.timer = SetTimer(hwnd, kTimerId, kTimerPeriod, nullptr);
@@ -80,6 +82,7 @@ LRESULT StartUp(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         AllocShownFlags();
         if (RandomOrder()) Controller.listIndex = PickRandomPicture();
     }
+    FindMonitors(hwnd);
     code = LoadFirstPicture(hwnd, &SaverSettings.pictures[Controller.listIndex]);
     if (code != 0) {
         Controller.noticeFlag = 1;
@@ -94,14 +97,15 @@ LRESULT StartUp(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     return 0;
 }
 
-void DrawEffectStep(HWND hwnd, HDC hdc) {
+void DrawEffectStep(HDC hdc) {
     HPALETTE previous = 0;
     if (PicturePalettePresent()) {
         previous = SelectPalette(hdc, PicturePalette, FALSE);
         RealizePalette(hdc);
     }
     HDC source = Controller.change.changeState == kChangeBeforeFirst ? 0 : NextPictureCopy.dc;
-    StepEffect(Controller.currentEffect, {hwnd, hdc, CurrentPictureCopy.dc, source}, Controller.change);
+    StepEffect(Controller.currentEffect, {hdc, CurrentPictureCopy.dc, source, Monitors, MonitorCount},
+               Controller.change);
     if (previous && IsGDIObject(previous)) SelectPalette(hdc, previous, FALSE);
 }
 
@@ -160,13 +164,13 @@ LRESULT TimerTick(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     } else {
         if (Controller.tickCounter >= Controller.wait) {
             Controller.changeActive = 1;
-            GetClientRect(hwnd, &ChangeRectangle);
+            BeginChange(Monitors, MonitorCount);
             TransitionColour = SettingTransitionColour();
             Controller.tickCounter = 0;
         }
         if (!Controller.changeActive) return SaverBaseProc(hwnd, message, wParam, lParam);
         hdc = GetDC(hwnd);
-        DrawEffectStep(hwnd, hdc);
+        DrawEffectStep(hdc);
     }
     if (Controller.change.changeState == kChangeComposeNow) ComposeAtMidpoint(hwnd, hdc);
     if (Controller.change.step == EffectStepCount(Controller.currentEffect)) EndChange();

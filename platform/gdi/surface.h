@@ -2,6 +2,8 @@
 // top-level window's backing store, or the bits of a bitmap.
 #pragma once
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -105,16 +107,35 @@ private:
 
 // Pixel rows start on cache lines: the block transfers copy bands of rows,
 // and a row that straddles lines at both ends costs a third more to copy.
+// Large surfaces (the screen-sized copies a slide show makes and frees at
+// every change) are mapped from the system and go back to it when freed: in
+// the heap, freed among smaller blocks, they would leave holes that the next
+// ones do not fit, and the show's memory would grow by a screen every few
+// changes. AddressSanitizer's builds keep them in the heap, where it guards
+// their edges.
 template <typename T>
 struct CacheLineAllocator {
     using value_type = T;
     static constexpr std::align_val_t kAlignment{64};
+#if defined(__SANITIZE_ADDRESS__)
+    static constexpr size_t kMappedBytes = SIZE_MAX;
+#else
+    static constexpr size_t kMappedBytes = 1 << 20;
+#endif
     CacheLineAllocator() = default;
     template <typename U>
     CacheLineAllocator(const CacheLineAllocator<U>&) {}
-    T* allocate(size_t n) { return static_cast<T*>(::operator new(n * sizeof(T), kAlignment)); }
+    T* allocate(size_t n) {
+        if (n * sizeof(T) < kMappedBytes) return static_cast<T*>(::operator new(n * sizeof(T), kAlignment));
+        void* p = mmap(nullptr, n * sizeof(T), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED) throw std::bad_alloc();
+        return static_cast<T*>(p);
+    }
     // Unsized, since clang has sized deallocation off by default.
-    void deallocate(T* p, size_t) { ::operator delete(p, kAlignment); }
+    void deallocate(T* p, size_t n) {
+        if (n * sizeof(T) < kMappedBytes) ::operator delete(p, kAlignment);
+        else munmap(p, n * sizeof(T));
+    }
     // Pixels made without a value are left as they come: a decoder that
     // writes every pixel need not clear the surface first.
     template <typename U>

@@ -4,14 +4,18 @@
 #include <X11/Xlib.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <memory>
 
 #include "platform/host/sdl_desktop_windows.h"
+#include "platform/host/sdl_display.h"
 #include "platform/host/sdl_end_signal.h"
 #include "platform/host/sdl_events.h"
 #include "platform/host/sdl_saver_window.h"
 #include "platform/host/sdl_window_manager.h"
+#include "platform/host/sdl_x11.h"
 
 namespace layer {
 
@@ -30,6 +34,9 @@ bool StartVideo(bool saver, std::string* error) {
     // The window's pixels go to the X server as they are: an accelerated
     // framebuffer would start a GL driver and its threads for nothing.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // The display still sleeps while petal runs: SDL would otherwise suspend
+    // the X server's own screen saver and its power saving for as long.
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     // SDL opens X's input method as it starts, and X's own one reads the
     // locale's whole table of compose sequences first. The saver keeps the
     // input method off, its keys type their own characters: it starts with
@@ -53,22 +60,64 @@ bool StartVideo(bool saver, std::string* error) {
     return true;
 }
 
-// The display's place and size; the size given where SDL cannot tell.
+// The window given, or the root window for kRootWindow, when the display
+// SDL opens has it; 0, with the error, otherwise. Xlib would end the
+// program at SDL's first request about a window that is not there.
+unsigned long FindWindow(unsigned long xwindow, std::string* error) {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) {
+        const char* name = std::getenv("DISPLAY");
+        *error = std::string("cannot open the X display ") + (name ? name : "(DISPLAY is not set)");
+        return 0;
+    }
+    if (xwindow == SdlHost::kRootWindow) xwindow = DefaultRootWindow(display);
+    bool found = false;
+    {
+        XErrorTrap trap(display);
+        XWindowAttributes attributes;
+        found = XGetWindowAttributes(display, xwindow, &attributes) && !trap.failed();
+    }
+    XCloseDisplay(display);
+    if (found) return xwindow;
+    char id[32];
+    std::snprintf(id, sizeof id, "0x%lx", xwindow);
+    *error = std::string("there is no window ") + id + " on the display";
+    return 0;
+}
+
+// The whole desktop: every display's place and size together; the size
+// given where SDL cannot tell.
 SDL_Rect DisplayBounds(int width, int height) {
-    SDL_Rect bounds;
-    if (SDL_GetDisplayBounds(0, &bounds) != 0) bounds = {0, 0, width, height};
+    SDL_Rect bounds{0, 0, 0, 0};
+    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+        SDL_Rect display;
+        if (SDL_GetDisplayBounds(i, &display) == 0) SDL_UnionRect(&bounds, &display, &bounds);
+    }
+    if (SDL_RectEmpty(&bounds)) bounds = {0, 0, width, height};
     return bounds;
 }
 
-}  // namespace
+struct CloseDisplay {
+    void operator()(Display* display) const { XCloseDisplay(display); }
+};
 
-std::unique_ptr<SdlHost> SdlHost::Open(bool saverMode, int width, int height, std::string* error) {
-    if (!saverMode) return OpenDesktopWindows(width, height, error);
-    // Drawing into a window someone else owns makes us an XScreenSaver module.
-    const char* daemonWindow = std::getenv("XSCREENSAVER_WINDOW");
-    if (daemonWindow && *daemonWindow) return OpenInWindow(std::strtoul(daemonWindow, nullptr, 0), error);
-    return OpenFullScreen(width, height, error);
+// A connection of our own to the X display SDL runs on, before SDL has a
+// window there; null where SDL does not run on X.
+std::unique_ptr<Display, CloseDisplay> OpenXDisplay() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || std::string(driver) != "x11") return nullptr;
+    return std::unique_ptr<Display, CloseDisplay>(XOpenDisplay(nullptr));
 }
+
+// Monitors in the display's coordinates on a screen whose origin lies at
+// origin of the display's and whose pixels the scale takes together.
+std::vector<Rect> OnScreen(const std::vector<Rect>& monitors, int originX, int originY, const Scale& scale) {
+    std::vector<Rect> out;
+    for (const Rect& m : monitors) out.push_back(scale.toLayer(m.offset(-originX, -originY)));
+    return out;
+}
+
+}  // namespace
 
 std::unique_ptr<SdlHost> SdlHost::Start(bool saver, std::string* error) {
     if (!StartVideo(saver, error)) return nullptr;
@@ -88,10 +137,17 @@ std::unique_ptr<SdlHost> SdlHost::OpenFullScreen(int width, int height, std::str
     if (!host->takeSaverWindow(window, false, error)) return nullptr;
     host->coverDisplay();
     if (!host->readySaverWindow(error)) return nullptr;
+    // The picture goes on each monitor the window covers.
+    int wx = 0;
+    int wy = 0;
+    SDL_GetWindowPosition(window, &wx, &wy);
+    host->monitors_ = OnScreen(DisplayMonitors(host->saver_->display()), wx, wy, Scale());
     return host;
 }
 
 std::unique_ptr<SdlHost> SdlHost::OpenInWindow(unsigned long xwindow, std::string* error) {
+    xwindow = FindWindow(xwindow, error);
+    if (!xwindow) return nullptr;
     std::unique_ptr<SdlHost> host = Start(true, error);
     if (!host) return nullptr;
     SDL_Window* window = SDL_CreateWindowFrom(reinterpret_cast<void*>(static_cast<uintptr_t>(xwindow)));
@@ -107,12 +163,20 @@ std::unique_ptr<SdlHost> SdlHost::OpenInWindow(unsigned long xwindow, std::strin
 std::unique_ptr<SdlHost> SdlHost::OpenDesktopWindows(int width, int height, std::string* error) {
     std::unique_ptr<SdlHost> host = Start(false, error);
     if (!host) return nullptr;
-    // The layer's screen is the display; its windows come one by one.
+    // The layer's screen is the display, taken by the scale; its windows
+    // come one by one.
     const SDL_Rect bounds = DisplayBounds(width, height);
-    host->width_ = bounds.w;
-    host->height_ = bounds.h;
-    host->desks_ = std::make_unique<DesktopWindows>();
+    std::string note;
+    std::unique_ptr<Display, CloseDisplay> x = OpenXDisplay();
+    const Scale scale(DesktopScale(x.get(), &note));
+    if (!note.empty()) std::fprintf(stderr, "petal: %s\n", note.c_str());
+    host->width_ = scale.toLayer(bounds.w);
+    host->height_ = scale.toLayer(bounds.h);
+    host->monitors_ = OnScreen(DisplayMonitors(x.get()), 0, 0, scale);
+    host->desks_ = std::make_unique<DesktopWindows>(scale);
     SDL_GetGlobalMouseState(&host->pointerX_, &host->pointerY_);
+    host->pointerX_ = scale.toLayer(host->pointerX_);
+    host->pointerY_ = scale.toLayer(host->pointerY_);
     // The X events themselves, for where the pointer was on the screen
     // and for the keys SDL does not know.
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
@@ -257,7 +321,7 @@ void SdlHost::setCursorLook(const CursorLook& shape) {
 
 void SdlHost::warpCursor(int x, int y) {
     if (desks_)
-        SDL_WarpMouseGlobal(x, y);
+        SDL_WarpMouseGlobal(desks_->scale().toDisplay(x), desks_->scale().toDisplay(y));
     else
         SDL_WarpMouseInWindow(saver_->sdl(), x, y);
 }

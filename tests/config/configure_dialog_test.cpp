@@ -52,6 +52,8 @@ struct Look {
     std::string viewerCaption;   // the help viewer, if it shows
     std::vector<std::string> music;  // the items of the music box
     int musicSelection = -1;
+
+    bool operator==(const Look&) const = default;
 };
 
 constexpr int kChecks[] = {kConfigureBlack, kConfigureWhite, kConfigureProtect, kConfigureRandomOrder};
@@ -661,6 +663,41 @@ TEST_F(ConfigureDialog, MusicBoxOffersWhatExistsAndStoresTheFirstEqualName) {
         EXPECT_EQ(At(60).music, c.items);
         EXPECT_EQ(At(60).musicSelection, c.selection);
         EXPECT_NE(ini().find("ＢＧＭセレクト=" + std::to_string(c.written) + "\r\n"), std::string::npos) << ini();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Most editors save in UTF-8: such a file gives the dialog its Shift-JIS twin
+// gives, and OK writes the same changes into it in UTF-8, keeping a byte
+// order mark it had.
+TEST_F(ConfigureDialog, AUtf8FileGivesTheSameDialogAsItsShiftJisTwinAndOkKeepsItUtf8) {
+    const std::string sjis =
+        "; 手で書いた設定\r\n"
+        "[Screen Saver.ペタリナ]\r\n"
+        "待ち時間=3\r\n切替色が黒=0\r\nPWProtected=1\r\nランダム表示=1\r\n音量=2\r\nＢＧＭセレクト=2\r\n"
+        "曲数=2\r\n曲1=D:\\曲\\A.WAV,ワルツ\r\n曲2=D:\\曲\\B.WAV,ノクターン\r\n"
+        "総数=1\r\n組み合わせ1=D:\\写真\\花.BMP,スクロール\r\n";
+    dir_.write(layer::cp932::ToUtf8("曲/A.WAV"), "RIFF");
+    dir_.write(layer::cp932::ToUtf8("曲/B.WAV"), "RIFF");
+    // The interval a step shorter, then OK.
+    const std::string script = "100 key LEFT\n500 key RETURN\n";
+
+    givenIni(sjis);
+    ASSERT_EQ(Run(script, {60}), 1);
+    const Look twin = At(60);
+    const std::string saved = ini();
+    ASSERT_NE(saved, sjis);
+    EXPECT_EQ(twin.music, (std::vector<std::string>{"(なし)", "ワルツ", "ノクターン"}));
+    EXPECT_EQ(twin.musicSelection, 2);
+    for (const std::string bom : {"", "\xEF\xBB\xBF"}) {
+        SCOPED_TRACE(bom.empty() ? "UTF-8" : "UTF-8 with a byte order mark");
+        givenIni(bom + layer::cp932::ToUtf8(sjis));
+        EXPECT_EQ(Run(script, {60}), 1);
+        EXPECT_TRUE(At(60) == twin);
+        EXPECT_EQ(ini(), bom + layer::cp932::ToUtf8(saved));
     }
 }
 

@@ -6,6 +6,7 @@
 // tab stops; the file it leaves is compared byte for byte.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <sstream>
@@ -652,6 +653,51 @@ TEST_F(PictureListDialog, NoMemoryForTheInMemoryListAtOkIsSaid) {
     EXPECT_EQ(At(500).boxText, "メモリ不足です。\nこれ以上の追加はできません。");
     EXPECT_FALSE(At(700).shown);
     EXPECT_EQ(ini(), Pictures(2) + "おまかせモード=0\r\n");
+}
+
+}  // namespace
+
+namespace {
+
+// The commonest first state: the list reads as empty. The picture list's OK
+// over it writes an empty list, and the main dialog's OK after it still
+// saves. When the list's block could not be made, the list was never loaded:
+// the dialog says so and ends, and the stored pictures stay.
+TEST_F(PictureListDialog, AnEmptyListIsAcceptedAndTheMainDialogStillSaves) {
+    struct Case {
+        const char* name;
+        const char* ini;  // null: no file
+        bool noMemory;    // the list's block cannot be made
+    };
+    const Case cases[] = {
+        {"no file", nullptr, false},
+        {"junk", "\x01\xFF\xFE junk\r\n=\r\n[\r\n", false},
+        {"no count", "[Screen Saver.ペタリナ]\r\n組み合わせ1=D:\\A.BMP,スクロール\r\n", false},
+        {"a count of -1", "[Screen Saver.ペタリナ]\r\n総数=-1\r\n組み合わせ1=D:\\A.BMP,スクロール\r\n", false},
+        {"a count that wraps to 0", "[Screen Saver.ペタリナ]\r\n総数=65536\r\n組み合わせ1=D:\\A.BMP,スクロール\r\n",
+         false},
+        {"no memory for the list", "[Screen Saver.ペタリナ]\r\n総数=1\r\n組み合わせ1=D:\\A.BMP,スクロール\r\n", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(dir_ / "CONTROL.INI");
+        if (c.ini) givenIni(c.ini);
+        if (c.noMemory) layer::Accounting::instance().failNth(layer::Resource::GlobalBlock, 1);
+        // The picture list's OK, or the message box's when it says there is
+        // no memory; then the main dialog's OK.
+        Run(Open(100) + (c.noMemory ? At(300, "key RETURN") : Click(300, Button(IDOK))) +
+                Click(700, Where().main.at(IDOK)),
+            {250});
+        layer::Accounting::instance().failNth(layer::Resource::GlobalBlock, 0);
+        EXPECT_TRUE(At(250).shown);
+        EXPECT_TRUE(At(250).rows.empty());
+        EXPECT_EQ(At(250).boxText, c.noMemory ? "メモリ不足です。" : "");
+        std::map<std::string, std::string> section = SectionOf(ini());
+        EXPECT_EQ(section["待ち時間"], "0") << ini();
+        EXPECT_EQ(section["音量"], "3") << ini();
+        EXPECT_EQ(section["総数"], c.noMemory ? "1" : "0") << ini();
+        EXPECT_EQ(section.count("組み合わせ1"), c.noMemory ? 1u : 0u) << ini();
+    }
 }
 
 }  // namespace

@@ -12,10 +12,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <ctime>
 #include <utility>
 
@@ -148,7 +150,8 @@ size_t Screenshot::count(uint32_t colour) const {
     return n;
 }
 
-XServer::XServer(const petal_test::ScratchDir& dir, int width, int height, bool sharedMemory)
+XServer::XServer(const petal_test::ScratchDir& dir, int width, int height, bool sharedMemory,
+                 const std::vector<std::string>& more)
     : dir_(dir), width_(width), height_(height) {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) return;
@@ -158,6 +161,7 @@ XServer::XServer(const petal_test::ScratchDir& dir, int width, int height, bool 
     options.passFd = fds[1];
     std::vector<std::string> argv = {"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp", "-noreset"};
     if (!sharedMemory) argv.insert(argv.end(), {"-extension", "MIT-SHM"});
+    argv.insert(argv.end(), more.begin(), more.end());
     xvfb_ = Process(argv, Environment({}), (dir / "xvfb.log").string(), options);
     close(fds[1]);
     std::string number;
@@ -392,9 +396,9 @@ void XServer::closeWindow(unsigned long window) const {
     XSync(display_, False);
 }
 
-unsigned long XServer::createWindow(int width, int height) const {
+unsigned long XServer::createWindow(int width, int height, int x, int y) const {
     if (!display_) return 0;
-    Window w = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, static_cast<unsigned>(width),
+    Window w = XCreateSimpleWindow(display_, DefaultRootWindow(display_), x, y, static_cast<unsigned>(width),
                                    static_cast<unsigned>(height), 0, 0, 0);
     XMapWindow(display_, w);
     XSync(display_, False);
@@ -404,6 +408,12 @@ unsigned long XServer::createWindow(int width, int height) const {
 void XServer::resizeWindow(unsigned long window, int width, int height) const {
     if (!display_) return;
     XResizeWindow(display_, window, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    XSync(display_, False);
+}
+
+void XServer::destroyWindow(unsigned long window) const {
+    if (!display_) return;
+    XDestroyWindow(display_, window);
     XSync(display_, False);
 }
 
@@ -422,6 +432,8 @@ int XServer::xdotool(const std::string& command, const std::vector<std::string>&
 Petal::Petal(const XServer& x, const petal_test::ScratchDir& dir, const std::string& commandLine,
              const std::vector<std::string>& env, const ProcessOptions& options)
     : dir_(dir), logName_("petal.log") {
+    // Each petal a test starts writes a log of its own.
+    for (int n = 2; std::filesystem::exists(dir / logName_); ++n) logName_ = "petal-" + std::to_string(n) + ".log";
     std::filesystem::create_directories(dir / "windows");
     std::filesystem::create_directories(dir / "pics");
     std::filesystem::create_directories(dir / "run");
@@ -434,9 +446,13 @@ Petal::Petal(const XServer& x, const petal_test::ScratchDir& dir, const std::str
                                   "XDG_RUNTIME_DIR=" + (dir / "run").string(),
                                   "HOME=" + dir.path().string(),
                                   "LSAN_OPTIONS=" + lsan};
+    // The dialogs' scale is the test's to choose, never the environment's.
+    if (std::none_of(env.begin(), env.end(), [](const std::string& v) { return v.starts_with("PETAL_SCALE="); }))
+        vars.push_back("PETAL_SCALE=");
     vars.insert(vars.end(), env.begin(), env.end());
     std::vector<std::string> argv{PETAL_EXE};
-    if (!commandLine.empty()) argv.push_back(commandLine);
+    std::istringstream words(commandLine);
+    for (std::string word; words >> word;) argv.push_back(word);
     process_ = Process(argv, Environment(vars), (dir / logName_).string(), options);
 }
 

@@ -93,9 +93,11 @@ struct CursorImage {
 
 // Xvfb on a display of its own choosing, with a connection of ours to read it;
 // without shared memory, clients send all their pixels through the connection.
+// More arguments for Xvfb (more screens, +xinerama, -dpi) follow the first screen's.
 class XServer {
 public:
-    explicit XServer(const petal_test::ScratchDir& dir, int width = 640, int height = 480, bool sharedMemory = true);
+    explicit XServer(const petal_test::ScratchDir& dir, int width = 640, int height = 480, bool sharedMemory = true,
+                     const std::vector<std::string>& more = {});
     ~XServer();
     XServer(const XServer&) = delete;
     XServer& operator=(const XServer&) = delete;
@@ -134,10 +136,12 @@ public:
     // WM_DELETE_WINDOW message, through to the server before this returns.
     void closeWindow(unsigned long window) const;
 
-    // A plain window of ours, mapped at 0, 0 (the kind a screen saver daemon
-    // hands its modules); resized on request.
-    unsigned long createWindow(int width, int height) const;
+    // A plain window of ours, mapped at x, y (the kind a screen saver daemon
+    // hands its modules, or its settings program for a preview); resized
+    // and destroyed on request.
+    unsigned long createWindow(int width, int height, int x = 0, int y = 0) const;
     void resizeWindow(unsigned long window, int width, int height) const;
+    void destroyWindow(unsigned long window) const;
 
     // Runs an X tool (xdotool, xprop ...) on this display to its end; its exit status.
     int run(const std::vector<std::string>& argv) const;
@@ -173,7 +177,8 @@ private:
 };
 
 // petal on the server, with settings, pictures and lock of its own in dir:
-// windows/ is its Windows directory, drive D: is pics/.
+// windows/ is its Windows directory, drive D: is pics/. The command line is
+// split at its blanks, as a shell splits it. Each writes a log of its own.
 class Petal {
 public:
     Petal(const XServer& x, const petal_test::ScratchDir& dir, const std::string& commandLine,

@@ -22,7 +22,12 @@ protected:
     void TearDown() override { layer::FlushProfileWrites(); }
 
     std::string hostFile() const { return windir_ / kFile; }
-    void givenFile(const std::string& bytes) const { WriteBytes(hostFile(), bytes); }
+    // A file changed from outside within the same batch and tick may keep its
+    // stamp: the batch ends here, as the program's would at its next wait.
+    void givenFile(const std::string& bytes) const {
+        WriteBytes(hostFile(), bytes);
+        Flush();
+    }
     // The file on disk once what was written has been written out.
     std::string fileNow() const {
         Flush();

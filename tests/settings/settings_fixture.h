@@ -48,7 +48,12 @@ protected:
     static long Blocks() { return petal_test::LiveObjects::Live(layer::Resource::GlobalBlock); }
 
     std::string iniPath() const { return windir_ / "CONTROL.INI"; }
-    void givenIni(const std::string& bytes) const { WriteBytes(iniPath(), bytes); }
+    // A file changed from outside within the same batch and tick may keep its
+    // stamp: the batch ends here, as the program's would at its next wait.
+    void givenIni(const std::string& bytes) const {
+        WriteBytes(iniPath(), bytes);
+        FlushSettingsFile();
+    }
     // The saver section alone, from lines ending in CR LF.
     void givenSection(const std::string& lines) const { givenIni(std::string("[") + kSection + "]\r\n" + lines); }
     // The file on disk once what was written has been written out.

@@ -3,6 +3,7 @@
 // strings), then template 2000 with DLGCHANGEPASSWORD, driven by a script
 // and looked at by a timer at chosen times.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <map>
 #include <string>
@@ -253,6 +254,19 @@ TEST_F(ChangePassword, EmptyNewPasswordRemovesItAndTheDialogOpensWithoutOne) {
     EXPECT_EQ(Run("100 key ESCAPE\n", {50}), 0);
     EXPECT_FALSE(At(50).enabled[kOldEdit]);
     EXPECT_EQ(At(50).focusId, kChangeNewEdit);
+}
+
+// A settings file copied from elsewhere may be readable by every user; the
+// password written into it makes it its owner's alone.
+TEST_F(ChangePassword, APasswordMakesTheFileItsOwnersAlone) {
+    Store("");
+    const std::string ini = (dir_.path() / "CONTROL.INI").string();
+    ASSERT_EQ(chmod(ini.c_str(), 0644), 0);
+    EXPECT_EQ(Run("100 char sakura\n200 key TAB\n300 char sakura\n400 key RETURN\n", {}), 1);
+    struct stat st;
+    ASSERT_EQ(stat(ini.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    EXPECT_EQ(StoredValue(), Encoded("SAKURA"));
 }
 
 TEST_F(ChangePassword, PasswordEncodedInQuotesReadsBackWhole) {
