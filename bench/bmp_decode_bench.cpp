@@ -1,12 +1,19 @@
 // Decoding a full-HD picture into the 32-bit surface, side by side with
 // SDL2_image (load from memory, then convert to XRGB) and stb_image (load from
 // memory as 4 bytes a pixel), in the same process, and with a plain copy of
-// the 8,294,400 output bytes. Every file is made here and read from memory, so
-// no file read is timed. Each picture is a "photo" (smooth gradients and fine
-// noise: RLE is almost all literal runs, or 1- and 2-pixel runs where an
-// encoder codes every run) and a flat drawing (large flat areas: RLE is long
-// runs), stored as 24-bit, 8-bit, RLE8 and RLE4 files. stb_image reads no RLE
-// files. At the end each time is given as a multiple of the memcpy.
+// the 8,294,400 output bytes, once in the cache and once from memory that is
+// not. Every file is made here and read from memory, so no file read is
+// timed. Each picture is a "photo" (smooth gradients and fine noise: RLE is
+// almost all literal runs, or 1- and 2-pixel runs where an encoder codes
+// every run) and a flat drawing (large flat areas: RLE is long runs), stored
+// as 24-bit, 8-bit, RLE8 and RLE4 files. stb_image reads no RLE files. Our
+// decoder runs on each vector path the processor runs (petal/avx2/photo/rle8).
+// At the end each time is given as a multiple of both copies, and the
+// portable path's as a multiple of the fastest path's.
+//
+// The machine's speed drifts: run with repetitions, interleaved, for the
+// fastest of each and the spread (--benchmark_repetitions=9
+// --benchmark_enable_random_interleaving=true).
 #include <SDL.h>
 #include <SDL_image.h>
 #include <benchmark/benchmark.h>
@@ -20,8 +27,10 @@
 #include <utility>
 #include <vector>
 
+#include "bench/copies.h"
 #include "bench/ratio_reporter.h"
 #include "platform/torva2/bmp_decode.h"
+#include "platform/vector_path.h"
 
 namespace {
 
@@ -288,7 +297,8 @@ void DecodeStb(benchmark::State& state, const std::vector<uint8_t>& file) {
     }
 }
 
-void DecodeOurs(benchmark::State& state, const std::vector<uint8_t>& file) {
+void DecodeOurs(benchmark::State& state, const std::vector<uint8_t>& file, layer::VectorPath path) {
+    layer::SetVectorPath(path);
     for (auto _ : state) {
         auto picture = layer::DecodeBmp(file);
         benchmark::DoNotOptimize(picture);
@@ -303,23 +313,18 @@ void DecodeSdl(benchmark::State& state, const std::vector<uint8_t>& file) {
     }
 }
 
-void CopyOutput(benchmark::State& state) {
-    const std::vector<uint32_t> from(static_cast<size_t>(kWidth) * kHeight, 0x123456);
-    std::vector<uint32_t> to(from.size());
-    for (auto _ : state) {
-        std::memcpy(to.data(), from.data(), from.size() * sizeof(uint32_t));
-        benchmark::DoNotOptimize(to.data());
-        benchmark::ClobberMemory();
-    }
-}
-
 // Both decoders must give the picture that was encoded, so that both are
 // timed doing the same work.
 bool Check(const std::string& name, const std::vector<uint8_t>& file, const std::vector<uint32_t>& expected) {
-    const auto ours = layer::DecodeBmp(file);
-    if (!ours || !std::equal(expected.begin(), expected.end(), ours->pixels.data())) {
-        std::fprintf(stderr, "%s: our decoder gives another picture\n", name.c_str());
-        return false;
+    for (layer::VectorPath path : layer::kVectorPaths) {
+        if (layer::VectorPathLack(path)) continue;
+        layer::SetVectorPath(path);
+        const auto ours = layer::DecodeBmp(file);
+        if (!ours || !std::equal(expected.begin(), expected.end(), ours->pixels.data())) {
+            std::fprintf(stderr, "%s: our decoder gives another picture on the %s path\n", name.c_str(),
+                         layer::VectorPathName(path));
+            return false;
+        }
     }
     SDL_Surface* theirs = LoadWithSdl(file);
     bool same = theirs && theirs->w == kWidth && theirs->h == kHeight;
@@ -375,28 +380,51 @@ int main(int argc, char** argv) {
     }
     if (!ok) return 1;
 
-    auto fastest = [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); };
-    const std::string memcpyName = "memcpy/8294400";
+    std::vector<layer::VectorPath> paths;  // the fastest first
+    for (layer::VectorPath path : layer::kVectorPaths)
+        if (!layer::VectorPathLack(path)) paths.insert(paths.begin(), path);
+    auto withSpread = [](benchmark::internal::Benchmark* b) { b->ComputeStatistics("min", Fastest)->ComputeStatistics("max", Slowest); };
     for (const File& f : files) {
-        benchmark::RegisterBenchmark(("petal/" + f.name).c_str(), DecodeOurs, f.bytes)->ComputeStatistics("min", fastest);
-        benchmark::RegisterBenchmark(("sdl2_image/" + f.name).c_str(), DecodeSdl, f.bytes)->ComputeStatistics("min", fastest);
-        if (f.stb) benchmark::RegisterBenchmark(("stb_image/" + f.name).c_str(), DecodeStb, f.bytes)->ComputeStatistics("min", fastest);
+        for (layer::VectorPath path : paths)
+            withSpread(benchmark::RegisterBenchmark(("petal/" + std::string(layer::VectorPathName(path)) + "/" + f.name).c_str(),
+                                                    DecodeOurs, f.bytes, path));
+        withSpread(benchmark::RegisterBenchmark(("sdl2_image/" + f.name).c_str(), DecodeSdl, f.bytes));
+        if (f.stb) withSpread(benchmark::RegisterBenchmark(("stb_image/" + f.name).c_str(), DecodeStb, f.bytes));
     }
-    benchmark::RegisterBenchmark(memcpyName.c_str(), CopyOutput)->ComputeStatistics("min", fastest);
+    const size_t outputBytes = size_t{kWidth} * kHeight * 4;
+    const std::string inCache = "memcpy/in-cache", fromMemory = "memcpy/from-memory";
+    withSpread(benchmark::RegisterBenchmark(inCache.c_str(), CopyInCache, outputBytes));
+    withSpread(benchmark::RegisterBenchmark(fromMemory.c_str(), CopyFromMemory, outputBytes));
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    const double copy = reporter.time(memcpyName);
-    if (copy <= 0) return 0;
-    std::printf("\n%-22s %10s %10s %10s   (x memcpy)\n", "file", "petal", "sdl2_image", "stb_image");
-    for (const File& f : files) {
-        auto ratio = [&](const char* decoder) {
-            const double t = reporter.time(std::string(decoder) + "/" + f.name);
-            return t > 0 ? std::to_string(t / copy).substr(0, 5) : std::string("-");
-        };
-        std::printf("%-22s %10s %10s %10s\n", f.name.c_str(), ratio("petal").c_str(), ratio("sdl2_image").c_str(),
-                    ratio("stb_image").c_str());
+
+    auto ratio = [&](const std::string& name, const std::string& copy) {
+        const double t = reporter.time(name), c = reporter.time(copy);
+        if (t <= 0 || c <= 0) return std::string("-");
+        char text[32];
+        std::snprintf(text, sizeof text, "%.2f", t / c);
+        return std::string(text);
+    };
+    for (const std::string& copy : {inCache, fromMemory}) {
+        std::printf("\n%-18s", ("x " + copy).c_str());
+        for (layer::VectorPath path : paths) std::printf(" %9s", layer::VectorPathName(path));
+        std::printf(" %11s %10s\n", "sdl2_image", "stb_image");
+        for (const File& f : files) {
+            std::printf("%-18s", f.name.c_str());
+            for (layer::VectorPath path : paths)
+                std::printf(" %9s", ratio("petal/" + std::string(layer::VectorPathName(path)) + "/" + f.name, copy).c_str());
+            std::printf(" %11s %10s\n", ratio("sdl2_image/" + f.name, copy).c_str(), ratio("stb_image/" + f.name, copy).c_str());
+        }
     }
+    std::printf("\n%-18s %9s %9s\n", "portable", "x fastest", "spread");
+    for (const File& f : files) {
+        const std::string portable = "petal/portable/" + f.name;
+        std::printf("%-18s %9s %8.0f%%\n", f.name.c_str(),
+                    ratio(portable, "petal/" + std::string(layer::VectorPathName(paths.front())) + "/" + f.name).c_str(),
+                    100 * reporter.spread(portable));
+    }
+    std::printf("\n%-18s %8.0f%% %8.0f%%\n", "copies' spread", 100 * reporter.spread(inCache), 100 * reporter.spread(fromMemory));
     return 0;
 }
