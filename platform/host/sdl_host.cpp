@@ -43,7 +43,9 @@ bool StartVideo(bool saver, std::string* error) {
     // an empty table, unless the user named one.
     const bool emptyCompose = saver && !std::getenv("XCOMPOSEFILE");
     if (emptyCompose) setenv("XCOMPOSEFILE", "/dev/null", 1);
-    const int started = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS);
+    // No timer subsystem: the event loop keeps the program's timers, and
+    // SDL's would start a thread of its own for nothing.
+    const int started = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     if (emptyCompose) unsetenv("XCOMPOSEFILE");
     if (started != 0) {
         *error = SDL_GetError();
