@@ -1,14 +1,18 @@
 #include "platform/gdi/font.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
-#include <fstream>
 #include <optional>
 #include <string_view>
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/gdi/gdi_internal.h"
+#include "platform/kernel/host_file.h"
 
 namespace layer::gdi {
 
@@ -17,12 +21,18 @@ namespace {
 constexpr const char* kFontPath = "/usr/share/unifont/unifont_jp.hex";
 constexpr uint32_t kNoGlyph = UINT32_MAX;
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-}
+// The value of each byte as a hex digit, -1 for none: a table, since the
+// file's three and a half million digits are read at the first text.
+constexpr std::array<int8_t, 256> kHexDigits = [] {
+    std::array<int8_t, 256> digits{};
+    digits.fill(-1);
+    for (int c = '0'; c <= '9'; ++c) digits[static_cast<size_t>(c)] = static_cast<int8_t>(c - '0');
+    for (int c = 'A'; c <= 'F'; ++c) digits[static_cast<size_t>(c)] = static_cast<int8_t>(c - 'A' + 10);
+    for (int c = 'a'; c <= 'f'; ++c) digits[static_cast<size_t>(c)] = static_cast<int8_t>(c - 'a' + 10);
+    return digits;
+}();
+
+int HexDigit(char c) { return kHexDigits[static_cast<uint8_t>(c)]; }
 
 std::optional<HexFont>& Current() {
     static std::optional<HexFont> font;
@@ -33,17 +43,21 @@ std::optional<HexFont>& Current() {
 
 HexFont HexFont::Load(const std::string& path) {
     HexFont font;
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) return font;
-    const std::streamoff size = in.tellg();
-    if (size <= 0) return font;
-    std::string text(static_cast<size_t>(size), '\0');
-    in.seekg(0);
-    if (!in.read(text.data(), size)) return font;
+    // Mapped, not read: the text is parsed once, in place, and the pages
+    // are the system's file cache's own.
+    struct stat st;
+    const host::UniqueFd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd || fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0) return font;
+    const size_t size = static_cast<size_t>(st.st_size);
+    void* mapped = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd.get(), 0);
+    if (mapped == MAP_FAILED) return font;
+    const std::string_view text(static_cast<const char*>(mapped), size);
 
     // Parsed in one pass: the program starts with it, and the file has tens of thousands of lines.
+    // The glyphs take at most half the text's bytes; only what they use of
+    // that is ever written, so the rest takes no memory.
     font.index_.assign(0x10000, kNoGlyph);
-    font.bits_.resize(text.size() / 2);
+    font.bits_.reset(new uint8_t[text.size() / 2]);
     size_t used = 0;
     const char* p = text.data();
     const char* const end = p + text.size();
@@ -64,26 +78,29 @@ HexFont HexFont::Load(const std::string& path) {
         }
         const std::string_view bits = line.substr(colon + 1);
         if (!ok || code > 0xFFFF || (bits.size() != 32 && bits.size() != 64)) continue;
-        uint8_t* out = font.bits_.data() + used;
-        for (size_t i = 0; ok && i < bits.size(); i += 2) {
+        uint8_t* out = font.bits_.get() + used;
+        int bad = 0;  // negative once any digit is not one
+        for (size_t i = 0; i < bits.size(); i += 2) {
             const int hi = HexDigit(bits[i]), lo = HexDigit(bits[i + 1]);
-            ok = hi >= 0 && lo >= 0;
+            bad |= hi | lo;
             out[i / 2] = static_cast<uint8_t>(hi * 16 + lo);
         }
-        if (!ok) continue;
+        if (bad < 0) continue;
         font.index_[code] = static_cast<uint32_t>(used * 2 + (bits.size() == 64 ? 1 : 0));
         used += bits.size() / 2;
     }
-    font.bits_.resize(used);
-    font.bits_.shrink_to_fit();
-    if (used == 0) font.index_.clear();
+    munmap(mapped, size);
+    if (used == 0) {
+        font.bits_.reset();
+        font.index_.clear();
+    }
     return font;
 }
 
 Glyph HexFont::find(char32_t code) const {
     if (code >= index_.size() || index_[code] == kNoGlyph) return {};
     const uint32_t entry = index_[code];
-    return {entry & 1 ? 16 : 8, bits_.data() + entry / 2};
+    return {entry & 1 ? 16 : 8, bits_.get() + entry / 2};
 }
 
 const HexFont& SystemFont() {

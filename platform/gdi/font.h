@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,12 +22,12 @@ public:
     // cannot be read or holds none. Malformed lines are skipped.
     static HexFont Load(const std::string& path);
 
-    bool empty() const { return bits_.empty(); }
+    bool empty() const { return !bits_; }
     // No glyph: width 0.
     Glyph find(char32_t code) const;
 
 private:
-    std::vector<uint8_t> bits_;
+    std::unique_ptr<uint8_t[]> bits_;
     std::vector<uint32_t> index_;  // by code point: offset into bits_ times 2, plus 1 when 16 wide
 };
 

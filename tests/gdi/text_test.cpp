@@ -2,6 +2,7 @@
 // boxes for what the font lacks, DrawText layout, prefixes and tabs.
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "platform/kernel/codepage.h"
 #include "platform/gdi/text_layout.h"
 #include "tests/gdi/gdi_test_support.h"
+#include "tests/support/scratch_dir.h"
 
 using layer::Rect;
 
@@ -149,6 +151,47 @@ TEST_F(TextTest, UnknownCharactersAreBoxes) {
     EXPECT_EQ(Width(plain.dc, "A日"), 24);
     layer::gdi::ReplaceSystemFont(std::move(saved));
     EXPECT_TRUE(layer::gdi::SystemFontAvailable());
+}
+
+// The font file's lines: a glyph 8 or 16 dots wide; a line that is not one
+// (a bad digit, a wrong length, a code past the Basic Multilingual Plane, no
+// code) is skipped and leaves what came before; a later glyph of a code
+// takes its place; CRLF ends lines as LF does.
+TEST(HexFontTest, GlyphsOfTheFileAndTheLinesItSkips) {
+    const std::string eight(32, 'F');
+    const std::string sixteen = "0102" + std::string(60, '0');
+    petal_test::ScratchDir dir;
+    dir.write("font.hex", "0041:" + eight + "\n" +
+                              "3042:" + sixteen + "\r\n" +
+                              "0042:" + std::string(31, 'F') + "G\n" +   // a bad digit
+                              "0043:" + std::string(30, 'F') + "\n" +    // too short
+                              "10000:" + eight + "\n" +                 // past the plane
+                              ":" + eight + "\n" +                      // no code
+                              "0041:" + std::string(32, '0') + "\n" +   // again, in place of the first
+                              "3042:" + std::string(63, '0') + "x\n" +  // bad: the first stays
+                              "0044:" + eight);                         // no end of line
+    const layer::gdi::HexFont font = layer::gdi::HexFont::Load((dir / "font.hex").string());
+    ASSERT_FALSE(font.empty());
+    const layer::gdi::Glyph a = font.find(U'A');
+    ASSERT_EQ(a.width, 8);
+    EXPECT_EQ(a.rows[0], 0x00);
+    EXPECT_EQ(a.rows[15], 0x00);
+    const layer::gdi::Glyph hiragana = font.find(U'\u3042');
+    ASSERT_EQ(hiragana.width, 16);
+    EXPECT_EQ(hiragana.rows[0], 0x01);
+    EXPECT_EQ(hiragana.rows[1], 0x02);
+    EXPECT_EQ(hiragana.rows[2], 0x00);
+    EXPECT_EQ(font.find(U'B').width, 0);
+    EXPECT_EQ(font.find(U'C').width, 0);
+    EXPECT_EQ(font.find(0x10000).width, 0);
+    ASSERT_EQ(font.find(U'D').width, 8);
+    EXPECT_EQ(font.find(U'D').rows[15], 0xFF);
+
+    // No glyph at all, no file, or a directory: an empty font.
+    dir.write("none.hex", "0042:" + std::string(31, 'F') + "G\n");
+    std::filesystem::create_directory(dir / "folder.hex");
+    for (const char* name : {"none.hex", "missing.hex", "folder.hex"})
+        EXPECT_TRUE(layer::gdi::HexFont::Load((dir / name).string()).empty()) << name;
 }
 
 TEST_F(TextTest, OpaqueTextFillsItsCells) {
