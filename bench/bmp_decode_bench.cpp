@@ -31,6 +31,7 @@
 #include "bench/ratio_reporter.h"
 #include "platform/torva2/bmp_decode.h"
 #include "platform/vector_path.h"
+#include "tests/support/bmp.h"
 
 namespace {
 
@@ -103,44 +104,15 @@ Picture MakeDrawing() {
     return p;
 }
 
-void Put16(std::vector<uint8_t>& out, uint32_t v) {
-    out.push_back(static_cast<uint8_t>(v));
-    out.push_back(static_cast<uint8_t>(v >> 8));
-}
-void Put32(std::vector<uint8_t>& out, uint32_t v) {
-    Put16(out, v & 0xFFFF);
-    Put16(out, v >> 16);
-}
-
-// File header, 40-byte info header and colour table; pixels follow.
-std::vector<uint8_t> Headers(int bitCount, uint32_t compression, const std::vector<uint32_t>& palette) {
-    const uint32_t offset = static_cast<uint32_t>(54 + 4 * palette.size());
-    std::vector<uint8_t> f{'B', 'M'};
-    Put32(f, 0);  // file size, set at the end
-    Put32(f, 0);
-    Put32(f, offset);
-    Put32(f, 40);
-    Put32(f, kWidth);
-    Put32(f, kHeight);
-    Put16(f, 1);
-    Put16(f, static_cast<uint32_t>(bitCount));
-    Put32(f, compression);
-    Put32(f, 0);
-    Put32(f, 2835);
-    Put32(f, 2835);
-    Put32(f, static_cast<uint32_t>(palette.size()));
-    Put32(f, 0);
-    for (uint32_t c : palette) Put32(f, c);
-    return f;
-}
-
-void Finish(std::vector<uint8_t>& f) {
-    const uint32_t size = static_cast<uint32_t>(f.size());
-    for (int i = 0; i < 4; ++i) f[2 + static_cast<size_t>(i)] = static_cast<uint8_t>(size >> (8 * i));
+// The file around a pixel array or RLE stream.
+std::vector<uint8_t> WithHeaders(int bitCount, uint32_t compression, const std::vector<uint32_t>& palette,
+                                 std::vector<uint8_t> pixels) {
+    return petal_test::EncodeBmp({.width = kWidth, .height = kHeight, .bitCount = bitCount,
+                                  .compression = compression, .colours = palette, .pixels = std::move(pixels)});
 }
 
 std::vector<uint8_t> Encode24(const Picture& p) {
-    std::vector<uint8_t> f = Headers(24, 0, {});
+    std::vector<uint8_t> f;
     for (int y = kHeight - 1; y >= 0; --y) {
         for (int x = 0; x < kWidth; ++x) {
             const uint32_t c = p.rgb[static_cast<size_t>(y) * kWidth + static_cast<size_t>(x)];
@@ -149,25 +121,23 @@ std::vector<uint8_t> Encode24(const Picture& p) {
             f.push_back(static_cast<uint8_t>(c >> 16));
         }
     }
-    Finish(f);
-    return f;
+    return WithHeaders(24, 0, {}, std::move(f));
 }
 
 std::vector<uint8_t> Encode8(const Picture& p) {
-    std::vector<uint8_t> f = Headers(8, 0, p.palette);
+    std::vector<uint8_t> f;
     for (int y = kHeight - 1; y >= 0; --y) {
         const uint8_t* row = p.indices.data() + static_cast<size_t>(y) * kWidth;
         f.insert(f.end(), row, row + kWidth);
     }
-    Finish(f);
-    return f;
+    return WithHeaders(8, 0, p.palette, std::move(f));
 }
 
 // Runs of three or more equal indices become encoded runs; what lies between
 // becomes literal runs (at least three indices, padded to a word) or short
 // encoded runs.
 std::vector<uint8_t> EncodeRle8(const Picture& p) {
-    std::vector<uint8_t> f = Headers(8, 1, p.palette);
+    std::vector<uint8_t> f;
     for (int y = kHeight - 1; y >= 0; --y) {
         const uint8_t* row = p.indices.data() + static_cast<size_t>(y) * kWidth;
         int x = 0;
@@ -204,13 +174,12 @@ std::vector<uint8_t> EncodeRle8(const Picture& p) {
     }
     f.push_back(0);
     f.push_back(1);  // end of bitmap
-    Finish(f);
-    return f;
+    return WithHeaders(8, 1, p.palette, std::move(f));
 }
 
 // Every run coded as a run, of one pixel or more, as some encoders do: no literals.
 std::vector<uint8_t> EncodeRle8Runs(const Picture& p) {
-    std::vector<uint8_t> f = Headers(8, 1, p.palette);
+    std::vector<uint8_t> f;
     for (int y = kHeight - 1; y >= 0; --y) {
         const uint8_t* row = p.indices.data() + static_cast<size_t>(y) * kWidth;
         for (int x = 0; x < kWidth;) {
@@ -225,14 +194,13 @@ std::vector<uint8_t> EncodeRle8Runs(const Picture& p) {
     }
     f.push_back(0);
     f.push_back(1);
-    Finish(f);
-    return f;
+    return WithHeaders(8, 1, p.palette, std::move(f));
 }
 
 // RLE4 as RLE8 above: runs of three or more equal indices, literals between
 // (nibbles, padded to a word); with everyRun, every run of one index is a run.
 std::vector<uint8_t> EncodeRle4(const Picture& p, bool everyRun) {
-    std::vector<uint8_t> f = Headers(4, 2, p.palette);
+    std::vector<uint8_t> f;
     for (int y = kHeight - 1; y >= 0; --y) {
         const uint8_t* row = p.indices.data() + static_cast<size_t>(y) * kWidth;
         int x = 0;
@@ -271,8 +239,7 @@ std::vector<uint8_t> EncodeRle4(const Picture& p, bool everyRun) {
     }
     f.push_back(0);
     f.push_back(1);
-    Finish(f);
-    return f;
+    return WithHeaders(4, 2, p.palette, std::move(f));
 }
 
 SDL_Surface* LoadWithSdl(const std::vector<uint8_t>& file) {
