@@ -352,10 +352,7 @@ TEST(PhotoDamage, UnreadableAndHugeHeadersAreRefusedWithTheirReason) {
 // Through the engine, as the program loads pictures.
 class EnginePhotoTest : public EngineTest {
 protected:
-    ~EnginePhotoTest() override {
-        EngineSetPhotoFit(0);
-        layer::gdi::SetScreenSize(screen_.width, screen_.height);
-    }
+    ~EnginePhotoTest() override { layer::gdi::SetScreenSize(screen_.width, screen_.height); }
     std::string copy(const std::string& name) {
         const std::vector<uint8_t> bytes = ReadFile(name);
         return drive_.write(name, std::string(bytes.begin(), bytes.end()));
