@@ -133,113 +133,57 @@ std::vector<uint8_t> Encode8(const Picture& p) {
     return WithHeaders(8, 0, p.palette, std::move(f));
 }
 
-// Runs of three or more equal indices become encoded runs; what lies between
-// becomes literal runs (at least three indices, padded to a word) or short
-// encoded runs.
-std::vector<uint8_t> EncodeRle8(const Picture& p) {
+// How many indices from x on equal the one at x, as many as a run holds.
+int RunAt(const uint8_t* row, int x) {
+    int n = 1;
+    while (x + n < kWidth && n < 255 && row[x + n] == row[x]) ++n;
+    return n;
+}
+
+// An RLE8 or RLE4 stream of the picture: runs of three or more equal indices
+// become encoded runs; what lies between becomes literal runs (at least
+// three indices, padded to a word) or short encoded runs. With everyRun,
+// every run of one index is a run, of one pixel or more, as some encoders
+// write: no literals.
+std::vector<uint8_t> EncodeRle(const Picture& p, int bits, bool everyRun) {
     std::vector<uint8_t> f;
+    auto twice = [bits](uint8_t index) { return static_cast<uint8_t>(bits == 8 ? index : index << 4 | index); };
     for (int y = kHeight - 1; y >= 0; --y) {
         const uint8_t* row = p.indices.data() + static_cast<size_t>(y) * kWidth;
         int x = 0;
         while (x < kWidth) {
-            int run = 1;
-            while (x + run < kWidth && run < 255 && row[x + run] == row[x]) ++run;
-            if (run >= 3) {
-                f.push_back(static_cast<uint8_t>(run));
-                f.push_back(row[x]);
-                x += run;
-                continue;
-            }
-            int literal = 0;  // up to the next run of three
-            while (x + literal < kWidth && literal < 255 &&
-                   !(x + literal + 2 < kWidth && row[x + literal] == row[x + literal + 1] &&
-                     row[x + literal] == row[x + literal + 2])) {
-                ++literal;
-            }
-            if (literal < 3) {
-                for (int i = 0; i < literal; ++i) {
-                    f.push_back(1);
-                    f.push_back(row[x + i]);
-                }
-            } else {
-                f.push_back(0);
-                f.push_back(static_cast<uint8_t>(literal));
-                f.insert(f.end(), row + x, row + x + literal);
-                if (literal & 1) f.push_back(0);
-            }
-            x += literal;
-        }
-        f.push_back(0);
-        f.push_back(0);  // end of line
-    }
-    f.push_back(0);
-    f.push_back(1);  // end of bitmap
-    return WithHeaders(8, 1, p.palette, std::move(f));
-}
-
-// Every run coded as a run, of one pixel or more, as some encoders do: no literals.
-std::vector<uint8_t> EncodeRle8Runs(const Picture& p) {
-    std::vector<uint8_t> f;
-    for (int y = kHeight - 1; y >= 0; --y) {
-        const uint8_t* row = p.indices.data() + static_cast<size_t>(y) * kWidth;
-        for (int x = 0; x < kWidth;) {
-            int run = 1;
-            while (x + run < kWidth && run < 255 && row[x + run] == row[x]) ++run;
-            f.push_back(static_cast<uint8_t>(run));
-            f.push_back(row[x]);
-            x += run;
-        }
-        f.push_back(0);
-        f.push_back(0);
-    }
-    f.push_back(0);
-    f.push_back(1);
-    return WithHeaders(8, 1, p.palette, std::move(f));
-}
-
-// RLE4 as RLE8 above: runs of three or more equal indices, literals between
-// (nibbles, padded to a word); with everyRun, every run of one index is a run.
-std::vector<uint8_t> EncodeRle4(const Picture& p, bool everyRun) {
-    std::vector<uint8_t> f;
-    for (int y = kHeight - 1; y >= 0; --y) {
-        const uint8_t* row = p.indices.data() + static_cast<size_t>(y) * kWidth;
-        int x = 0;
-        auto run = [&](int at) {
-            int n = 1;
-            while (at + n < kWidth && n < 255 && row[at + n] == row[at]) ++n;
-            return n;
-        };
-        while (x < kWidth) {
-            const int n = run(x);
+            const int n = RunAt(row, x);
             if (everyRun || n >= 3) {
                 f.push_back(static_cast<uint8_t>(n));
-                f.push_back(static_cast<uint8_t>(row[x] << 4 | row[x]));
+                f.push_back(twice(row[x]));
                 x += n;
                 continue;
             }
-            int literal = 0;
-            while (x + literal < kWidth && literal < 255 && run(x + literal) < 3) ++literal;
+            int literal = 0;  // up to the next run of three
+            while (x + literal < kWidth && literal < 255 && RunAt(row, x + literal) < 3) ++literal;
             if (literal < 3) {
                 for (int i = 0; i < literal; ++i) {
                     f.push_back(1);
-                    f.push_back(static_cast<uint8_t>(row[x + i] << 4));
+                    f.push_back(static_cast<uint8_t>(bits == 8 ? row[x + i] : row[x + i] << 4));
                 }
             } else {
                 f.push_back(0);
                 f.push_back(static_cast<uint8_t>(literal));
                 const size_t start = f.size();
-                for (int i = 0; i < literal; i += 2)
-                    f.push_back(static_cast<uint8_t>(row[x + i] << 4 | (i + 1 < literal ? row[x + i + 1] : 0)));
+                if (bits == 8) {
+                    f.insert(f.end(), row + x, row + x + literal);
+                } else {
+                    for (int i = 0; i < literal; i += 2)
+                        f.push_back(static_cast<uint8_t>(row[x + i] << 4 | (i + 1 < literal ? row[x + i + 1] : 0)));
+                }
                 if ((f.size() - start) & 1) f.push_back(0);
             }
             x += literal;
         }
-        f.push_back(0);
-        f.push_back(0);
+        f.insert(f.end(), {0, 0});  // end of line
     }
-    f.push_back(0);
-    f.push_back(1);
-    return WithHeaders(4, 2, p.palette, std::move(f));
+    f.insert(f.end(), {0, 1});  // end of bitmap
+    return WithHeaders(bits, bits == 8 ? 1 : 2, p.palette, std::move(f));
 }
 
 SDL_Surface* LoadWithSdl(const std::vector<uint8_t>& file) {
@@ -334,10 +278,10 @@ int main(int argc, char** argv) {
         const Picture sixteen = InSixteen(picture);
         files.push_back({std::string(kind) + "/24bit", Encode24(picture), picture.rgb});
         files.push_back({std::string(kind) + "/8bit", Encode8(picture), in256});
-        files.push_back({std::string(kind) + "/rle8", EncodeRle8(picture), in256});
-        files.push_back({std::string(kind) + "/rle8-runs", EncodeRle8Runs(picture), in256});
-        files.push_back({std::string(kind) + "/rle4", EncodeRle4(sixteen, false), sixteen.rgb});
-        files.push_back({std::string(kind) + "/rle4-runs", EncodeRle4(sixteen, true), sixteen.rgb});
+        files.push_back({std::string(kind) + "/rle8", EncodeRle(picture, 8, false), in256});
+        files.push_back({std::string(kind) + "/rle8-runs", EncodeRle(picture, 8, true), in256});
+        files.push_back({std::string(kind) + "/rle4", EncodeRle(sixteen, 4, false), sixteen.rgb});
+        files.push_back({std::string(kind) + "/rle4-runs", EncodeRle(sixteen, 4, true), sixteen.rgb});
     }
     bool ok = true;
     for (File& f : files) {
