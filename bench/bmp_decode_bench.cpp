@@ -31,6 +31,7 @@
 #include "bench/ratio_reporter.h"
 #include "platform/torva2/bmp_decode.h"
 #include "platform/vector_path.h"
+#include "tests/support/bmp.h"
 
 namespace {
 
@@ -103,44 +104,15 @@ Picture MakeDrawing() {
     return p;
 }
 
-void Put16(std::vector<uint8_t>& out, uint32_t v) {
-    out.push_back(static_cast<uint8_t>(v));
-    out.push_back(static_cast<uint8_t>(v >> 8));
-}
-void Put32(std::vector<uint8_t>& out, uint32_t v) {
-    Put16(out, v & 0xFFFF);
-    Put16(out, v >> 16);
-}
-
-// File header, 40-byte info header and colour table; pixels follow.
-std::vector<uint8_t> Headers(int bitCount, uint32_t compression, const std::vector<uint32_t>& palette) {
-    const uint32_t offset = static_cast<uint32_t>(54 + 4 * palette.size());
-    std::vector<uint8_t> f{'B', 'M'};
-    Put32(f, 0);  // file size, set at the end
-    Put32(f, 0);
-    Put32(f, offset);
-    Put32(f, 40);
-    Put32(f, kWidth);
-    Put32(f, kHeight);
-    Put16(f, 1);
-    Put16(f, static_cast<uint32_t>(bitCount));
-    Put32(f, compression);
-    Put32(f, 0);
-    Put32(f, 2835);
-    Put32(f, 2835);
-    Put32(f, static_cast<uint32_t>(palette.size()));
-    Put32(f, 0);
-    for (uint32_t c : palette) Put32(f, c);
-    return f;
-}
-
-void Finish(std::vector<uint8_t>& f) {
-    const uint32_t size = static_cast<uint32_t>(f.size());
-    for (int i = 0; i < 4; ++i) f[2 + static_cast<size_t>(i)] = static_cast<uint8_t>(size >> (8 * i));
+// The file around a pixel array or RLE stream.
+std::vector<uint8_t> WithHeaders(int bitCount, uint32_t compression, const std::vector<uint32_t>& palette,
+                                 std::vector<uint8_t> pixels) {
+    return petal_test::EncodeBmp({.width = kWidth, .height = kHeight, .bitCount = bitCount,
+                                  .compression = compression, .colours = palette, .pixels = std::move(pixels)});
 }
 
 std::vector<uint8_t> Encode24(const Picture& p) {
-    std::vector<uint8_t> f = Headers(24, 0, {});
+    std::vector<uint8_t> f;
     for (int y = kHeight - 1; y >= 0; --y) {
         for (int x = 0; x < kWidth; ++x) {
             const uint32_t c = p.rgb[static_cast<size_t>(y) * kWidth + static_cast<size_t>(x)];
@@ -149,130 +121,69 @@ std::vector<uint8_t> Encode24(const Picture& p) {
             f.push_back(static_cast<uint8_t>(c >> 16));
         }
     }
-    Finish(f);
-    return f;
+    return WithHeaders(24, 0, {}, std::move(f));
 }
 
 std::vector<uint8_t> Encode8(const Picture& p) {
-    std::vector<uint8_t> f = Headers(8, 0, p.palette);
+    std::vector<uint8_t> f;
     for (int y = kHeight - 1; y >= 0; --y) {
         const uint8_t* row = p.indices.data() + static_cast<size_t>(y) * kWidth;
         f.insert(f.end(), row, row + kWidth);
     }
-    Finish(f);
-    return f;
+    return WithHeaders(8, 0, p.palette, std::move(f));
 }
 
-// Runs of three or more equal indices become encoded runs; what lies between
-// becomes literal runs (at least three indices, padded to a word) or short
-// encoded runs.
-std::vector<uint8_t> EncodeRle8(const Picture& p) {
-    std::vector<uint8_t> f = Headers(8, 1, p.palette);
+// How many indices from x on equal the one at x, as many as a run holds.
+int RunAt(const uint8_t* row, int x) {
+    int n = 1;
+    while (x + n < kWidth && n < 255 && row[x + n] == row[x]) ++n;
+    return n;
+}
+
+// An RLE8 or RLE4 stream of the picture: runs of three or more equal indices
+// become encoded runs; what lies between becomes literal runs (at least
+// three indices, padded to a word) or short encoded runs. With everyRun,
+// every run of one index is a run, of one pixel or more, as some encoders
+// write: no literals.
+std::vector<uint8_t> EncodeRle(const Picture& p, int bits, bool everyRun) {
+    std::vector<uint8_t> f;
+    auto twice = [bits](uint8_t index) { return static_cast<uint8_t>(bits == 8 ? index : index << 4 | index); };
     for (int y = kHeight - 1; y >= 0; --y) {
         const uint8_t* row = p.indices.data() + static_cast<size_t>(y) * kWidth;
         int x = 0;
         while (x < kWidth) {
-            int run = 1;
-            while (x + run < kWidth && run < 255 && row[x + run] == row[x]) ++run;
-            if (run >= 3) {
-                f.push_back(static_cast<uint8_t>(run));
-                f.push_back(row[x]);
-                x += run;
-                continue;
-            }
-            int literal = 0;  // up to the next run of three
-            while (x + literal < kWidth && literal < 255 &&
-                   !(x + literal + 2 < kWidth && row[x + literal] == row[x + literal + 1] &&
-                     row[x + literal] == row[x + literal + 2])) {
-                ++literal;
-            }
-            if (literal < 3) {
-                for (int i = 0; i < literal; ++i) {
-                    f.push_back(1);
-                    f.push_back(row[x + i]);
-                }
-            } else {
-                f.push_back(0);
-                f.push_back(static_cast<uint8_t>(literal));
-                f.insert(f.end(), row + x, row + x + literal);
-                if (literal & 1) f.push_back(0);
-            }
-            x += literal;
-        }
-        f.push_back(0);
-        f.push_back(0);  // end of line
-    }
-    f.push_back(0);
-    f.push_back(1);  // end of bitmap
-    Finish(f);
-    return f;
-}
-
-// Every run coded as a run, of one pixel or more, as some encoders do: no literals.
-std::vector<uint8_t> EncodeRle8Runs(const Picture& p) {
-    std::vector<uint8_t> f = Headers(8, 1, p.palette);
-    for (int y = kHeight - 1; y >= 0; --y) {
-        const uint8_t* row = p.indices.data() + static_cast<size_t>(y) * kWidth;
-        for (int x = 0; x < kWidth;) {
-            int run = 1;
-            while (x + run < kWidth && run < 255 && row[x + run] == row[x]) ++run;
-            f.push_back(static_cast<uint8_t>(run));
-            f.push_back(row[x]);
-            x += run;
-        }
-        f.push_back(0);
-        f.push_back(0);
-    }
-    f.push_back(0);
-    f.push_back(1);
-    Finish(f);
-    return f;
-}
-
-// RLE4 as RLE8 above: runs of three or more equal indices, literals between
-// (nibbles, padded to a word); with everyRun, every run of one index is a run.
-std::vector<uint8_t> EncodeRle4(const Picture& p, bool everyRun) {
-    std::vector<uint8_t> f = Headers(4, 2, p.palette);
-    for (int y = kHeight - 1; y >= 0; --y) {
-        const uint8_t* row = p.indices.data() + static_cast<size_t>(y) * kWidth;
-        int x = 0;
-        auto run = [&](int at) {
-            int n = 1;
-            while (at + n < kWidth && n < 255 && row[at + n] == row[at]) ++n;
-            return n;
-        };
-        while (x < kWidth) {
-            const int n = run(x);
+            const int n = RunAt(row, x);
             if (everyRun || n >= 3) {
                 f.push_back(static_cast<uint8_t>(n));
-                f.push_back(static_cast<uint8_t>(row[x] << 4 | row[x]));
+                f.push_back(twice(row[x]));
                 x += n;
                 continue;
             }
-            int literal = 0;
-            while (x + literal < kWidth && literal < 255 && run(x + literal) < 3) ++literal;
+            int literal = 0;  // up to the next run of three
+            while (x + literal < kWidth && literal < 255 && RunAt(row, x + literal) < 3) ++literal;
             if (literal < 3) {
                 for (int i = 0; i < literal; ++i) {
                     f.push_back(1);
-                    f.push_back(static_cast<uint8_t>(row[x + i] << 4));
+                    f.push_back(static_cast<uint8_t>(bits == 8 ? row[x + i] : row[x + i] << 4));
                 }
             } else {
                 f.push_back(0);
                 f.push_back(static_cast<uint8_t>(literal));
                 const size_t start = f.size();
-                for (int i = 0; i < literal; i += 2)
-                    f.push_back(static_cast<uint8_t>(row[x + i] << 4 | (i + 1 < literal ? row[x + i + 1] : 0)));
+                if (bits == 8) {
+                    f.insert(f.end(), row + x, row + x + literal);
+                } else {
+                    for (int i = 0; i < literal; i += 2)
+                        f.push_back(static_cast<uint8_t>(row[x + i] << 4 | (i + 1 < literal ? row[x + i + 1] : 0)));
+                }
                 if ((f.size() - start) & 1) f.push_back(0);
             }
             x += literal;
         }
-        f.push_back(0);
-        f.push_back(0);
+        f.insert(f.end(), {0, 0});  // end of line
     }
-    f.push_back(0);
-    f.push_back(1);
-    Finish(f);
-    return f;
+    f.insert(f.end(), {0, 1});  // end of bitmap
+    return WithHeaders(bits, bits == 8 ? 1 : 2, p.palette, std::move(f));
 }
 
 SDL_Surface* LoadWithSdl(const std::vector<uint8_t>& file) {
@@ -367,10 +278,10 @@ int main(int argc, char** argv) {
         const Picture sixteen = InSixteen(picture);
         files.push_back({std::string(kind) + "/24bit", Encode24(picture), picture.rgb});
         files.push_back({std::string(kind) + "/8bit", Encode8(picture), in256});
-        files.push_back({std::string(kind) + "/rle8", EncodeRle8(picture), in256});
-        files.push_back({std::string(kind) + "/rle8-runs", EncodeRle8Runs(picture), in256});
-        files.push_back({std::string(kind) + "/rle4", EncodeRle4(sixteen, false), sixteen.rgb});
-        files.push_back({std::string(kind) + "/rle4-runs", EncodeRle4(sixteen, true), sixteen.rgb});
+        files.push_back({std::string(kind) + "/rle8", EncodeRle(picture, 8, false), in256});
+        files.push_back({std::string(kind) + "/rle8-runs", EncodeRle(picture, 8, true), in256});
+        files.push_back({std::string(kind) + "/rle4", EncodeRle(sixteen, 4, false), sixteen.rgb});
+        files.push_back({std::string(kind) + "/rle4-runs", EncodeRle(sixteen, 4, true), sixteen.rgb});
     }
     bool ok = true;
     for (File& f : files) {

@@ -14,6 +14,8 @@
 #include <string>
 #include <tuple>
 
+#include "tests/support/bmp.h"
+#include "tests/support/bytes.h"
 #include "tests/support/vector_paths.h"
 
 namespace layer {
@@ -363,55 +365,18 @@ TEST_P(BmpTruncated, APrefixShowsWhatItHolds) {
 
 // --- Hand-made files ------------------------------------------------------------
 
-// A file with a 40-byte info header.
-struct Bmp {
-    int width = 1;
-    int height = 1;
-    int bitCount = 8;
-    uint32_t compression = 0;
-    std::vector<uint32_t> masks{};    // stored after the header
-    std::vector<uint32_t> colours{};  // RGBQUADs; their number is the header's colour count
-    std::vector<uint8_t> pixels{};    // rows or RLE stream
-};
+using petal_test::BmpFile;
+using petal_test::EncodeBmp;
+using petal_test::Put16;
+using petal_test::Put32;
 
 constexpr uint32_t kRle8 = 1;
 constexpr uint32_t kRle4 = 2;
 constexpr uint32_t kBitFields = 3;
 constexpr uint32_t kAlphaBitFields = 6;
 
-void Put16(std::vector<uint8_t>& out, uint32_t v) {
-    out.push_back(static_cast<uint8_t>(v));
-    out.push_back(static_cast<uint8_t>(v >> 8));
-}
-void Put32(std::vector<uint8_t>& out, uint32_t v) {
-    Put16(out, v & 0xFFFF);
-    Put16(out, v >> 16);
-}
 void Patch(std::vector<uint8_t>& file, size_t offset, uint32_t value, size_t bytes) {
     for (size_t i = 0; i < bytes; ++i) file[offset + i] = static_cast<uint8_t>(value >> (8 * i));
-}
-
-std::vector<uint8_t> Encode(const Bmp& b) {
-    const uint32_t offset = static_cast<uint32_t>(54 + 4 * (b.masks.size() + b.colours.size()));
-    std::vector<uint8_t> f{'B', 'M'};
-    Put32(f, offset + static_cast<uint32_t>(b.pixels.size()));
-    Put32(f, 0);
-    Put32(f, offset);
-    Put32(f, 40);
-    Put32(f, static_cast<uint32_t>(b.width));
-    Put32(f, static_cast<uint32_t>(b.height));
-    Put16(f, 1);
-    Put16(f, static_cast<uint32_t>(b.bitCount));
-    Put32(f, b.compression);
-    Put32(f, static_cast<uint32_t>(b.pixels.size()));
-    Put32(f, 2835);
-    Put32(f, 2835);
-    Put32(f, static_cast<uint32_t>(b.colours.size()));
-    Put32(f, 0);
-    for (uint32_t m : b.masks) Put32(f, m);
-    for (uint32_t c : b.colours) Put32(f, c);
-    f.insert(f.end(), b.pixels.begin(), b.pixels.end());
-    return f;
 }
 
 std::vector<uint32_t> Pixels(const Surface& s) { return {s.data(), s.data() + s.width() * s.height()}; }
@@ -422,7 +387,7 @@ class BmpHeader : public petal_test::EveryVectorPath {};
 
 TEST_P(BmpHeader, BrokenFieldsAreRejected) {
     // 2 x 2, 8 bpp, two colours: the fields below are patched into it.
-    const std::vector<uint8_t> base = Encode({.width = 2, .height = 2, .colours = {0x111111, 0x222222},
+    const std::vector<uint8_t> base = EncodeBmp({.width = 2, .height = 2, .colours = {0x111111, 0x222222},
                                               .pixels = {0, 1, 0, 0, 1, 0, 0, 0}});
     ASSERT_TRUE(DecodeBmp(base));
     const uint32_t size = static_cast<uint32_t>(base.size());
@@ -468,7 +433,7 @@ TEST_P(BmpHeader, BrokenFieldsAreRejected) {
 
 // Fields that leave the pixel array short of the picture: what it holds shows, the rest is black.
 TEST_P(BmpHeader, PixelsCutShortShowWhatTheyHold) {
-    const std::vector<uint8_t> base = Encode({.width = 2, .height = 2, .colours = {0x111111, 0x222222},
+    const std::vector<uint8_t> base = EncodeBmp({.width = 2, .height = 2, .colours = {0x111111, 0x222222},
                                               .pixels = {0, 1, 0, 0, 1, 0, 0, 0}});
     const uint32_t size = static_cast<uint32_t>(base.size());
     constexpr uint32_t a = 0x111111, b = 0x222222;
@@ -496,21 +461,21 @@ TEST_P(BmpHeader, PixelsCutShortShowWhatTheyHold) {
 
 TEST_P(BmpHeader, TopDownAndPaddingOfTheLastRow) {
     // 1 x 2 at 24 bpp: rows of 3 bytes padded to 4; the last row may lack its padding.
-    const Bmp bmp{.width = 1, .height = 2, .bitCount = 24, .pixels = {0x01, 0x02, 0x03, 0, 0x04, 0x05, 0x06}};
-    const std::optional<DecodedPicture> bottomUp = DecodeBmp(Encode(bmp));
+    const BmpFile bmp{.width = 1, .height = 2, .bitCount = 24, .pixels = {0x01, 0x02, 0x03, 0, 0x04, 0x05, 0x06}};
+    const std::optional<DecodedPicture> bottomUp = DecodeBmp(EncodeBmp(bmp));
     ASSERT_TRUE(bottomUp);
     EXPECT_EQ(Pixels(bottomUp->pixels), (std::vector<uint32_t>{0x060504, 0x030201}));
 
-    Bmp topDown = bmp;
+    BmpFile topDown = bmp;
     topDown.height = -2;
-    const std::optional<DecodedPicture> flipped = DecodeBmp(Encode(topDown));
+    const std::optional<DecodedPicture> flipped = DecodeBmp(EncodeBmp(topDown));
     ASSERT_TRUE(flipped);
     EXPECT_EQ(Pixels(flipped->pixels), (std::vector<uint32_t>{0x030201, 0x060504}));
 
     // Without the last byte the top row has no whole pixel: it is black.
-    Bmp cut = bmp;
+    BmpFile cut = bmp;
     cut.pixels.pop_back();
-    const std::optional<DecodedPicture> short_ = DecodeBmp(Encode(cut));
+    const std::optional<DecodedPicture> short_ = DecodeBmp(EncodeBmp(cut));
     ASSERT_TRUE(short_);
     EXPECT_EQ(Pixels(short_->pixels), (std::vector<uint32_t>{0, 0x030201}));
 }
@@ -530,7 +495,7 @@ TEST_P(BmpHeader, SizeLimits) {
     static_assert(int64_t{8192} * 8193 > kMaxPicturePixels);
     for (const Case& c : cases) {
         const auto decoded = DecodeBmp(
-            Encode({.width = c.width, .height = c.height, .compression = kRle8, .colours = {0}, .pixels = {0, 1}}));
+            EncodeBmp({.width = c.width, .height = c.height, .compression = kRle8, .colours = {0}, .pixels = {0, 1}}));
         EXPECT_EQ(decoded.has_value(), c.decodes) << c.width << " x " << c.height;
     }
 }
@@ -560,7 +525,7 @@ TEST_P(BmpIndexed, PackedRowsAndTheColourTable) {
         SCOPED_TRACE(c.what);
         const std::vector<uint32_t> table(kColours.begin(), kColours.begin() + static_cast<ptrdiff_t>(c.tableSize));
         const auto decoded =
-            DecodeBmp(Encode({.width = c.width, .bitCount = c.bitCount, .colours = table, .pixels = c.row}));
+            DecodeBmp(EncodeBmp({.width = c.width, .bitCount = c.bitCount, .colours = table, .pixels = c.row}));
         ASSERT_TRUE(decoded);
         std::vector<uint32_t> expected;
         for (int i : c.indices) expected.push_back(i < 0 ? 0 : kColours[static_cast<size_t>(i)]);
@@ -585,7 +550,7 @@ TEST_P(BmpRle, Rle8RunsMovesAndUnsetPixels) {
         1,    4,                 // one of index 4 at the right edge
         0,    1,                 // end of bitmap: the rest stays black
     };
-    const auto decoded = DecodeBmp(Encode({.width = 5, .height = 3, .compression = kRle8, .colours = kColours, .pixels = stream}));
+    const auto decoded = DecodeBmp(EncodeBmp({.width = 5, .height = 3, .compression = kRle8, .colours = kColours, .pixels = stream}));
     ASSERT_TRUE(decoded);
     const uint32_t c1 = kColours[1], c2 = kColours[2], c3 = kColours[3], c4 = kColours[4];
     EXPECT_EQ(Pixels(decoded->pixels), (std::vector<uint32_t>{
@@ -603,7 +568,7 @@ TEST_P(BmpRle, Rle4AlternatingRunsAndOddLiterals) {
         0, 5, 0x34, 0x05, 0x20, 0,     // literal 3 4 0 5 2: three bytes, padded to four
         0, 1,                          // end of bitmap
     };
-    const auto decoded = DecodeBmp(Encode({.width = 5, .height = 2, .bitCount = 4, .compression = kRle4, .colours = kColours, .pixels = stream}));
+    const auto decoded = DecodeBmp(EncodeBmp({.width = 5, .height = 2, .bitCount = 4, .compression = kRle4, .colours = kColours, .pixels = stream}));
     ASSERT_TRUE(decoded);
     const std::vector<uint32_t>& c = kColours;
     EXPECT_EQ(Pixels(decoded->pixels), (std::vector<uint32_t>{c[3], c[4], c[0], c[5], c[2], c[1], c[2], c[1], c[2], c[1]}));
@@ -643,14 +608,14 @@ TEST_P(BmpRle, StreamsAreCutAtThePicturesEdgesAndShowWhatTheyHold) {
         {"RLE4 literal cut short", 4, {0, 5, 0x10}, {k, k, k, k, b, a, k, k}},
     };
     for (const Case& c : cases) {
-        const auto decoded = DecodeBmp(Encode({.width = 4, .height = 2, .bitCount = c.bitCount,
+        const auto decoded = DecodeBmp(EncodeBmp({.width = 4, .height = 2, .bitCount = c.bitCount,
                                                .compression = c.bitCount == 8 ? kRle8 : kRle4,
                                                .colours = {0x111111, 0x222222}, .pixels = c.stream}));
         ASSERT_TRUE(decoded) << c.what;
         EXPECT_EQ(Pixels(decoded->pixels), c.pixels) << c.what;
     }
     const char* refusal = nullptr;
-    EXPECT_FALSE(DecodeBmp(Encode({.width = 4, .height = -2, .compression = kRle8, .colours = {0}, .pixels = {0, 1}}), &refusal))
+    EXPECT_FALSE(DecodeBmp(EncodeBmp({.width = 4, .height = -2, .compression = kRle8, .colours = {0}, .pixels = {0, 1}}), &refusal))
         << "top-down RLE";
     EXPECT_STREQ(refusal, "top-down RLE");
 }
@@ -739,7 +704,7 @@ TEST_P(BmpRle, LongStreamsGiveWhatTheyCodeOneByOne) {
                 if (ending == 2) stream.insert(stream.end(), {0, 200, 1, 2, 3});
                 if (ending == 3) stream.insert(stream.end(), {0, 2, 1});
                 const std::string what = "RLE" + std::to_string(bits) + ", " + std::to_string(width) + " wide, " + endings[ending];
-                const auto decoded = DecodeBmp(Encode({.width = width, .height = height, .bitCount = bits,
+                const auto decoded = DecodeBmp(EncodeBmp({.width = width, .height = height, .bitCount = bits,
                                                        .compression = bits == 8 ? kRle8 : kRle4, .colours = table,
                                                        .pixels = stream}));
                 ASSERT_TRUE(decoded) << what;
@@ -778,10 +743,10 @@ TEST_P(BmpDirectColour, ChannelsAreWidenedWithRounding) {
     };
     for (const Case& c : cases) {
         std::vector<uint8_t> row;
-        (c.bitCount == 16 ? Put16 : Put32)(row, c.pixel);
+        (c.bitCount == 16 ? Put16<std::vector<uint8_t>> : Put32<std::vector<uint8_t>>)(row, c.pixel);
         row.resize(4);
         const auto decoded =
-            DecodeBmp(Encode({.bitCount = c.bitCount, .compression = c.compression, .masks = c.masks, .pixels = row}));
+            DecodeBmp(EncodeBmp({.bitCount = c.bitCount, .compression = c.compression, .masks = c.masks, .pixels = row}));
         ASSERT_TRUE(decoded) << c.what;
         EXPECT_EQ(decoded->pixels.pixel(0, 0), c.expected) << c.what;
         EXPECT_TRUE(decoded->palette.empty());
@@ -801,7 +766,7 @@ TEST_P(BmpDirectColour, BadMasksAreRejected) {
         {"masks cut off by the end of the file", 32, {0xFF0000}},
     };
     for (const Case& c : cases) {
-        EXPECT_FALSE(DecodeBmp(Encode({.bitCount = c.bitCount, .compression = kBitFields, .masks = c.masks, .pixels = {0, 0, 0, 0}})))
+        EXPECT_FALSE(DecodeBmp(EncodeBmp({.bitCount = c.bitCount, .compression = kBitFields, .masks = c.masks, .pixels = {0, 0, 0, 0}})))
             << c.what;
     }
 }
