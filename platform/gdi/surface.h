@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/gdi/pixel_memory.h"
+
 namespace layer {
 
 struct Rect {
@@ -103,18 +105,16 @@ private:
     std::vector<Rect> rects_;
 };
 
-// Pixel rows start on cache lines: the block transfers copy bands of rows,
-// and a row that straddles lines at both ends costs a third more to copy.
+// The pixels' memory (pixel_memory.h): rows on cache lines, and a screen's
+// pixels given back to the system when they go.
 template <typename T>
-struct CacheLineAllocator {
+struct PixelAllocator {
     using value_type = T;
-    static constexpr std::align_val_t kAlignment{64};
-    CacheLineAllocator() = default;
+    PixelAllocator() = default;
     template <typename U>
-    CacheLineAllocator(const CacheLineAllocator<U>&) {}
-    T* allocate(size_t n) { return static_cast<T*>(::operator new(n * sizeof(T), kAlignment)); }
-    // Unsized, since clang has sized deallocation off by default.
-    void deallocate(T* p, size_t) { ::operator delete(p, kAlignment); }
+    PixelAllocator(const PixelAllocator<U>&) {}
+    T* allocate(size_t n) { return static_cast<T*>(AllocatePixels(n * sizeof(T))); }
+    void deallocate(T* p, size_t n) { FreePixels(p, n * sizeof(T)); }
     // Pixels made without a value are left as they come: a decoder that
     // writes every pixel need not clear the surface first.
     template <typename U>
@@ -125,7 +125,7 @@ struct CacheLineAllocator {
     void construct(U* p, Args&&... args) {
         ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
     }
-    bool operator==(const CacheLineAllocator&) const = default;
+    bool operator==(const PixelAllocator&) const = default;
 };
 
 // Pixels that are made only when they are used: a colour, or a picture
@@ -157,10 +157,14 @@ public:
         : width_(width), height_(height), pixels_(static_cast<size_t>(width) * static_cast<size_t>(height), fill) {}
     // A surface whose every pixel the caller writes before reading any.
     static Surface Unfilled(int width, int height) { return Surface(width, height, Unset{}); }
-    // A surface all in one colour, written only when first read or written:
-    // a new bitmap that a fill or a copy then covers is never cleared first.
+    // A surface all in one colour, that takes memory and is written only
+    // when first read or written: a new bitmap that a fill or a copy then
+    // covers is never cleared first, and a desktop the saver's window covers
+    // whole never takes any.
     static Surface Uniform(int width, int height, uint32_t colour) {
-        Surface s(width, height, Unset{});
+        Surface s;
+        s.width_ = width;
+        s.height_ = height;
         s.fillLater(colour);
         return s;
     }
@@ -257,7 +261,7 @@ private:
     void allocate() const {
         if (!over_) pixels_.resize(static_cast<size_t>(width_) * static_cast<size_t>(height_));
     }
-    std::vector<uint32_t, CacheLineAllocator<uint32_t>> copyOfPixels() const {
+    std::vector<uint32_t, PixelAllocator<uint32_t>> copyOfPixels() const {
         settle();
         if (!over_) return pixels_;
         return {over_, over_ + static_cast<size_t>(width_) * static_cast<size_t>(height_)};
@@ -278,7 +282,7 @@ private:
 
     int width_ = 0;
     int height_ = 0;
-    mutable std::vector<uint32_t, CacheLineAllocator<uint32_t>> pixels_;
+    mutable std::vector<uint32_t, PixelAllocator<uint32_t>> pixels_;
     uint32_t* over_ = nullptr;  // pixels someone else owns, in place of pixels_
     // What makes the pixels that are not made yet; null once they are.
     mutable std::shared_ptr<const PixelSource> pending_;
