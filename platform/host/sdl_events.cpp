@@ -10,7 +10,6 @@
 #include "platform/host/sdl_desktop_windows.h"
 #include "platform/host/sdl_end_signal.h"
 #include "platform/host/sdl_keyboard.h"
-#include "platform/host/sdl_keyboard_grab.h"
 #include "platform/host/sdl_saver_window.h"
 
 namespace layer {
@@ -52,8 +51,6 @@ Display* SdlEvents::display() const {
     return parts_.desks ? parts_.desks->display() : nullptr;
 }
 
-KeyboardGrab* SdlEvents::keyboardGrab() const { return parts_.saver ? parts_.saver->keyboardGrab() : nullptr; }
-
 std::optional<HostEvent> SdlEvents::wait(std::optional<uint64_t> deadline) {
     for (;;) {
         if (!typed_.empty()) {
@@ -92,11 +89,11 @@ bool SdlEvents::sleepOnX(std::optional<uint64_t> deadline) {
         return true;
     }
     int timeout = MsUntil(deadline);
-    // Until the keyboard is ours, it is asked for each time the loop would
-    // sleep, and the sleep lasts a tick at most.
-    if (KeyboardGrab* grab = keyboardGrab()) {
-        grab->hold();
-        timeout = grab->sleepLimit(timeout);
+    // The saver's window is put back on the screen, on top, with the input,
+    // each time the loop would sleep; until it is, the sleep is short.
+    if (SaverWindow* saver = parts_.saver) {
+        saver->keep();
+        timeout = saver->sleepLimit(timeout);
     }
     pollfd fds[2] = {{ConnectionNumber(x), POLLIN, 0}, {EndSignalDescriptor(), POLLIN, 0}};
     const int ready = poll(fds, 2, timeout);
@@ -153,7 +150,7 @@ std::optional<HostEvent> SdlEvents::fromX(const SDL_SysWMmsg* msg) {
     if (!msg || msg->subsystem != SDL_SYSWM_X11) return std::nullopt;
     const XEvent& x = msg->msg.x11.event;
     notePointer(x);
-    if (KeyboardGrab* grab = keyboardGrab()) grab->note(x);
+    if (parts_.saver) parts_.saver->note(x);
     return rawKey(x);
 }
 

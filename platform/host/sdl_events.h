@@ -17,7 +17,6 @@
 namespace layer {
 
 class DesktopWindows;
-class KeyboardGrab;
 class SaverWindow;
 
 class SdlEvents {
@@ -36,7 +35,6 @@ public:
 
 private:
     Display* display() const;
-    KeyboardGrab* keyboardGrab() const;
     // Sleeps on the X connection until it or the end signals have news or
     // the deadline comes; true when there may be news.
     bool sleepOnX(std::optional<uint64_t> deadline);

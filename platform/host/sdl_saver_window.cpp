@@ -5,8 +5,9 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdio>
 
-#include "platform/host/sdl_keyboard_grab.h"
+#include "platform/host/sdl_input_grab.h"
 #include "platform/host/sdl_shared_strip.h"
 #include "platform/host/sdl_window_surface.h"
 #include "platform/host/sdl_x11.h"
@@ -35,24 +36,44 @@ Visual* OurPixelsVisual(Display* display, ::Window window) {
 
 }  // namespace
 
-SaverWindow::SaverWindow(SDL_Window* window, bool foreign) : window_(window), foreign_(foreign) {
-    if (std::optional<XWindowOfSdl> x = XWindowOf(window)) {
+SDL_Window* SaverWindow::MakeCovering(int x, int y, int width, int height) {
+    // On X one the window manager leaves alone: it would frame it, iconify
+    // it and stack others over it. SDL makes it so as it makes the window.
+    SDL_SetHint(SDL_HINT_X11_FORCE_OVERRIDE_REDIRECT, "1");
+    SDL_Window* window =
+        SDL_CreateWindow("petal", x, y, width, height, SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_HIDDEN);
+    SDL_SetHint(SDL_HINT_X11_FORCE_OVERRIDE_REDIRECT, "0");
+    return window;
+}
+
+SaverWindow::SaverWindow(SDL_Window* window, bool foreign) : window_(window), foreign_(foreign) { takeXWindow(); }
+
+void SaverWindow::takeXWindow() {
+    if (std::optional<XWindowOfSdl> x = XWindowOf(window_)) {
         display_ = x->display;
         xwindow_ = x->window;
     }
 }
 
 SaverWindow::~SaverWindow() {
-    // Taken off the screen first: SDL leaves full screen before it destroys
-    // a window, and a mapped window waits a tenth of a second for a window
-    // manager's answer that may never come.
-    if (display_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN)) {
-        XUnmapWindow(display_, xwindow_);
-        XSync(display_, False);
-    }
     strip_.reset();
     shared_.reset();
     if (gc_) XFreeGC(display_, gc_);
+    letGo();
+}
+
+void SaverWindow::letGo() {
+    // SDL hides a window before it destroys it and waits for the server to
+    // tell of the unmapping, which of a window gone already it never does:
+    // the news it waits for is put first in the queue.
+    if (destroyed_) {
+        XEvent unmapped{};
+        unmapped.xunmap.type = UnmapNotify;
+        unmapped.xunmap.display = display_;
+        unmapped.xunmap.event = xwindow_;
+        unmapped.xunmap.window = xwindow_;
+        XPutBackEvent(display_, &unmapped);
+    }
     SDL_DestroyWindow(window_);
 }
 
@@ -74,10 +95,96 @@ bool SaverWindow::connect(int width, int height, std::string* error) {
     return false;
 }
 
-void SaverWindow::holdKeyboard() {
-    if (!display_) return;
-    grab_ = std::make_unique<KeyboardGrab>(display_, xwindow_);
+void SaverWindow::cover() {
+    if (!display_ || foreign_) return;
+    // Requests on the window fail from the moment another client destroys it.
+    ForgiveErrorsAbout(xwindow_);
+    // Told when another window comes over it; of its leaving the screen and
+    // its end SDL hears already.
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(display_, xwindow_, &attributes))
+        XSelectInput(display_, xwindow_, attributes.your_event_mask | VisibilityChangeMask);
+    SDL_ShowWindow(window_);
+    mapped_ = true;
+    refocus_ = true;
+    grab_ = std::make_unique<InputGrab>(display_, xwindow_);
+    keep();
+}
+
+void SaverWindow::note(const XEvent& event) {
+    if (!grab_ || event.xany.window != xwindow_) return;
+    grab_->note(event);
+    switch (event.type) {
+        case UnmapNotify:
+            mapped_ = false;
+            XMapRaised(display_, xwindow_);
+            XFlush(display_);
+            break;
+        case MapNotify:
+            mapped_ = true;
+            refocus_ = true;
+            break;
+        case VisibilityNotify: covered_ = event.xvisibility.state != VisibilityUnobscured; break;
+        case DestroyNotify: destroyed_ = true; break;
+        default: break;
+    }
+}
+
+void SaverWindow::keep() {
+    if (!grab_) return;
+    if (destroyed_) remake();
+    if (destroyed_ || !mapped_) return;
+    // Back on top at once, but a tick apart: another program that raises
+    // its window over ours as often gets no race of it.
+    const uint64_t now = SDL_GetTicks64();
+    if (covered_ && now - raisedAt_ >= kTickMs) {
+        XRaiseWindow(display_, xwindow_);
+        raisedAt_ = now;
+    }
+    // No window manager gives the focus to a window it leaves alone, and
+    // the keyboard's events go with it when it is not held.
+    if (refocus_) {
+        XErrorTrap trap(display_);  // the window may have left the screen meanwhile
+        XSetInputFocus(display_, xwindow_, RevertToParent, CurrentTime);
+        refocus_ = false;
+    }
     grab_->hold();
+}
+
+int SaverWindow::sleepLimit(int timeoutMs) const {
+    if (!grab_) return timeoutMs;
+    int limit = destroyed_ ? static_cast<int>(kTickMs) : grab_->sleepLimit(timeoutMs);
+    if (covered_ && !destroyed_) {
+        const uint64_t now = SDL_GetTicks64();
+        const int untilRaise = now - raisedAt_ >= kTickMs ? 0 : static_cast<int>(raisedAt_ + kTickMs - now);
+        if (limit < 0 || limit > untilRaise) limit = untilRaise;
+    }
+    return timeoutMs >= 0 && timeoutMs < limit ? timeoutMs : limit;
+}
+
+void SaverWindow::remake() {
+    // Made where the one that went was, with the same memory; SDL's letting
+    // go of the old one asks of a window that is gone, forgiven.
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowPosition(window_, &x, &y);
+    SDL_GetWindowSize(window_, &width, &height);
+    SDL_Window* made = MakeCovering(x, y, width, height);
+    if (!made) {
+        std::fprintf(stderr, "petal: the saver's window was destroyed and cannot be made again: %s\n", SDL_GetError());
+        return;  // asked again a tick later
+    }
+    letGo();
+    window_ = made;
+    takeXWindow();
+    destroyed_ = false;
+    covered_ = false;
+    // The hidden cursor is put on every window SDL has, the new one too.
+    SDL_SetCursor(nullptr);
+    cover();
+    lose();
 }
 
 uint32_t* SaverWindow::screenMemory() const { return shared_ ? shared_->pixels() : nullptr; }

@@ -198,6 +198,41 @@ void KeyboardHolder::letGo() const {
     XSync(display_, False);
 }
 
+KeyRecorder::KeyRecorder(const XServer& x, uint32_t colour) : display_(XOpenDisplay(x.name().c_str())) {
+    if (!display_) return;
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True;
+    attributes.background_pixel = colour;
+    attributes.event_mask = KeyPressMask;
+    window_ = XCreateWindow(display_, DefaultRootWindow(display_), 0, 0, static_cast<unsigned>(x.width()),
+                            static_cast<unsigned>(x.height()), 0, CopyFromParent, InputOutput, CopyFromParent,
+                            CWOverrideRedirect | CWBackPixel | CWEventMask, &attributes);
+    XSync(display_, False);
+}
+
+KeyRecorder::~KeyRecorder() {
+    if (display_) XCloseDisplay(display_);
+}
+
+void KeyRecorder::show() const {
+    if (!display_) return;
+    XMapRaised(display_, window_);
+    XSync(display_, False);
+    XSetInputFocus(display_, window_, RevertToParent, CurrentTime);
+    XSync(display_, False);
+}
+
+int KeyRecorder::keysReceived() {
+    if (!display_) return 0;
+    XSync(display_, False);
+    while (XPending(display_) > 0) {
+        XEvent e;
+        XNextEvent(display_, &e);
+        keys_ += e.type == KeyPress;
+    }
+    return keys_;
+}
+
 XServer::~XServer() {
     if (display_) XCloseDisplay(display_);
     wm_ = Process();
@@ -317,6 +352,17 @@ unsigned long XServer::focused() const {
     return w;
 }
 
+bool XServer::inputHeld() const {
+    if (!display_) return false;
+    Window root = DefaultRootWindow(display_);
+    const int keyboard = XGrabKeyboard(display_, root, False, GrabModeAsync, GrabModeAsync, CurrentTime);
+    const int pointer = XGrabPointer(display_, root, False, 0, GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
+    if (keyboard == GrabSuccess) XUngrabKeyboard(display_, CurrentTime);
+    if (pointer == GrabSuccess) XUngrabPointer(display_, CurrentTime);
+    XSync(display_, False);
+    return keyboard == AlreadyGrabbed && pointer == AlreadyGrabbed;
+}
+
 std::vector<unsigned long> XServer::windowsNamed(const std::string& title) const {
     std::vector<unsigned long> found;
     if (!display_) return found;
@@ -389,6 +435,12 @@ void XServer::closeWindow(unsigned long window) const {
     e.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
     e.xclient.data.l[1] = CurrentTime;
     XSendEvent(display_, window, False, NoEventMask, &e);
+    XSync(display_, False);
+}
+
+void XServer::destroyWindow(unsigned long window) const {
+    if (!display_) return;
+    XDestroyWindow(display_, window);
     XSync(display_, False);
 }
 

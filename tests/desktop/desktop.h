@@ -127,12 +127,17 @@ public:
     std::optional<Box> box(unsigned long window) const;
     // The window that has the keyboard.
     unsigned long focused() const;
+    // Whether another program holds both the keyboard and the pointer: this
+    // connection can take neither (what it takes it lets go at once).
+    bool inputHeld() const;
     // The cursor shown now (through XFixes).
     CursorImage cursor() const;
 
     // What a window manager sends for its close button or Alt+F4: the
     // WM_DELETE_WINDOW message, through to the server before this returns.
     void closeWindow(unsigned long window) const;
+    // Destroys another program's window, as any client of the server may.
+    void destroyWindow(unsigned long window) const;
 
     // A plain window of ours, mapped at 0, 0 (the kind a screen saver daemon
     // hands its modules); resized on request.
@@ -170,6 +175,27 @@ public:
 
 private:
     _XDisplay* display_ = nullptr;
+};
+
+// Another program's window on a connection of its own, that nothing
+// manages, in one colour: shown, it covers the screen and takes the
+// keyboard's focus, and it records the keys that reach it.
+class KeyRecorder {
+public:
+    KeyRecorder(const XServer& x, uint32_t colour);
+    ~KeyRecorder();
+    KeyRecorder(const KeyRecorder&) = delete;
+    KeyRecorder& operator=(const KeyRecorder&) = delete;
+
+    // Maps it over every window, gives it the focus, through to the server.
+    void show() const;
+    // The key presses that reached it so far.
+    int keysReceived();
+
+private:
+    _XDisplay* display_ = nullptr;
+    unsigned long window_ = 0;
+    int keys_ = 0;
 };
 
 // petal on the server, with settings, pictures and lock of its own in dir:
