@@ -1,7 +1,11 @@
 // petal: picks the host, runs the program's entry procedure, returns its code.
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "app/instance_lock.h"
 #include "platform/host/sdl_host.h"
@@ -15,8 +19,10 @@
 namespace {
 
 const char kUsage[] =
-    "usage: petal [/s | /c]\n"
+    "usage: petal [/s [--root | --window-id ID] | /c]\n"
     "  /s, -s, s        run the screen saver\n"
+    "    --root         draw into the root window (or the one XSCREENSAVER_WINDOW names)\n"
+    "    --window-id ID draw into the X window ID (decimal or 0x hex); also -root, -window-id\n"
     "  /c, -c, c        open the configuration dialog\n"
     "  anything else    open the configuration dialog too\n"
     "  --help, -h, -?   show this and end\n"
@@ -30,13 +36,73 @@ bool AsksForHelp(int argc, char** argv) {
     return a == "--help" || a == "-h" || a == "-?";
 }
 
-// Another petal of the same user holds the lock while it runs. The lock
-// stays held for the life of the process.
+// Another petal of the same user on the same display holds the lock while
+// it runs. The lock stays held for the life of the process.
 bool AnotherInstanceRuns() {
-    static petal::InstanceLock lock = petal::AcquireInstanceLock(std::getenv("XDG_RUNTIME_DIR"), "/tmp");
+    static petal::InstanceLock lock =
+        petal::AcquireInstanceLock(std::getenv("XDG_RUNTIME_DIR"), "/tmp", std::getenv("DISPLAY"));
     if (lock.state == petal::InstanceLock::State::Untrusted)
         std::fprintf(stderr, "petal: %s; running without the single-instance check\n", lock.why.c_str());
     return lock.state == petal::InstanceLock::State::HeldByAnother;
+}
+
+// A window id as screen-saver programs give one: decimal, or hex after 0x.
+std::optional<unsigned long> WindowId(const std::string& text) {
+    const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+    const char* first = text.data() + (hex ? 2 : 0);
+    const char* last = text.data() + text.size();
+    unsigned long id = 0;
+    auto [end, fault] = std::from_chars(first, last, id, hex ? 16 : 10);
+    // An X resource id has its top three bits clear; 0 is no window.
+    if (first == last || end != last || fault != std::errc() || id == 0 || id > 0x1FFFFFFF) return std::nullopt;
+    return id;
+}
+
+// Where the saver draws, by the options that follow its switch, as the
+// screen-saver programs of the desktop give them: --window-id ID into that
+// window (a settings program's preview); --root into the root window, or
+// the daemon's window that stands for it; otherwise the daemon's window
+// when one is given (an XScreenSaver module), else a window of our own
+// over the whole display (nothing). Any other option is some host's own and
+// is left alone. False, with the reason, for a window id that is none.
+bool WindowToDrawInto(const std::vector<std::string>& options, std::optional<unsigned long>* window, std::string* why) {
+    bool root = false;
+    for (size_t i = 0; i < options.size(); ++i) {
+        const std::string& o = options[i];
+        if (o == "-root" || o == "--root") root = true;
+        if (o != "-window-id" && o != "--window-id") continue;
+        if (i + 1 == options.size()) {
+            *why = o + " needs a window id";
+            return false;
+        }
+        *window = WindowId(options[++i]);
+        if (!*window) {
+            *why = o + ": " + options[i] + " is not a window id";
+            return false;
+        }
+        return true;
+    }
+    const char* daemon = std::getenv("XSCREENSAVER_WINDOW");
+    if (daemon && *daemon) {
+        *window = WindowId(daemon);
+        if (!*window) *why = std::string("XSCREENSAVER_WINDOW: ") + daemon + " is not a window id";
+        return window->has_value();
+    }
+    if (root) *window = layer::SdlHost::kRootWindow;
+    return true;
+}
+
+// The words of a command line, between blanks.
+std::vector<std::string> Words(const std::string& line) {
+    std::vector<std::string> words;
+    size_t at = 0;
+    while ((at = line.find_first_not_of(" \t", at)) != std::string::npos) {
+        size_t end = line.find_first_of(" \t", at);
+        if (end == std::string::npos) end = line.size();
+        words.push_back(line.substr(at, end - at));
+        at = end;
+    }
+    return words;
 }
 
 // The drive map kept in the settings, then PETAL_DRIVES over it for this
@@ -66,16 +132,34 @@ int main(int argc, char** argv) {
         commandLine += argv[i];
     }
     std::string sjis = layer::cp932::FromUtf8(commandLine);
-    bool saver = IsSaverSwitch(sjis.c_str());
+    // The saver's switch is the first word; the desktop's screen-saver
+    // programs add options of their own after it, which the program never sees.
+    std::vector<std::string> words = Words(sjis);
+    const bool saver = !words.empty() && IsSaverSwitch(words[0].c_str());
+    std::optional<unsigned long> window;
+    if (saver) {
+        sjis = words[0];
+        std::string why;
+        if (!WindowToDrawInto({words.begin() + 1, words.end()}, &window, &why)) {
+            std::fprintf(stderr, "petal: %s\n", why.c_str());
+            return 1;
+        }
+    }
     MapDrives();
     layer::RunOptions options;
-    // As an XScreenSaver module the daemon decides how many run (one a
-    // screen, and the next may start while the last is ending).
-    const char* daemonWindow = std::getenv("XSCREENSAVER_WINDOW");
-    bool module = saver && daemonWindow && *daemonWindow;
-    options.previousInstance = !module && AnotherInstanceRuns();
+    // Drawing into another program's window, petal is its module: that
+    // program decides how many run (an XScreenSaver daemon one a screen, and
+    // the next may start while the last is ending).
+    options.previousInstance = !window && AnotherInstanceRuns();
+    if (saver && options.previousInstance) {
+        const char* display = std::getenv("DISPLAY");
+        std::fprintf(stderr, "petal: the saver does not start: another petal of yours runs%s%s\n",
+                     display && *display ? " on display " : "", display && *display ? display : "");
+    }
     std::string error;
-    auto host = layer::SdlHost::Open(saver, 640, 480, &error);
+    std::unique_ptr<layer::SdlHost> host = !saver ? layer::SdlHost::OpenDesktopWindows(640, 480, &error)
+                                           : window ? layer::SdlHost::OpenInWindow(*window, &error)
+                                                    : layer::SdlHost::OpenFullScreen(640, 480, &error);
     if (!host) {
         std::fprintf(stderr, "petal: cannot open the display: %s\n", error.c_str());
         return 1;

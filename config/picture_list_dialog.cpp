@@ -33,6 +33,14 @@ void EnableRowButtons(HWND dialog, BOOL enable) {
     for (int id : kRowButtons) EnableWindow(GetDlgItem(dialog, id), enable);
 }
 
+// A row button that was pressed holds the focus, which a disabled button
+// loses: the list takes it, so that keys still work.
+void DisableRowButtons(HWND dialog) {
+    for (int id : kRowButtons)
+        if (GetFocus() == GetDlgItem(dialog, id)) SetFocus(ListOf(dialog));
+    EnableRowButtons(dialog, FALSE);
+}
+
 // The effect box shows an entry's effect; none for an effect it does not offer.
 void ShowEffect(HWND dialog, EffectId effect) {
     int index = ValidEffect(effect) ? effect - kEffectBlindWipe : -1;
@@ -77,8 +85,10 @@ void ReleaseBlock(void* locked) {
     GlobalFree(block);
 }
 
-// Without memory for the working copy the dialog ends at once, as if
-// cancelled: an OK over a list that was never loaded would store an empty one.
+// Without memory for the working copy, or when the in-memory list itself
+// could not be made when the settings were read, the dialog ends at once, as
+// if cancelled: an OK over a list that was never loaded would store an empty
+// one over the stored pictures.
 BOOL InitDialog(HWND dialog) {
     EngineInitDialog(dialog);
     PictureListDialog = PictureListDialogState{};
@@ -90,14 +100,14 @@ BOOL InitDialog(HWND dialog) {
     HWND list = ListOf(dialog);
     SendMessage(list, LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(unit * 220), 0);
     WORD n = std::min(SaverSettings.pictureCount, kMaxPictures);
+    if (n != 0 && SaverSettings.pictures)
+        PictureListDialog.block = GlobalAlloc(kEntryFlags, DWORD{n} * sizeof(PictureEntry));
+    if (!SaverSettings.pictures || (n != 0 && !PictureListDialog.block)) {
+        MessageBox(dialog, kOutOfMemory, kCaption, MB_OK);
+        EndDialog(dialog, 2);
+        return FALSE;
+    }
     if (n != 0) {
-        PictureListDialog.block =
-            SaverSettings.pictures ? GlobalAlloc(kEntryFlags, DWORD{n} * sizeof(PictureEntry)) : 0;
-        if (!PictureListDialog.block) {
-            MessageBox(dialog, kOutOfMemory, kCaption, MB_OK);
-            EndDialog(dialog, 2);
-            return FALSE;
-        }
         PictureListDialog.entries = static_cast<PictureEntry*>(GlobalLock(PictureListDialog.block));
         std::memcpy(PictureListDialog.entries, SaverSettings.pictures, DWORD{n} * sizeof(PictureEntry));
         PictureListDialog.count = static_cast<int16_t>(n);
@@ -189,7 +199,7 @@ void Delete(HWND dialog) {
             SendMessage(list, LB_SETITEMDATA, static_cast<WPARAM>(i),
                         reinterpret_cast<LPARAM>(&PictureListDialog.entries[i]));
     }
-    EnableRowButtons(dialog, FALSE);
+    DisableRowButtons(dialog);
     EnableWindow(GetDlgItem(dialog, kPicturesAdd), TRUE);
 }
 
@@ -241,7 +251,9 @@ void ReplaceInMemoryList(HWND dialog, WORD count) {
         MessageBox(dialog, text, kCaption, MB_OK);
         return;
     }
-    std::memcpy(pictures, PictureListDialog.entries, DWORD{count} * sizeof(PictureEntry));
+    // An empty list may have no working copy at all: copy_n of nothing
+    // touches no pointer, where memcpy must be given real ones.
+    std::copy_n(PictureListDialog.entries, count, pictures);
     SaverSettings.pictures = pictures;
     SaverSettings.pictureCount = count;
 }

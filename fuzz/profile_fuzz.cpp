@@ -1,5 +1,6 @@
-// Any bytes as an INI file: reads never crash or overrun their buffer, and a
-// write reads back and changes no line but its own.
+// Any bytes as an INI file: reads never crash or overrun their buffer, a
+// write reads back and changes no line but its own, and a batch of edits
+// gives the file the same edits give one batch each.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "platform/kernel/dos.h"
+#include "platform/kernel/ini_file.h"
 #include "platform/kernel/kernel.h"
 
 namespace {
@@ -131,12 +133,75 @@ void CheckOnlyOneLineChanged(const std::string& before, const std::string& after
     Check(newLines <= 3, "a write added more than a section and a key");
 }
 
+// Edits made of the input's own names: for each of its first lines that
+// holds a key, a new value, a deletion or a new key after it, and now and
+// then the deletion of the section it is in.
+struct Edit {
+    std::string section, key, value;
+    bool remove;
+};
+
+std::vector<Edit> EditsFrom(std::string_view bytes) {
+    std::vector<Edit> edits;
+    std::string section = "S";
+    size_t begin = 0;
+    for (int n = 0; begin < bytes.size() && edits.size() < 12; ++n) {
+        size_t end = bytes.find('\n', begin);
+        std::string_view line = bytes.substr(begin, end == std::string_view::npos ? bytes.npos : end - begin);
+        begin = end == std::string_view::npos ? bytes.size() : end + 1;
+        if (!line.empty() && line[0] == '[') {
+            section = Clean(line.substr(1, line.find(']') == line.npos ? line.npos : line.find(']') - 1), false);
+            continue;
+        }
+        size_t eq = line.find('=');
+        if (eq == line.npos) continue;
+        std::string key = Clean(line.substr(0, eq), false);
+        switch (n % 4) {
+            case 0: edits.push_back({section, key, "v" + std::to_string(n), false}); break;
+            case 1: edits.push_back({section, key, "", true}); break;
+            case 2: edits.push_back({section, "new" + std::to_string(n), "w", false}); break;
+            default: edits.push_back({section, "", "", true}); break;
+        }
+    }
+    return edits;
+}
+
+void Apply(const Edit& e) {
+    const char* key = e.key.empty() ? nullptr : e.key.c_str();
+    WritePrivateProfileString(e.section.c_str(), key, e.remove ? nullptr : e.value.c_str(), kFile);
+}
+
+// The file as the input, with the profile functions' batch ended.
+void GivenInput(std::string_view input) {
+    std::ofstream(WindowsDirectory() + "/" + kFile, std::ios::binary | std::ios::trunc) << input;
+    WritePrivateProfileString(nullptr, nullptr, nullptr, kFile);
+}
+
+// A file read afresh after each edit may be taken for another encoding than
+// at the start (an edit took away its only line that was not UTF-8): then
+// the edits after it rightly mean something else, and nothing is compared.
+void CheckBatchedEdits(std::string_view input) {
+    const std::vector<Edit> edits = EditsFrom(input);
+    GivenInput(input);
+    for (const Edit& e : edits) Apply(e);
+    WritePrivateProfileString(nullptr, nullptr, nullptr, kFile);
+    const std::string batched = FileBytes();
+    GivenInput(input);
+    const layer::IniFile::Encoding encoding = layer::IniFile(std::string(input)).encoding();
+    for (const Edit& e : edits) {
+        Apply(e);
+        WritePrivateProfileString(nullptr, nullptr, nullptr, kFile);
+        if (layer::IniFile(FileBytes()).encoding() != encoding) return;
+    }
+    Check(FileBytes() == batched, "edits in one batch give what they give one by one");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view input(reinterpret_cast<const char*>(data), size);
     layer::dos::SetWindowsDirectory(WindowsDirectory());
-    std::ofstream(WindowsDirectory() + "/" + kFile, std::ios::binary | std::ios::trunc) << input;
+    GivenInput(input);
 
     Names names = FromInput(input);
     const char* section = names.section.c_str();
@@ -167,5 +232,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     // The next input replaces the file from outside: nothing may stay pending.
     WritePrivateProfileString(nullptr, nullptr, nullptr, kFile);
+    CheckBatchedEdits(input);
     return 0;
 }

@@ -30,6 +30,9 @@ int RunProgram(Host& host, const ModuleResources& module, EntryProc entry, const
     torva2::Library engine(host);
     std::vector<char> line(commandLine.begin(), commandLine.end());
     line.push_back('\0');
+    // The program's first batch of profile calls is its own: files read
+    // before it started are looked at again.
+    FlushProfileWrites();
     int result = entry(instance, previous, line.data(), SW_SHOWNORMAL);
     FlushProfileWrites();
     return result;

@@ -428,6 +428,14 @@ constexpr int GWW_HWNDPARENT = -8;
 constexpr int GWW_ID = -12;
 constexpr int DWL_MSGRESULT = 0;
 
+// GetWindow's relations.
+constexpr UINT GW_HWNDFIRST = 0;
+constexpr UINT GW_HWNDLAST = 1;
+constexpr UINT GW_HWNDNEXT = 2;
+constexpr UINT GW_HWNDPREV = 3;
+constexpr UINT GW_OWNER = 4;
+constexpr UINT GW_CHILD = 5;
+
 // System metrics.
 constexpr int SM_CXSCREEN = 0;
 constexpr int SM_CYSCREEN = 1;

@@ -14,6 +14,18 @@ namespace {
 // as long as storing and checking use the same.
 constexpr BYTE kPasswordFiller = '!';
 
+// Module state, named as all of the program's is (settings.h): the
+// protection flag and the stored password as the saver last read them, at
+// its start, then at each attempt to end it. A read that cannot be done (the
+// file gone, emptied, unreadable or too large) finds no key and keeps them,
+// so that nothing done to the file opens a protected saver; a file that can
+// be read still counts, so a password changed meanwhile is the one asked for.
+struct PasswordCheckState {
+    WORD flag;
+    char stored[kPasswordLength + 1];
+};
+PasswordCheckState PasswordCheck;
+
 bool IsAllowed(BYTE c) {
     if (c == '=' || c == '[' || c == ']') return false;
     return (c >= 0x21 && c <= 0x7E) || c == 0x91 || c == 0x92 || c >= 0xA0;
@@ -66,10 +78,24 @@ void EncodePassword(LPSTR text) {
     EncodePasses(text);
 }
 
+void KeepProtectionAtStart() {
+    PasswordCheck.flag =
+        static_cast<WORD>(GetPrivateProfileInt(Shell.sectionName, EngineStrings.protectionKey, 0, EngineStrings.iniFile));
+    GetPrivateProfileString(EngineStrings.passwordSection, EngineStrings.passwordKey, "", PasswordCheck.stored,
+                            sizeof PasswordCheck.stored, EngineStrings.iniFile);
+}
+
+void ReadPasswordToCheck(LPSTR buffer) {
+    GetPrivateProfileString(EngineStrings.passwordSection, EngineStrings.passwordKey, PasswordCheck.stored, buffer,
+                            kPasswordLength + 1, EngineStrings.iniFile);
+    lstrcpy(PasswordCheck.stored, buffer);
+}
+
 BOOL CheckPassword(HWND saverWindow) {
     HINSTANCE instance = GetWindowWord(saverWindow, GWW_HINSTANCE);
-    if (GetPrivateProfileInt(Shell.sectionName, EngineStrings.protectionKey, 0, EngineStrings.iniFile) == 0)
-        return 1;
+    PasswordCheck.flag = static_cast<WORD>(
+        GetPrivateProfileInt(Shell.sectionName, EngineStrings.protectionKey, PasswordCheck.flag, EngineStrings.iniFile));
+    if (PasswordCheck.flag == 0) return 1;
     FARPROC proc = MakeProcInstanceOf(DLGGETPASSWORD, instance);
     if (!proc) return 0;
     int result = DialogBox(instance, MAKEINTRESOURCE(kDlgGetPassword), saverWindow, ProcAs<DLGPROC>(proc));

@@ -9,6 +9,11 @@
 // more for the terminator.
 constexpr int kPasswordLength = 20;
 
+// The stored password that the prompt compares with, into a buffer of
+// kPasswordLength + 1: as the file holds it now, or, where the file cannot
+// tell, as last read (see KeepProtectionAtStart in shell.h).
+void ReadPasswordToCheck(LPSTR buffer);
+
 // Upper-cases the text (AnsiUpper), then EncodePasses; in place. Every
 // typed password is encoded before it is compared or stored.
 void EncodePassword(LPSTR text);

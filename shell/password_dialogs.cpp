@@ -87,7 +87,7 @@ BOOL PromptOk(HWND dialog) {
     char typed[kPasswordLength + 1];
     char stored[kPasswordLength + 1];
     GetDlgItemText(dialog, kPromptEdit, typed, sizeof typed);
-    ReadStoredPassword(stored);
+    ReadPasswordToCheck(stored);
     EncodePassword(typed);
     if (lstrcmpi(typed, stored) == 0) {
         EndDialog(dialog, 1);

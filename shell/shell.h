@@ -24,3 +24,6 @@ LRESULT SaverBaseProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Non-zero when the saver may close.
 BOOL CheckPassword(HWND saverWindow);
+// Reads the protection flag and the stored password as the saver starts:
+// what CheckPassword goes by whenever the file cannot be read later.
+void KeepProtectionAtStart();

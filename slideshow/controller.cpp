@@ -66,6 +66,7 @@ LRESULT StartUp(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     }
     LoadEngineStrings();
     ReadSettings();
+    KeepProtectionAtStart();
     if (SaverSettings.pictureCount == 0) {
         Controller.noticeFlag = 1;
         Controller.timer = SetTimer(hwnd, kTimerId, kTimerPeriod, nullptr);

@@ -4,6 +4,7 @@
 #include <X11/Xlib.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 
@@ -11,6 +12,7 @@
 #include "platform/host/sdl_end_signal.h"
 #include "platform/host/sdl_events.h"
 #include "platform/host/sdl_saver_window.h"
+#include "platform/host/sdl_x11.h"
 
 namespace layer {
 
@@ -29,6 +31,9 @@ bool StartVideo(bool saver, std::string* error) {
     // The window's pixels go to the X server as they are: an accelerated
     // framebuffer would start a GL driver and its threads for nothing.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // The display still sleeps while petal runs: SDL would otherwise suspend
+    // the X server's own screen saver and its power saving for as long.
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     // SDL opens X's input method as it starts, and X's own one reads the
     // locale's whole table of compose sequences first. The saver keeps the
     // input method off, its keys type their own characters: it starts with
@@ -52,6 +57,31 @@ bool StartVideo(bool saver, std::string* error) {
     return true;
 }
 
+// The window given, or the root window for kRootWindow, when the display
+// SDL opens has it; 0, with the error, otherwise. Xlib would end the
+// program at SDL's first request about a window that is not there.
+unsigned long FindWindow(unsigned long xwindow, std::string* error) {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) {
+        const char* name = std::getenv("DISPLAY");
+        *error = std::string("cannot open the X display ") + (name ? name : "(DISPLAY is not set)");
+        return 0;
+    }
+    if (xwindow == SdlHost::kRootWindow) xwindow = DefaultRootWindow(display);
+    bool found = false;
+    {
+        XErrorTrap trap(display);
+        XWindowAttributes attributes;
+        found = XGetWindowAttributes(display, xwindow, &attributes) && !trap.failed();
+    }
+    XCloseDisplay(display);
+    if (found) return xwindow;
+    char id[32];
+    std::snprintf(id, sizeof id, "0x%lx", xwindow);
+    *error = std::string("there is no window ") + id + " on the display";
+    return 0;
+}
+
 // The display's place and size; the size given where SDL cannot tell.
 SDL_Rect DisplayBounds(int width, int height) {
     SDL_Rect bounds;
@@ -60,14 +90,6 @@ SDL_Rect DisplayBounds(int width, int height) {
 }
 
 }  // namespace
-
-std::unique_ptr<SdlHost> SdlHost::Open(bool saverMode, int width, int height, std::string* error) {
-    if (!saverMode) return OpenDesktopWindows(width, height, error);
-    // Drawing into a window someone else owns makes us an XScreenSaver module.
-    const char* daemonWindow = std::getenv("XSCREENSAVER_WINDOW");
-    if (daemonWindow && *daemonWindow) return OpenInWindow(std::strtoul(daemonWindow, nullptr, 0), error);
-    return OpenFullScreen(width, height, error);
-}
 
 std::unique_ptr<SdlHost> SdlHost::Start(bool saver, std::string* error) {
     if (!StartVideo(saver, error)) return nullptr;
@@ -88,6 +110,8 @@ std::unique_ptr<SdlHost> SdlHost::OpenFullScreen(int width, int height, std::str
 }
 
 std::unique_ptr<SdlHost> SdlHost::OpenInWindow(unsigned long xwindow, std::string* error) {
+    xwindow = FindWindow(xwindow, error);
+    if (!xwindow) return nullptr;
     std::unique_ptr<SdlHost> host = Start(true, error);
     if (!host) return nullptr;
     SDL_Window* window = SDL_CreateWindowFrom(reinterpret_cast<void*>(static_cast<uintptr_t>(xwindow)));

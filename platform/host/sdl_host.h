@@ -1,8 +1,9 @@
 // The SDL host: real windows. Saver mode is one window that covers the whole
 // display, topmost and borderless, or draws into another program's window
-// (the one XSCREENSAVER_WINDOW names). In configuration mode the layer's
-// screen is the display and each top-level window of the program is a
-// borderless desktop window of its own, framed by the layer.
+// (an XScreenSaver daemon's, a settings program's preview). In
+// configuration mode the layer's screen is the display and each top-level
+// window of the program is a borderless desktop window of its own, framed
+// by the layer.
 #pragma once
 
 #include <map>
@@ -25,16 +26,14 @@ class SdlEvents;
 
 class SdlHost : public Host {
 public:
-    // Saver mode draws into the window XSCREENSAVER_WINDOW names, when it
-    // names one, and covers the display otherwise; configuration mode shows
-    // desktop windows. The size is the screen's where SDL cannot tell it.
-    static std::unique_ptr<SdlHost> Open(bool saverMode, int width, int height, std::string* error);
     // One opening a mode; null, with the error, where the mode cannot start.
+    // The size is the screen's where SDL cannot tell it.
     // Saver mode in a window of ours over the whole display, holding the
     // keyboard and mouse.
     static std::unique_ptr<SdlHost> OpenFullScreen(int width, int height, std::string* error);
-    // Saver mode drawing into another program's X window, whose owner keeps
-    // the input.
+    // Saver mode drawing into another program's X window (kRootWindow: the
+    // root window of the display's screen), whose owner keeps the input.
+    static constexpr unsigned long kRootWindow = 0;
     static std::unique_ptr<SdlHost> OpenInWindow(unsigned long xwindow, std::string* error);
     // Configuration mode: the program's windows on the desktop.
     static std::unique_ptr<SdlHost> OpenDesktopWindows(int width, int height, std::string* error);

@@ -158,14 +158,26 @@ HostFactSources SetHostFactSources(HostFactSources sources);
 // missing, unreadable, not a regular file or larger.
 std::optional<host::RegularFile> OpenFileToRead(LPCSTR dosPath, size_t maxBytes);
 
+// The file that hostPath stands for: itself, or the final target of the
+// symbolic links it is, whether that target exists yet or not. Nothing for a
+// loop of links, or for a link that belongs neither to the user nor to the
+// owner of the directory it is in (the kernel's protected_symlinks rule,
+// kept whatever the host's setting): such a file is neither read nor
+// written.
+std::optional<std::string> FileBehindLinks(std::string hostPath);
+
+// Who may read a replaced file: whoever could before, or its owner alone.
+enum class FileAccess { AsItWas, OwnerOnly };
+
 // Replaces the host file with bytes atomically: a temporary file in the same
 // directory, written and synced, renamed over the file, the directory synced.
-// An existing file keeps its mode and owner; a new one is its owner's alone
-// (0600). A symbolic link stays a link: its final target is replaced, or
-// created when it does not exist yet. A read-only file is not replaced.
-// On failure nothing changes. Temporary files left by writers that were
-// killed are removed; those of writers still at work never are.
-bool ReplaceFile(const std::string& hostPath, std::string_view bytes);
+// An existing file keeps its owner, and its mode unless readers makes it its
+// owner's alone (0600); a new one is its owner's alone. A symbolic link stays
+// a link: its final target is replaced, or created when it does not exist
+// yet (see FileBehindLinks). A read-only file is not replaced. On failure
+// nothing changes. Temporary files left by writers that were killed are
+// removed; those of writers still at work never are.
+bool ReplaceFile(const std::string& hostPath, std::string_view bytes, FileAccess readers);
 // Whether ReplaceFile may succeed: the place is a folder we may write in, and
 // the file (or the target of the link it is) is missing or a regular file we
 // may write. Only the write itself knows of a full disk.

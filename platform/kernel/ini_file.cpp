@@ -1,13 +1,14 @@
 #include "platform/kernel/ini_file.h"
 
-#include <algorithm>
-
 #include "platform/kernel/codepage.h"
 #include "platform/kernel/text.h"
 
 namespace layer {
 
 namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::string_view kLineEnd = "\r\n";
 
 bool HasLineBreakOrNul(std::string_view s) { return s.find_first_of(std::string_view("\r\n\0", 3)) != s.npos; }
 
@@ -18,80 +19,210 @@ bool EndsInLoneLeadByte(std::string_view s) {
     return fit == s.size() - 1 && cp932::IsLeadByte(static_cast<unsigned char>(s.back()));
 }
 
-}  // namespace
-
-bool IniFile::Name::is(std::string_view other, size_t otherHash) const {
-    return hash == otherHash && text::CompareNoCase(text, other) == 0;
+bool IsAscii(std::string_view s) {
+    unsigned char high = 0;
+    for (char c : s) high |= static_cast<unsigned char>(c);
+    return high < 0x80;
 }
+
+// UTF-8 as RFC 3629 has it: no overlong forms, no surrogates, nothing above
+// U+10FFFF.
+bool IsUtf8(std::string_view s) {
+    for (size_t i = 0; i < s.size();) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        size_t trail = 0;
+        unsigned char low = 0x80, high = 0xBF;  // the range of the first trail byte
+        if (c >= 0xC2 && c <= 0xDF) {
+            trail = 1;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            trail = 2;
+            if (c == 0xE0) low = 0xA0;
+            if (c == 0xED) high = 0x9F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            trail = 3;
+            if (c == 0xF0) low = 0x90;
+            if (c == 0xF4) high = 0x8F;
+        } else {
+            return false;
+        }
+        if (s.size() - i <= trail) return false;
+        for (size_t k = 1; k <= trail; ++k) {
+            unsigned char t = static_cast<unsigned char>(s[i + k]);
+            if (t < (k == 1 ? low : 0x80) || t > (k == 1 ? high : 0xBF)) return false;
+        }
+        i += trail + 1;
+    }
+    return true;
+}
+
+// Single bytes and lead and trail bytes as code page 932 pairs them; the
+// single bytes it leaves undefined (0x80, 0xA0, 0xFD to 0xFF) are not
+// Shift-JIS.
+bool IsShiftJis(std::string_view s) {
+    for (size_t i = 0; i < s.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        if (c < 0x80 || (c >= 0xA1 && c <= 0xDF)) continue;
+        if (!cp932::IsLeadByte(c) || i + 1 == s.size()) return false;
+        unsigned char t = static_cast<unsigned char>(s[++i]);
+        if (t < 0x40 || t == 0x7F || t > 0xFC) return false;
+    }
+    return true;
+}
+
+// The UTF-8 form of a Shift-JIS text, when it reads back as the same bytes.
+std::optional<std::string> AsUtf8(std::string_view sjis) {
+    if (IsAscii(sjis)) return std::string(sjis);
+    std::string utf8 = cp932::ToUtf8(sjis);
+    if (cp932::FromUtf8(utf8) != sjis) return std::nullopt;
+    return utf8;
+}
+
+// Which encoding a file's text is in. A text that is valid UTF-8 and holds a
+// character beyond ASCII is taken for UTF-8 first: Shift-JIS text is hardly
+// ever valid UTF-8 (its usual lead bytes, 0x81 to 0x9F, cannot start a UTF-8
+// character), while UTF-8 Japanese is often valid Shift-JIS by chance.
+// ASCII alone is both, and stays as it is.
+IniFile::Encoding EncodingOf(std::string_view text, bool byteOrderMark) {
+    if (IsAscii(text) && !byteOrderMark) return IniFile::Encoding::ShiftJis;
+    if (IsUtf8(text)) return IniFile::Encoding::Utf8;
+    if (!byteOrderMark && IsShiftJis(text)) return IniFile::Encoding::ShiftJis;
+    return IniFile::Encoding::Mixed;
+}
+
+// The bytes of a value as they read back: blanks around it dropped, then
+// enclosing double quotes.
+std::string_view AsRead(std::string_view value) {
+    value = text::TrimBlanks(value);
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+    return value;
+}
+
+std::string Folded(std::string_view name) { return text::FoldCase(text::TrimBlanks(name)); }
+
+}  // namespace
 
 IniFile::IniFile(std::string bytes) : bytes_(std::move(bytes)) { parse(); }
 
 void IniFile::parse() {
-    lines_.clear();
-    sections_.clear();
-    for (size_t begin = 0; begin < bytes_.size();) {
-        size_t lf = bytes_.find('\n', begin);
-        Line line{begin, lf == std::string::npos ? bytes_.size() : lf, lf == std::string::npos ? bytes_.size() : lf + 1};
-        if (lf != std::string::npos && line.end > begin && bytes_[line.end - 1] == '\r') --line.end;
-        lines_.push_back(line);
-        begin = line.next;
-    }
     std::string_view all(bytes_);
-    for (size_t i = 0; i < lines_.size(); ++i) {
-        std::string_view text = text::TrimBlanks(all.substr(lines_[i].begin, lines_[i].end - lines_[i].begin));
-        if (!text.empty() && text[0] == '[') {
-            if (!sections_.empty()) sections_.back().end = i;
-            std::string_view name = text.substr(1);
-            name = text::TrimBlanks(name.substr(0, text::FindChar(name, ']')));
-            sections_.push_back({{name, text::HashNoCase(name)}, i, lines_.size(), {}});
+    bool byteOrderMark = all.starts_with(kByteOrderMark);
+    bomBytes_ = byteOrderMark ? kByteOrderMark.size() : 0;
+    encoding_ = EncodingOf(all.substr(bomBytes_), byteOrderMark);
+    writeUtf8_ = encoding_ == Encoding::Utf8 || byteOrderMark;
+    for (size_t begin = bomBytes_; begin < all.size();) {
+        size_t lf = all.find('\n', begin);
+        size_t end = lf == std::string_view::npos ? all.size() : lf;
+        size_t next = lf == std::string_view::npos ? all.size() : lf + 1;
+        if (lf != std::string_view::npos && end > begin && all[end - 1] == '\r') --end;
+        std::string_view text = all.substr(begin, end - begin);
+        bool utf8 = encoding_ == Encoding::Utf8 || (encoding_ == Encoding::Mixed && !IsAscii(text) && IsUtf8(text));
+        auto index = static_cast<uint32_t>(lines_.size());
+        lines_.push_back({text, all.substr(end, next - end), kEnd, utf8, false, false});
+        if (last_ != kEnd) lines_[last_].next = index;
+        if (first_ == kEnd) first_ = index;
+        last_ = index;
+        begin = next;
+
+        std::string_view trimmed = text::TrimBlanks(text);
+        if (!trimmed.empty() && trimmed[0] == '[') {
+            std::string_view name = trimmed.substr(1);
+            name = text::TrimBlanks(name.substr(0, utf8 ? name.find(']') : text::FindChar(name, ']')));
+            size_t nameBegin = static_cast<size_t>(name.data() - text.data());
+            lines_.back().header = true;
+            sectionIndex_[text::FoldCase(shiftJis(lines_.back(), nameBegin, nameBegin + name.size()))].push_back(
+                static_cast<uint32_t>(sections_.size()));
+            sections_.emplace_back(index);
             continue;
         }
-        if (sections_.empty() || text.empty() || text[0] == ';') continue;
-        // '=' is below the trail byte range, so a plain search is safe.
-        size_t eq = text.find('=');
-        if (eq == std::string_view::npos) continue;
-        std::string_view name = text::TrimBlanks(text.substr(0, eq));
-        if (name.empty()) continue;
-        std::string_view value = text::TrimBlanks(text.substr(eq + 1));
-        size_t valueBegin = static_cast<size_t>(value.data() - all.data());
-        Section& section = sections_.back();
-        section.keys.push_back({i, {name, text::HashNoCase(name)}, valueBegin, valueBegin + value.size()});
+        if (!sections_.empty()) addKey(sections_.back(), index);
     }
+}
+
+bool IniFile::readsAsUtf8(std::string_view line) const {
+    return encoding_ == Encoding::Mixed && !IsAscii(line) && IsUtf8(line);
+}
+
+std::string IniFile::shiftJis(const Line& line, size_t begin, size_t end) const {
+    std::string_view part = line.text.substr(begin, end - begin);
+    return line.utf8 && !IsAscii(part) ? cp932::FromUtf8(part) : std::string(part);
+}
+
+// A line of key = value in the section, if the line is one.
+void IniFile::addKey(Section& section, uint32_t line) {
+    std::string_view text = lines_[line].text;
+    std::string_view trimmed = text::TrimBlanks(text);
+    if (trimmed.empty() || trimmed[0] == ';') return;
+    // '=' is below the trail byte range, so a plain search is safe.
+    size_t eq = trimmed.find('=');
+    if (eq == std::string_view::npos) return;
+    std::string_view name = text::TrimBlanks(trimmed.substr(0, eq));
+    if (name.empty()) return;
+    std::string_view value = text::TrimBlanks(trimmed.substr(eq + 1));
+    auto offset = [&](std::string_view part) { return static_cast<uint32_t>(part.data() - text.data()); };
+    Key key{line, offset(name), offset(name) + static_cast<uint32_t>(name.size()), offset(value),
+            offset(value) + static_cast<uint32_t>(value.size()), false};
+    if (section.indexed) {
+        section.index[text::FoldCase(shiftJis(lines_[line], key.nameBegin, key.nameEnd))].push_back(
+            static_cast<uint32_t>(section.keys.size()));
+    }
+    section.keys.push_back(key);
 }
 
 const IniFile::Section* IniFile::findSection(std::string_view name) const {
-    name = text::TrimBlanks(name);
-    size_t hash = text::HashNoCase(name);
-    for (const Section& s : sections_) {
-        if (s.name.is(name, hash)) return &s;
-    }
-    return nullptr;
+    auto it = sectionIndex_.find(Folded(name));
+    return it == sectionIndex_.end() ? nullptr : &sections_[it->second.front()];
 }
 
-const IniFile::KeyLine* IniFile::findKey(const Section& section, std::string_view name) const {
-    name = text::TrimBlanks(name);
-    size_t hash = text::HashNoCase(name);
-    for (const KeyLine& k : section.keys) {
-        if (k.name.is(name, hash)) return &k;
-    }
-    return nullptr;
+IniFile::Section* IniFile::findSection(std::string_view name) {
+    return const_cast<Section*>(static_cast<const IniFile*>(this)->findSection(name));
 }
 
-std::optional<std::string_view> IniFile::value(std::string_view section, std::string_view key) const {
+const IniFile::Index& IniFile::keyIndex(const Section& section) const {
+    if (!section.indexed) {
+        for (uint32_t k = 0; k < section.keys.size(); ++k) {
+            const Key& key = section.keys[k];
+            if (!key.removed)
+                section.index[text::FoldCase(shiftJis(lines_[key.line], key.nameBegin, key.nameEnd))].push_back(k);
+        }
+        section.indexed = true;
+    }
+    return section.index;
+}
+
+const IniFile::Key* IniFile::findKey(const Section& section, std::string_view name) const {
+    const Index& index = keyIndex(section);
+    auto it = index.find(Folded(name));
+    return it == index.end() ? nullptr : &section.keys[it->second.front()];
+}
+
+std::string IniFile::valueOf(const Key& key) const {
+    const Line& line = lines_[key.line];
+    std::string_view v = AsRead(line.text.substr(key.valueBegin, key.valueEnd - key.valueBegin));
+    size_t begin = static_cast<size_t>(v.data() - line.text.data());
+    return shiftJis(line, begin, begin + v.size());
+}
+
+std::optional<std::string> IniFile::value(std::string_view section, std::string_view key) const {
     const Section* s = findSection(section);
-    const KeyLine* k = s ? findKey(*s, key) : nullptr;
+    const Key* k = s ? findKey(*s, key) : nullptr;
     if (!k) return std::nullopt;
-    std::string_view v = std::string_view(bytes_).substr(k->valueBegin, k->valueEnd - k->valueBegin);
-    if (v.size() >= 2 && v.front() == '"' && v.back() == '"') v = v.substr(1, v.size() - 2);
-    return v;
+    return valueOf(*k);
 }
 
-std::optional<std::vector<std::string_view>> IniFile::keys(std::string_view section) const {
+std::optional<std::vector<std::string>> IniFile::keys(std::string_view section) const {
     const Section* s = findSection(section);
     if (!s) return std::nullopt;
-    std::vector<std::string_view> names;
-    for (const KeyLine& k : s->keys) {
-        if (findKey(*s, k.name.text) == &k) names.push_back(k.name.text);
+    std::vector<std::string> names;
+    const Index& index = keyIndex(*s);
+    for (uint32_t k = 0; k < s->keys.size(); ++k) {
+        const Key& key = s->keys[k];
+        if (key.removed) continue;
+        std::string name = shiftJis(lines_[key.line], key.nameBegin, key.nameEnd);
+        if (index.at(text::FoldCase(name)).front() == k) names.push_back(std::move(name));
     }
     return names;
 }
@@ -110,67 +241,109 @@ bool IniFile::IsStorableKey(std::string_view key) {
 
 bool IniFile::IsStorableValue(std::string_view value) { return !HasLineBreakOrNul(value); }
 
+std::string_view IniFile::keep(std::string text) { return written_.emplace_back(std::move(text)); }
+
+uint32_t IniFile::insertLine(uint32_t after, std::string text, bool utf8) {
+    auto index = static_cast<uint32_t>(lines_.size());
+    lines_.push_back({keep(std::move(text)), kLineEnd, kEnd, utf8, false, false});
+    if (after == kEnd) after = last_;
+    if (after == kEnd) {
+        first_ = index;
+    } else {
+        // The last line of a file may lack its line end.
+        if (lines_[after].ending.empty()) lines_[after].ending = kLineEnd;
+        lines_[index].next = lines_[after].next;
+        lines_[after].next = index;
+    }
+    if (after == last_) last_ = index;
+    return index;
+}
+
 bool IniFile::set(std::string_view section, std::string_view key, std::string_view value) {
     if (!IsStorableSection(section) || !IsStorableKey(key) || !IsStorableValue(value)) return false;
     std::string_view sectionName = text::TrimBlanks(section);
     std::string_view keyName = text::TrimBlanks(key);
-    std::string keyLine = std::string(keyName) + '=' + std::string(value) + "\r\n";
-    const Section* s = findSection(sectionName);
-    if (!s) {
-        std::string added = !bytes_.empty() && bytes_.back() != '\n' ? "\r\n" : "";
-        added += '[' + std::string(sectionName) + "]\r\n" + keyLine;
-        replace(bytes_.size(), bytes_.size(), added);
-    } else if (const KeyLine* k = findKey(*s, keyName)) {
-        replace(k->valueBegin, k->valueEnd, value);
-    } else {
-        const Line& after = lines_[s->keys.empty() ? s->header : s->keys.back().line];
-        // The last line of a file may lack its line end.
-        bool ended = after.next > after.end && bytes_[after.next - 1] == '\n';
-        replace(after.next, after.next, (ended ? "" : "\r\n") + keyLine);
+    Section* s = findSection(sectionName);
+    if (const Key* found = s ? findKey(*s, keyName) : nullptr) {
+        Key& k = s->keys[static_cast<size_t>(found - s->keys.data())];
+        Line& line = lines_[k.line];
+        if (valueOf(k) == AsRead(value)) return true;
+        std::optional<std::string> written = line.utf8 ? AsUtf8(value) : std::string(value);
+        if (!written) return false;
+        std::string text = std::string(line.text.substr(0, k.valueBegin)) + *written +
+                           std::string(line.text.substr(k.valueEnd));
+        if (!line.utf8 && readsAsUtf8(text)) return false;
+        line.text = keep(std::move(text));
+        // The value's offsets as a fresh read would take them: without its blanks.
+        std::string_view stored = text::TrimBlanks(line.text.substr(k.valueBegin, written->size()));
+        k.valueBegin = static_cast<uint32_t>(stored.data() - line.text.data());
+        k.valueEnd = k.valueBegin + static_cast<uint32_t>(stored.size());
+        ++revision_;
+        return true;
     }
+    bool utf8 = writeUtf8_;
+    auto written = [utf8](std::string_view text) { return utf8 ? AsUtf8(text) : std::string(text); };
+    std::optional<std::string> keyText = written(keyName);
+    std::optional<std::string> valueText = written(value);
+    std::optional<std::string> sectionText = s ? std::string() : written(sectionName);
+    if (!keyText || !valueText || !sectionText) return false;
+    std::string keyLine = *keyText + '=' + *valueText;
+    std::string headerLine = "[" + *sectionText + "]";
+    if (!utf8 && (readsAsUtf8(keyLine) || (!s && readsAsUtf8(headerLine)))) return false;
+    if (!s) {
+        uint32_t header = insertLine(kEnd, std::move(headerLine), utf8);
+        lines_[header].header = true;
+        sectionIndex_[text::FoldCase(sectionName)].push_back(static_cast<uint32_t>(sections_.size()));
+        s = &sections_.emplace_back(header);
+    }
+    // Keys removed at the end of the section are gone from its index already.
+    while (!s->keys.empty() && s->keys.back().removed) s->keys.pop_back();
+    uint32_t after = s->keys.empty() ? s->header : s->keys.back().line;
+    addKey(*s, insertLine(after, std::move(keyLine), utf8));
+    ++revision_;
     return true;
 }
 
 void IniFile::removeKey(std::string_view section, std::string_view key) {
-    const Section* s = findSection(section);
+    Section* s = findSection(section);
     if (!s) return;
-    std::string_view name = text::TrimBlanks(key);
-    size_t hash = text::HashNoCase(name);
-    std::vector<size_t> doomed;
-    for (const KeyLine& k : s->keys) {
-        if (k.name.is(name, hash)) doomed.push_back(k.line);
+    keyIndex(*s);
+    auto it = s->index.find(Folded(key));
+    if (it == s->index.end()) return;
+    for (uint32_t k : it->second) {
+        s->keys[k].removed = true;
+        lines_[s->keys[k].line].removed = true;
     }
-    removeLines(doomed);
+    s->index.erase(it);
+    ++revision_;
 }
 
 void IniFile::removeSection(std::string_view section) {
-    std::string_view name = text::TrimBlanks(section);
-    size_t hash = text::HashNoCase(name);
-    std::vector<size_t> doomed;
-    for (const Section& s : sections_) {
-        if (!s.name.is(name, hash)) continue;
-        for (size_t i = s.header; i < s.end; ++i) doomed.push_back(i);
+    auto it = sectionIndex_.find(Folded(section));
+    if (it == sectionIndex_.end()) return;
+    for (uint32_t index : it->second) {
+        Section& s = sections_[index];
+        s.removed = true;
+        uint32_t line = s.header;
+        do {
+            lines_[line].removed = true;
+            line = lines_[line].next;
+        } while (line != kEnd && !lines_[line].header);
     }
-    removeLines(doomed);
+    sectionIndex_.erase(it);
+    ++revision_;
 }
 
-void IniFile::replace(size_t begin, size_t end, std::string_view with) {
-    bytes_.replace(begin, end - begin, with);
-    parse();
-}
-
-void IniFile::removeLines(const std::vector<size_t>& lines) {
-    if (lines.empty()) return;
-    std::string kept;
-    kept.reserve(bytes_.size());
-    size_t from = 0;
-    for (size_t i : lines) {  // in file order
-        kept.append(bytes_, from, lines_[i].begin - from);
-        from = lines_[i].next;
+std::string IniFile::bytes() const {
+    std::string out;
+    out.reserve(bytes_.size());
+    out.append(bytes_, 0, bomBytes_);
+    for (uint32_t line = first_; line != kEnd; line = lines_[line].next) {
+        if (lines_[line].removed) continue;
+        out.append(lines_[line].text);
+        out.append(lines_[line].ending);
     }
-    kept.append(bytes_, from);
-    bytes_ = std::move(kept);
-    parse();
+    return out;
 }
 
 }  // namespace layer

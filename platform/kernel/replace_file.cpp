@@ -21,7 +21,7 @@ namespace {
 // Links deeper than this are a loop, as the host's own limit says.
 constexpr int kMaxLinks = 40;
 // A new file may hold the encoded password: readable by its owner only.
-constexpr mode_t kNewFileMode = 0600;
+constexpr mode_t kOwnerOnlyMode = 0600;
 // Tries at a temporary file: another writer's cleanup can take one that is
 // not locked yet.
 constexpr int kTempAttempts = 3;
@@ -54,13 +54,25 @@ std::string DirectoryOf(const std::string& path) {
     return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// The file a write to path must replace: path itself, or the final target
-// of the symbolic link it is, whether that target exists yet or not, so
-// that settings kept elsewhere stay there. Nothing for a loop of links.
-std::optional<std::string> FinalTarget(std::string path) {
+// Whether a symbolic link may be followed: it belongs to the user, or to
+// the owner of the directory it is in. Anyone else's link in a directory
+// that others may write in may have been planted there to turn a write of
+// ours onto another file of the user's; this is the kernel's
+// protected_symlinks rule, kept whatever the host's setting, and in every
+// directory, since only where others may write can such a link appear.
+bool MayFollow(const std::string& link, const struct stat& st) {
+    if (st.st_uid == geteuid()) return true;
+    struct stat dir;
+    return stat(DirectoryOf(link).c_str(), &dir) == 0 && dir.st_uid == st.st_uid;
+}
+
+}  // namespace
+
+std::optional<std::string> FileBehindLinks(std::string path) {
     for (int depth = 0; depth <= kMaxLinks; ++depth) {
         struct stat st;
         if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+        if (!MayFollow(path, st)) return std::nullopt;
         std::string link(static_cast<size_t>(st.st_size > 0 ? st.st_size : 256) + 1, '\0');
         ssize_t n = readlink(path.c_str(), link.data(), link.size());
         if (n <= 0 || static_cast<size_t>(n) >= link.size()) return std::nullopt;
@@ -69,6 +81,8 @@ std::optional<std::string> FinalTarget(std::string path) {
     }
     return std::nullopt;
 }
+
+namespace {
 
 // The temporary file, removed again unless it was renamed into place. It is
 // locked for as long as it lives: that tells a writer of this process or of
@@ -149,7 +163,7 @@ WriteStepHook SetWriteStepHook(WriteStepHook hook) {
 }
 
 bool CanReplaceFile(const std::string& hostPath) {
-    std::optional<std::string> target = FinalTarget(hostPath);
+    std::optional<std::string> target = FileBehindLinks(hostPath);
     if (!target) return false;
     std::string dir = DirectoryOf(*target);
     struct stat st;
@@ -160,9 +174,9 @@ bool CanReplaceFile(const std::string& hostPath) {
     return S_ISREG(st.st_mode) && access(target->c_str(), W_OK) == 0;
 }
 
-bool ReplaceFile(const std::string& hostPath, std::string_view bytes) {
+bool ReplaceFile(const std::string& hostPath, std::string_view bytes, FileAccess readers) {
     if (!Accounting::instance().allow(Resource::FileWrite) || !CanReplaceFile(hostPath)) return false;
-    std::optional<std::string> target = FinalTarget(hostPath);
+    std::optional<std::string> target = FileBehindLinks(hostPath);
     if (!target) return false;
     std::string dir = DirectoryOf(*target);
     size_t slash = target->rfind('/');
@@ -171,19 +185,20 @@ bool ReplaceFile(const std::string& hostPath, std::string_view bytes) {
 
     RemoveLeftovers(dir, base);
     // The hidden name keeps the temporary file out of directory listings and
-    // out of the case-insensitive name lookup.
+    // out of the case-insensitive name lookup. It is made readable by its
+    // owner alone, and given its mode before any byte is written: a file
+    // that holds a password is never readable by others, not for a moment.
     TempFile temp((dir == "/" ? "" : dir) + "/." + base + ".XXXXXX");
-    if (!temp.ok() || !WriteAll(temp.fd(), bytes)) return false;
+    if (!temp.ok()) return false;
     struct stat old;
-    if (stat(target->c_str(), &old) == 0) {
-        if (fchmod(temp.fd(), old.st_mode & 07777) != 0) return false;
-        // Only root can give the file back to its owner; anyone else owns
-        // what they write.
-        bool otherOwner = old.st_uid != geteuid() || old.st_gid != getegid();
-        if (geteuid() == 0 && otherOwner && fchown(temp.fd(), old.st_uid, old.st_gid) != 0) return false;
-    } else if (fchmod(temp.fd(), kNewFileMode) != 0) {
-        return false;
-    }
+    bool exists = stat(target->c_str(), &old) == 0;
+    mode_t mode = exists && readers == FileAccess::AsItWas ? old.st_mode & 07777 : kOwnerOnlyMode;
+    if (fchmod(temp.fd(), mode) != 0) return false;
+    // Only root can give the file back to its owner; anyone else owns
+    // what they write.
+    bool otherOwner = exists && (old.st_uid != geteuid() || old.st_gid != getegid());
+    if (geteuid() == 0 && otherOwner && fchown(temp.fd(), old.st_uid, old.st_gid) != 0) return false;
+    if (!WriteAll(temp.fd(), bytes)) return false;
     Step(WriteStep::TempWritten);
     if (fsync(temp.fd()) != 0) return false;
     Step(WriteStep::Synced);

@@ -65,6 +65,8 @@ int GetSystemMetrics(int index) {
     switch (index) {
         case SM_CXSCREEN: return Wm().host().screenWidth();
         case SM_CYSCREEN: return Wm().host().screenHeight();
+        case SM_CXVSCROLL:
+        case SM_CYHSCROLL: return layer::user::kScrollBarSize;
         case SM_CYCAPTION: return 20;
         case SM_CXBORDER:
         case SM_CYBORDER: return 1;
@@ -181,6 +183,29 @@ HWND GetParent(HWND hwnd) {
 }
 
 HWND GetDesktopWindow() { return Wm().desktop(); }
+
+HWND GetWindow(HWND hwnd, UINT relation) {
+    WindowManager& wm = Wm();
+    Window* w = wm.find(hwnd);
+    if (!w) return 0;
+    bool child = w->isChild();
+    if (relation == GW_OWNER) return child ? 0 : w->owner;
+    if (relation == GW_CHILD) {
+        std::vector<HWND> children = hwnd == wm.desktop() ? wm.topLevels() : w->children;
+        return children.empty() ? 0 : children.front();
+    }
+    if (hwnd == wm.desktop()) return 0;
+    std::vector<HWND> siblings = child ? wm.find(w->parent)->children : wm.topLevels();
+    auto at = std::find(siblings.begin(), siblings.end(), hwnd);
+    if (at == siblings.end()) return 0;  // not yet or no longer among them
+    switch (relation) {
+        case GW_HWNDFIRST: return siblings.front();
+        case GW_HWNDLAST: return siblings.back();
+        case GW_HWNDNEXT: return at + 1 == siblings.end() ? 0 : *(at + 1);
+        case GW_HWNDPREV: return at == siblings.begin() ? 0 : *(at - 1);
+        default: return 0;
+    }
+}
 
 LONG GetWindowLong(HWND hwnd, int index) {
     Window* w = Wm().find(hwnd);

@@ -299,6 +299,9 @@ int layer::user::RunModalDialog(HINSTANCE instance, const layer::DialogTemplate&
     int result = (d && d->ended) ? d->result : -1;
     if (ownerWasEnabled && IsWindow(owner)) EnableWindow(owner, TRUE);
     DestroyWindow(dialog);
+    // A dialog that ended before it showed (at WM_INITDIALOG, after a message
+    // box perhaps) had no activation to hand back: its owner takes it.
+    if (!GetActiveWindow() && IsWindow(owner) && IsWindowVisible(owner)) SetActiveWindow(owner);
     layer::FlushProfileWrites();
     return result;
 }

@@ -115,6 +115,10 @@ void ScreenToClient(HWND hwnd, POINT* point);
 HWND WindowFromPoint(POINT point);
 HWND GetParent(HWND hwnd);
 HWND GetDesktopWindow();
+// A window related to hwnd (GW_...): the first, last, next or previous of
+// its siblings in z-order (the top-level windows are the desktop's
+// children, top first), its owner, or its child on top; 0 for none.
+HWND GetWindow(HWND hwnd, UINT relation);
 LONG GetWindowLong(HWND hwnd, int index);
 LONG SetWindowLong(HWND hwnd, int index, LONG value);
 // GWL_WNDPROC: a procedure is wider than a LONG here, so the window's

@@ -64,7 +64,7 @@ TEST(CommandLine, HelpPrintsTheUsageAndEnds) {
         petal_test::ScratchDir dir;
         Ran r = RunPetal(dir, {option});
         EXPECT_EQ(r.exitCode, 0);
-        EXPECT_EQ(r.out.rfind("usage: petal [/s | /c]\n", 0), 0u) << r.out;
+        EXPECT_EQ(r.out.rfind("usage: petal [/s [--root | --window-id ID] | /c]\n", 0), 0u) << r.out;
         EXPECT_NE(r.out.find("petal(1)"), std::string::npos) << r.out;
         EXPECT_EQ(r.err, "");
     }

@@ -141,13 +141,11 @@ protected:
         dos::SetCurrentDirectory("P:\\PICS");
         Start();
         owner_ = MakeParent(0, 0, 100, 100);
-        SetTimer(0, 0, 20, Tick);
+        timer_ = SetTimer(0, 0, 20, Tick);
     }
     void TearDown() override {
+        KillTimer(0, timer_);
         UserTest::TearDown();
-        dos::SetCurrentDirectory("C:\\");
-        dos::SetDrive('P', "");
-        dos::SetDrive('Q', "");
     }
 
     // Runs GetOpenFileName with the steps; a last Cancel ends a dialog the
@@ -178,6 +176,7 @@ protected:
 
     petal_test::ScratchDir dir_;
     HWND owner_ = 0;
+    UINT timer_ = 0;
     char file_[256] = "";
     char title_[256] = "";
 };
@@ -311,7 +310,6 @@ TEST_F(FileOpenDialog, ADriveThatCannotBeReadIsSaidAndChangesNothing) {
     Look said, after;
     EXPECT_FALSE(Run(ofn, {[this](HWND) { std::filesystem::remove_all(dir_ / "GONE"); }, ChooseRow(kOpenDrives, "r:"),
                            [&](HWND d) { said = LookAt(d); }, CloseBox(), [&](HWND d) { after = LookAt(d); }}));
-    dos::SetDrive('R', "");
     EXPECT_EQ(said.box, "ドライブの準備ができていません。");
     EXPECT_EQ(after.box, "");
     EXPECT_EQ(after.directory, "p:\\pics");

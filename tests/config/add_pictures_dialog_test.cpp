@@ -20,19 +20,16 @@
 #include "platform/host/headless_host.h"
 #include "platform/kernel/dos.h"
 #include "platform/loader.h"
-#include "platform/user/window_manager.h"
 #include "resources/resource_ids.h"
 #include "resources/resources.h"
 #include "settings/settings.h"
 #include "shell/shell.h"
 #include "tests/config/configure_session.h"
-#include "tests/support/live_objects.h"
 #include "tests/support/sim.h"
 
 namespace {
 
 namespace dos = layer::dos;
-using petal_test::ScratchDir;
 
 // A directory whose full path takes 119 bytes: "A.BMP" fits an entry's
 // 127, "LONGNAME.BMP" does not.
@@ -52,7 +49,6 @@ using config_test::MainDialog;
 using config_test::PictureList;
 using config_test::TextOf;
 using config_test::TopDialog;
-using config_test::W;
 
 HWND AddDialog() { return TopDialog([](HWND h) { return GetDlgItem(h, kAddFiles) != 0; }); }
 HWND FileOpen() { return TopDialog([](HWND h) { return GetDlgItem(h, kOpenFiles) != 0; }); }
@@ -65,11 +61,7 @@ HWND Box() {
 }
 std::string BoxText() {
     HWND box = Box();
-    std::string text;
-    if (box)
-        for (HWND c : W(box)->children)
-            if (W(c)->cls->name == "static") text += TextOf(c);
-    return text;
+    return box ? config_test::LabelTexts(box) : "";
 }
 
 std::vector<std::string> Rows(HWND dialog, int id, UINT count, UINT get) {
@@ -146,13 +138,10 @@ Look LookNow() {
         l.fileOpenReadOnlyShown = IsWindowVisible(GetDlgItem(f, kOpenReadOnly)) != 0;
     }
     l.box = BoxText();
-    for (HWND h : layer::user::WindowManager::current().topLevels())
+    for (HWND h : config_test::TopLevels())
         if (IsWindowVisible(h)) l.windows.push_back(TextOf(h));
     return l;
 }
-
-using Session = config_test::Session<Look>;
-using ConfigureRun = config_test::ConfigureRun<Look, LookNow>;
 
 // Where things are on the screen: the dialogs always open at the same place.
 struct Layout {
@@ -186,7 +175,7 @@ std::vector<Row> OldRows(int n) {
     return rows;
 }
 
-class AddPicturesDialog : public ::testing::Test {
+class AddPicturesDialog : public config_test::ConfigureTest<Look, LookNow> {
 protected:
     void SetUp() override {
         for (const char* name : {"d/PICS/A.BMP", "d/PICS/B.BMP", "d/PICS/c.bmp", "d/PICS/D.DIB", "d/PICS/NOTE.TXT",
@@ -194,55 +183,22 @@ protected:
             std::filesystem::create_directories((dir_ / name).parent_path());
             dir_.write(name, "BM");
         }
-        std::filesystem::create_directories(dir_ / "windows");
         // One local file system: every drive a fixed disk, labelled only by the map.
         dir_.write("mountinfo", "30 1 0:30 / / rw - ext4 /dev/petal-none rw\n");
-        previous_ = dos::SetHostFactSources({(dir_ / "mountinfo").string(), (dir_ / "sys").string(),
-                                             (dir_ / "labels").string()});
-        dos::SetWindowsDirectory((dir_ / "windows").string());
-        for (char letter = 'A'; letter <= 'Z'; ++letter)
-            if (letter != dos::kWindowsDrive) dos::SetDrive(letter, "");
+        dos::SetHostFactSources({(dir_ / "mountinfo").string(), (dir_ / "sys").string(), (dir_ / "labels").string()});
+        petal_test::DriveMap::UnmapAll();
         dos::SetDrive('C', (dir_ / "c").string());
         dos::SetDrive('D', (dir_ / "d").string(), "Pictures");
         dos::SetDrive('E', (dir_ / "e").string());
         dos::SetCurrentDirectory("E:\\");
         dos::SetCurrentDirectory("D:\\PICS");
     }
-    void TearDown() override {
-        // Every run puts away what it made: the drive table, the delivered
-        // entries, the dialogs' windows and procedure instances.
-        for (auto kind : {layer::Resource::GlobalBlock, layer::Resource::GdiObject, layer::Resource::Window,
-                          layer::Resource::Timer, layer::Resource::ProcInstance})
-            objects_.expectBack(kind, layer::Accounting::name(kind));
-        dos::SetCurrentDirectory("C:\\");
-        dos::SetHostFactSources(previous_);
-        dos::SetWindowsDirectory("");
-        for (char letter = 'A'; letter <= 'Z'; ++letter)
-            if (letter != dos::kWindowsDrive) dos::SetDrive(letter, letter == 'C' ? "/" : "");
-        dos::SetCurrentDirectory("C:\\");
-    }
 
-    void givenIni(const std::string& bytes) { dir_.write("windows/CONTROL.INI", bytes); }
     // A picture of one colour.
     void givenPicture(const std::string& name, uint32_t colour) {
         dir_.write(name, petal_test::Bmp24(64, 48, [colour](int, int) { return colour; }));
     }
 
-    void Run(const std::string& script, std::vector<uint64_t> times = {},
-             std::map<uint64_t, std::function<void()>> actions = {}) {
-        std::string error;
-        std::optional<layer::Script> parsed = layer::ParseScript(script, &error);
-        ASSERT_TRUE(parsed) << error;
-        session_ = Session{std::move(actions), std::move(times), {}};
-        ConfigureRun::Run(session_, *parsed);
-    }
-    const Look& At(uint64_t t) { return session_.looks.at(t); }
-
-    static std::string At(uint64_t t, const std::string& line) { return std::to_string(t) + " " + line + "\n"; }
-    static std::string Move(uint64_t t, POINT p) {
-        return At(t, "move " + std::to_string(p.x) + " " + std::to_string(p.y));
-    }
-    static std::string Click(uint64_t t, POINT p) { return Move(t, p) + At(t + 10, "click left"); }
     static std::string DoubleClick(uint64_t t, POINT p) { return Click(t, p) + At(t + 60, "click left"); }
     // The picture list opens at 100 (it shows 50 ms later), the add-pictures
     // dialog over it at 300.
@@ -260,38 +216,28 @@ protected:
 
     static const Layout& Where() {
         static const Layout layout = [] {
-            ScratchDir dir;
-            std::string windir = dos::WindowsDirectory();
-            dos::SetWindowsDirectory(dir.path().string());
-            dir.write("CONTROL.INI", "");
             Layout l;
-            Session session;
-            session.actions[50] = [] { PostMessage(MainDialog(), WM_COMMAND, kConfigurePictureList, 0); };
-            session.actions[100] = [&l] {
-                l.main = Centres(MainDialog());
-                l.pictures = Centres(PictureList());
-                PostMessage(PictureList(), WM_COMMAND, kPicturesAdd, 0);
-            };
-            session.actions[150] = [&l] {
-                l.add = Centres(AddDialog());
-                l.directoryRows = RowCentres(GetDlgItem(AddDialog(), kAddDirectories));
-                l.fileRows = RowCentres(GetDlgItem(AddDialog(), kAddFiles));
-                PostMessage(AddDialog(), WM_COMMAND, IDCANCEL, 0);
-            };
-            session.actions[200] = [] { PostMessage(PictureList(), WM_COMMAND, IDCANCEL, 0); };
-            session.actions[250] = [] { PostMessage(MainDialog(), WM_COMMAND, IDCANCEL, 0); };
-            ConfigureRun::Run(session, *layer::ParseScript("", nullptr));
-            dos::SetWindowsDirectory(windir);
+            RunAside("", {
+                {50, [] { PostMessage(MainDialog(), WM_COMMAND, kConfigurePictureList, 0); }},
+                {100, [&l] {
+                     l.main = Centres(MainDialog());
+                     l.pictures = Centres(PictureList());
+                     PostMessage(PictureList(), WM_COMMAND, kPicturesAdd, 0);
+                 }},
+                {150, [&l] {
+                     l.add = Centres(AddDialog());
+                     l.directoryRows = RowCentres(GetDlgItem(AddDialog(), kAddDirectories));
+                     l.fileRows = RowCentres(GetDlgItem(AddDialog(), kAddFiles));
+                     PostMessage(AddDialog(), WM_COMMAND, IDCANCEL, 0);
+                 }},
+                {200, [] { PostMessage(PictureList(), WM_COMMAND, IDCANCEL, 0); }},
+                {250, [] { PostMessage(MainDialog(), WM_COMMAND, IDCANCEL, 0); }},
+            });
             return l;
         }();
         return layout;
     }
     static POINT Add(int id) { return Where().add.at(id); }
-
-    ScratchDir dir_;
-    Session session_;
-    dos::HostFactSources previous_;
-    petal_test::LiveObjects objects_;
 };
 
 TEST_F(AddPicturesDialog, OpensOnTheCurrentDirectoryWithItsBitmapFiles) {
@@ -624,10 +570,10 @@ TEST_F(AddPicturesDialog, FromPetalSimTheSaverShowsTheAddedPictures) {
                          Click(2000, Where().main.at(IDOK));
     auto configure = petal_test::RunSim(dir_, options, script, "/c");
     ASSERT_EQ(configure.exitCode, 1) << configure.err;
-    std::string ini = dir_.read("windows/CONTROL.INI");
+    const std::string stored = ini();
     for (const char* line : {"総数=3", "組み合わせ1=D:\\PICS\\A.BMP,階段状ワイプ", "組み合わせ2=D:\\PICS\\B.BMP,階段状ワイプ",
                              "組み合わせ3=D:\\PICS\\C.BMP,階段状ワイプ"})
-        EXPECT_NE(ini.find(line), std::string::npos) << line << "\n" << ini;
+        EXPECT_NE(stored.find(line), std::string::npos) << line << "\n" << stored;
     std::vector<std::string> saver = options;
     saver.insert(saver.end(), {"--until", "1500"});
     auto shown = petal_test::RunSim(dir_, saver, At(1000, "snapshot " + (dir_ / "shown.bmp").string()), "/s");
@@ -650,8 +596,8 @@ TEST_F(AddPicturesDialog, FromPetalSimANameThatIsNoShortNameIsAddedAndShown) {
                          Click(1700, Where().pictures.at(IDOK)) + Click(2000, Where().main.at(IDOK));
     auto configure = petal_test::RunSim(dir_, options, script, "/c");
     ASSERT_EQ(configure.exitCode, 1) << configure.err;
-    std::string ini = dir_.read("windows/CONTROL.INI");
-    EXPECT_NE(ini.find("組み合わせ1=D:\\JP\\夕焼け 1.bmp,ブラインドワイプ"), std::string::npos) << ini;
+    const std::string stored = ini();
+    EXPECT_NE(stored.find("組み合わせ1=D:\\JP\\夕焼け 1.bmp,ブラインドワイプ"), std::string::npos) << stored;
     std::vector<std::string> saver = options;
     saver.insert(saver.end(), {"--until", "1500"});
     auto shown = petal_test::RunSim(dir_, saver, At(1000, "snapshot " + (dir_ / "shown.bmp").string()), "/s");

@@ -18,7 +18,6 @@
 #include "platform/kernel/dos.h"
 #include "platform/loader.h"
 #include "platform/torva2/trace.h"
-#include "platform/user/window_manager.h"
 #include "resources/resource_ids.h"
 #include "resources/resources.h"
 #include "settings/settings.h"
@@ -53,6 +52,8 @@ struct Look {
     std::string viewerCaption;   // the help viewer, if it shows
     std::vector<std::string> music;  // the items of the music box
     int musicSelection = -1;
+
+    bool operator==(const Look&) const = default;
 };
 
 constexpr int kChecks[] = {kConfigureBlack, kConfigureWhite, kConfigureProtect, kConfigureRandomOrder};
@@ -78,56 +79,33 @@ Look LookNow() {
         look.music.push_back(item);
     }
     look.musicSelection = static_cast<int>(SendMessage(combo, CB_GETCURSEL, 0, 0));
-    for (HWND h : layer::user::WindowManager::current().topLevels()) {
-        layer::user::Window* w = layer::user::FindWindow(h);
-        if (!w) continue;
-        if (w->cls->name == "HelpViewer") look.viewerCaption = TextOf(h);
-        if (w->cls->name != kDialogClass) continue;
+    for (HWND h : config_test::TopLevels()) {
+        std::string cls = config_test::ClassOf(h);
+        if (cls == "HelpViewer") look.viewerCaption = TextOf(h);
+        if (cls != kDialogClass) continue;
         HWND owner = GetParent(h);
         if (owner && owner != dialog && GetParent(owner) == dialog) {
             look.overOwnedCaption = TextOf(h);
-            for (HWND c : w->children)
-                if (layer::user::FindWindow(c)->cls->name == "static") look.overOwnedText += TextOf(c);
+            look.overOwnedText += config_test::LabelTexts(h);
         }
         if (owner != dialog) continue;
         look.ownedCaption = TextOf(h);
         look.ownedIsChangePassword = GetDlgItem(h, kChangeNewEdit) != 0;
         look.ownedIsPictureList = !look.ownedIsChangePassword && GetDlgItem(h, IDOK) != 0 && GetDlgItem(h, IDCANCEL);
-        for (HWND c : w->children)
-            if (layer::user::FindWindow(c)->cls->name == "static") look.ownedText += TextOf(c);
+        look.ownedText += config_test::LabelTexts(h);
     }
     return look;
 }
 
-using Session = config_test::Session<Look>;
-using ConfigureRun = config_test::ConfigureRun<Look, LookNow>;
-
-class ConfigureDialog : public ::testing::Test {
+class ConfigureDialog : public config_test::ConfigureTest<Look, LookNow> {
 protected:
-    void SetUp() override {
-        layer::dos::SetWindowsDirectory(dir_.path().string());
-        layer::dos::SetDrive('D', dir_.path().string());
-    }
-    void TearDown() override {
-        layer::dos::SetWindowsDirectory("");
-        layer::dos::SetDrive('D', "");
-    }
+    void SetUp() override { layer::dos::SetDrive('D', dir_.path().string()); }
 
-    // Literals are Shift-JIS, as the program's own.
-    void givenIni(const std::string& bytes) { dir_.write("CONTROL.INI", bytes); }
-    std::string ini() const { return dir_.read("CONTROL.INI"); }
-
-    // Runs the program's configuration mode with the script, looking at the
-    // dialog at the given times; the exit code. The trace of the engine
-    // library's calls is kept.
-    int Run(const std::string& script, std::vector<uint64_t> times = {},
-            std::map<uint64_t, std::function<void()>> actions = {}, bool sound = true) {
-        std::string error;
-        std::optional<layer::Script> parsed = layer::ParseScript(script, &error);
-        EXPECT_TRUE(parsed) << error;
-        session_ = Session{std::move(actions), std::move(times), {}};
+    // Runs the program's configuration mode, with sound unless told
+    // otherwise; the trace of the engine library's calls is kept.
+    int Run(const std::string& script, std::vector<uint64_t> times = {}, Actions actions = {}, bool sound = true) {
         trace_.str("");
-        int result = ConfigureRun::Run(session_, *parsed, [&](layer::HeadlessHost& host) {
+        int result = ConfigureTest::Run(script, std::move(times), std::move(actions), [&](layer::HeadlessHost& host) {
             host.setSound(sound);
             layer::torva2::SetTrace(&trace_, [&host] { return host.now(); });
         });
@@ -135,35 +113,22 @@ protected:
         return result;
     }
 
-    const Look& At(uint64_t t) { return session_.looks.at(t); }
     // The trace, in Shift-JIS like the literals.
     std::string trace() const { return layer::cp932::FromUtf8(trace_.str()); }
 
-    // A script line that clicks the centre of a control of the main dialog.
-    static std::string Click(uint64_t t, int id) {
-        POINT p = Centres().at(id);
-        return std::to_string(t) + " move " + std::to_string(p.x) + " " + std::to_string(p.y) + "\n" +
-               std::to_string(t + 10) + " click left\n";
-    }
+    // Script lines that click the centre of a control of the main dialog.
+    static std::string Click(uint64_t t, int id) { return ConfigureTest::Click(t, Centres().at(id)); }
 
-    // Where the controls are: the dialog always opens at the same place.
     static const std::map<int, POINT>& Centres() {
         static const std::map<int, POINT> centres = [] {
-            ScratchDir dir;
-            std::string windir = layer::dos::WindowsDirectory();
-            layer::dos::SetWindowsDirectory(dir.path().string());
             std::map<int, POINT> found;
-            Session session;
-            session.actions[50] = [&found] { found = config_test::Centres(MainDialog()); };
-            ConfigureRun::Run(session, *layer::ParseScript("100 key ESCAPE\n", nullptr));
-            layer::dos::SetWindowsDirectory(windir);
+            RunAside("", {{50, [&found] { found = config_test::Centres(MainDialog()); }},
+                          {100, [] { PostMessage(MainDialog(), WM_COMMAND, IDCANCEL, 0); }}});
             return found;
         }();
         return centres;
     }
 
-    ScratchDir dir_;
-    Session session_;
     std::ostringstream trace_;
 };
 
@@ -457,7 +422,8 @@ constexpr int kStillRunning = 124;
 TEST_F(ConfigureDialog, PasswordSetInTheDialogProtectsTheSaver) {
     std::string configure = Click(100, kConfigureProtect) + Click(200, kConfigureSetPassword) +
                             "400 char sakura\n450 key TAB\n500 char sakura\n550 key RETURN\n" + Click(700, IDOK);
-    auto c = petal_test::RunSim(dir_, {"--windir", dir_.path().string()}, configure, "/c");
+    const std::string windir = (dir_ / "windows").string();
+    auto c = petal_test::RunSim(dir_, {"--windir", windir}, configure, "/c");
     ASSERT_EQ(c.exitCode, 1) << c.err;
     struct Case {
         const char* typed;
@@ -466,7 +432,7 @@ TEST_F(ConfigureDialog, PasswordSetInTheDialogProtectsTheSaver) {
     for (const Case& s : {Case{"wrong", kStillRunning}, Case{"SAKURA", 0}}) {
         SCOPED_TRACE(s.typed);
         std::string script = std::string("500 key A\n700 char ") + s.typed + "\n900 key RETURN\n1100 key RETURN\n";
-        auto r = petal_test::RunSim(dir_, {"--windir", dir_.path().string(), "--until", "3000"}, script, "/s");
+        auto r = petal_test::RunSim(dir_, {"--windir", windir, "--until", "3000"}, script, "/s");
         EXPECT_EQ(r.exitCode, s.exitCode) << r.err;
     }
 }
@@ -519,15 +485,15 @@ TEST_F(ConfigureDialog, AWriteThatFailsIsSaidAndLeavesTheFile) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto given = [&] {
-            std::filesystem::remove_all(dir_ / "CONTROL.INI");
+            std::filesystem::remove_all(iniPath());
             if (c.directory)
-                std::filesystem::create_directory(dir_ / "CONTROL.INI");
+                std::filesystem::create_directory(iniPath());
             else
                 givenIni(before);
         };
         auto unchanged = [&] {
             if (c.directory)
-                EXPECT_TRUE(std::filesystem::is_directory(dir_ / "CONTROL.INI"));
+                EXPECT_TRUE(std::filesystem::is_directory(iniPath()));
             else
                 EXPECT_EQ(ini(), before);
         };
@@ -697,6 +663,41 @@ TEST_F(ConfigureDialog, MusicBoxOffersWhatExistsAndStoresTheFirstEqualName) {
         EXPECT_EQ(At(60).music, c.items);
         EXPECT_EQ(At(60).musicSelection, c.selection);
         EXPECT_NE(ini().find("ＢＧＭセレクト=" + std::to_string(c.written) + "\r\n"), std::string::npos) << ini();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Most editors save in UTF-8: such a file gives the dialog its Shift-JIS twin
+// gives, and OK writes the same changes into it in UTF-8, keeping a byte
+// order mark it had.
+TEST_F(ConfigureDialog, AUtf8FileGivesTheSameDialogAsItsShiftJisTwinAndOkKeepsItUtf8) {
+    const std::string sjis =
+        "; 手で書いた設定\r\n"
+        "[Screen Saver.ペタリナ]\r\n"
+        "待ち時間=3\r\n切替色が黒=0\r\nPWProtected=1\r\nランダム表示=1\r\n音量=2\r\nＢＧＭセレクト=2\r\n"
+        "曲数=2\r\n曲1=D:\\曲\\A.WAV,ワルツ\r\n曲2=D:\\曲\\B.WAV,ノクターン\r\n"
+        "総数=1\r\n組み合わせ1=D:\\写真\\花.BMP,スクロール\r\n";
+    dir_.write(layer::cp932::ToUtf8("曲/A.WAV"), "RIFF");
+    dir_.write(layer::cp932::ToUtf8("曲/B.WAV"), "RIFF");
+    // The interval a step shorter, then OK.
+    const std::string script = "100 key LEFT\n500 key RETURN\n";
+
+    givenIni(sjis);
+    ASSERT_EQ(Run(script, {60}), 1);
+    const Look twin = At(60);
+    const std::string saved = ini();
+    ASSERT_NE(saved, sjis);
+    EXPECT_EQ(twin.music, (std::vector<std::string>{"(なし)", "ワルツ", "ノクターン"}));
+    EXPECT_EQ(twin.musicSelection, 2);
+    for (const std::string bom : {"", "\xEF\xBB\xBF"}) {
+        SCOPED_TRACE(bom.empty() ? "UTF-8" : "UTF-8 with a byte order mark");
+        givenIni(bom + layer::cp932::ToUtf8(sjis));
+        EXPECT_EQ(Run(script, {60}), 1);
+        EXPECT_TRUE(At(60) == twin);
+        EXPECT_EQ(ini(), bom + layer::cp932::ToUtf8(saved));
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include "config/config.h"
 #include "platform/kernel/dos.h"
+#include "tests/support/drive_map.h"
 #include "tests/support/sim.h"
 
 namespace {
@@ -29,21 +30,13 @@ protected:
         mount((dir_ / "cd").string(), "iso9660");
         mount((dir_ / "net").string(), "nfs");
         dir_.write("mountinfo", table);
-        previous_ = dos::SetHostFactSources({(dir_ / "mountinfo").string(), (dir_ / "sys").string(),
-                                             (dir_ / "labels").string()});
+        dos::SetHostFactSources({(dir_ / "mountinfo").string(), (dir_ / "sys").string(), (dir_ / "labels").string()});
         dos::SetWindowsDirectory((dir_ / "no-windows").string());
-        for (char letter = 'A'; letter <= 'Z'; ++letter)
-            if (letter != dos::kWindowsDrive) dos::SetDrive(letter, "");
-    }
-    void TearDown() override {
-        dos::SetHostFactSources(previous_);
-        dos::SetWindowsDirectory("");
-        for (char letter = 'A'; letter <= 'Z'; ++letter)
-            if (letter != dos::kWindowsDrive) dos::SetDrive(letter, letter == 'C' ? "/" : "");
+        petal_test::DriveMap::UnmapAll();
     }
 
+    petal_test::DriveMap drives_;
     ScratchDir dir_;
-    dos::HostFactSources previous_;
 };
 
 TEST_F(DriveList, EveryKindOfDriveInLetterOrder) {

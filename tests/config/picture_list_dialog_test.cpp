@@ -6,6 +6,7 @@
 // tab stops; the file it leaves is compared byte for byte.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <sstream>
@@ -18,7 +19,6 @@
 #include "platform/host/headless_host.h"
 #include "platform/kernel/dos.h"
 #include "platform/loader.h"
-#include "platform/user/window_manager.h"
 #include "resources/resource_ids.h"
 #include "resources/resources.h"
 #include "settings/settings.h"
@@ -27,7 +27,6 @@
 #include "tests/support/sim.h"
 #include "tests/support/windows.h"
 
-using petal_test::ScratchDir;
 
 namespace {
 
@@ -39,7 +38,6 @@ using config_test::MainDialog;
 using config_test::PictureList;
 using config_test::TextOf;
 using config_test::TopDialog;
-using config_test::W;
 
 HWND MoveTo() { return TopDialog([](HWND h) { return GetDlgItem(h, kOrderPosition) != 0; }); }
 // A message box: a dialog owned by the picture list or the move-to dialog, with neither's controls.
@@ -74,8 +72,10 @@ struct Look {
 
 Look LookNow() {
     Look look;
-    if (const layer::user::WindowClass* c = layer::user::WindowManager::current().findClass("listbox"))
-        look.classCursor = c->cursor;
+    // The class's cursor, from a list box of the look's own.
+    HWND probe = CreateWindow("listbox", "", WS_POPUP, 0, 0, 1, 1, 0, 0, 0, nullptr);
+    look.classCursor = GetClassWord(probe, GCW_HCURSOR);
+    DestroyWindow(probe);
     HWND dialog = PictureList();
     if (!dialog) return look;
     look.shown = true;
@@ -104,8 +104,7 @@ Look LookNow() {
     HWND box = MessageBoxOver(moveTo ? moveTo : dialog);
     if (box) {
         look.boxCaption = TextOf(box);
-        for (HWND c : W(box)->children)
-            if (W(c)->cls->name == "static") look.boxText += TextOf(c);
+        look.boxText = config_test::LabelTexts(box);
     }
     return look;
 }
@@ -116,11 +115,9 @@ Look LookNow() {
 // width pixels of it show.
 std::vector<COLORREF> DrawnRow(int number, const Row& row, int width, bool selected, bool focus) {
     constexpr int kExtent = 1760;
-    HDC dc = CreateCompatibleDC(0);
-    HBITMAP bitmap = CreateCompatibleBitmap(dc, kExtent, kRowHeight);
-    HGDIOBJ old = SelectObject(dc, bitmap);
-    RECT r{0, 0, kExtent, kRowHeight};
-    FillRect(dc, &r, GetStockObject(WHITE_BRUSH));
+    petal_test::Canvas canvas(kExtent, kRowHeight);
+    HDC dc = canvas.dc();
+    RECT r = canvas.all();
     std::string name = row.effect >= 301 && row.effect <= 305 ? kEffectNames[row.effect - 301] : "";
     char number3[8];
     wsprintf(number3, "%03u", static_cast<UINT>(number));
@@ -129,13 +126,7 @@ std::vector<COLORREF> DrawnRow(int number, const Row& row, int width, bool selec
     TabbedTextOut(dc, 0, 0, text.c_str(), static_cast<int>(text.size()), 3, stops, 0);
     if (selected) InvertRect(dc, &r);
     if (focus) DrawFocusRect(dc, &r);
-    std::vector<COLORREF> out;
-    for (int y = 0; y < kRowHeight; ++y)
-        for (int x = 0; x < width; ++x) out.push_back(GetPixel(dc, x, y));
-    SelectObject(dc, old);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
-    return out;
+    return canvas.pixels(width);
 }
 
 std::vector<COLORREF> ShownRow(const Look& look, int row) {
@@ -153,9 +144,6 @@ std::vector<int> ChangedRows(const Look& a, const Look& b) {
     }
     return rows;
 }
-
-using Session = config_test::Session<Look>;
-using ConfigureRun = config_test::ConfigureRun<Look, LookNow>;
 
 // Where things are on the screen: the dialogs always open at the same place.
 struct Layout {
@@ -206,79 +194,45 @@ std::map<std::string, std::string> SectionOf(const std::string& ini) {
     return keys;
 }
 
-class PictureListDialog : public ::testing::Test {
+class PictureListDialog : public config_test::ConfigureTest<Look, LookNow> {
 protected:
-    void SetUp() override {
-        layer::dos::SetWindowsDirectory(dir_.path().string());
-        layer::dos::SetDrive('D', dir_.path().string());
-    }
-    void TearDown() override {
-        layer::dos::SetWindowsDirectory("");
-        layer::dos::SetDrive('D', "");
-    }
+    void SetUp() override { layer::dos::SetDrive('D', dir_.path().string()); }
 
-    void givenIni(const std::string& bytes) { dir_.write("CONTROL.INI", bytes); }
-    std::string ini() const { return dir_.read("CONTROL.INI"); }
-
-    int Run(const std::string& script, std::vector<uint64_t> times = {},
-            std::map<uint64_t, std::function<void()>> actions = {}) {
-        std::string error;
-        std::optional<layer::Script> parsed = layer::ParseScript(script, &error);
-        EXPECT_TRUE(parsed) << error;
-        if (!parsed) return -1;
-        session_ = Session{std::move(actions), std::move(times), {}};
-        return ConfigureRun::Run(session_, *parsed);
-    }
-    const Look& At(uint64_t t) { return session_.looks.at(t); }
-
-    static std::string At(uint64_t t, const std::string& line) { return std::to_string(t) + " " + line + "\n"; }
-    static std::string Move(uint64_t t, POINT p) {
-        return At(t, "move " + std::to_string(p.x) + " " + std::to_string(p.y));
-    }
-    static std::string Click(uint64_t t, POINT p) { return Move(t, p) + At(t + 10, "click left"); }
     // Opens the picture list from the main dialog at t (it shows 50 ms later).
     static std::string Open(uint64_t t) { return Click(t, Where().main.at(kConfigurePictureList)); }
 
     static const Layout& Where() {
         static const Layout layout = [] {
-            ScratchDir dir;
-            std::string windir = layer::dos::WindowsDirectory();
-            layer::dos::SetWindowsDirectory(dir.path().string());
-            dir.write("CONTROL.INI", Pictures(12));
             Layout l;
-            Session session;
-            session.actions[50] = [] { PostMessage(MainDialog(), WM_COMMAND, kConfigurePictureList, 0); };
-            session.actions[100] = [&l] {
-                l.main = Centres(MainDialog());
-                HWND pictures = PictureList();
-                l.pictures = Centres(pictures);
-                HWND list = GetDlgItem(pictures, kPicturesList);
-                for (int i = 0; i < 8; ++i) {
-                    RECT r;
-                    SendMessage(list, LB_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&r));
-                    POINT p{static_cast<int16_t>(r.left + 100), static_cast<int16_t>((r.top + r.bottom) / 2)};
-                    ClientToScreen(list, &p);
-                    l.rows.push_back(p);
-                }
-                PostMessage(pictures, WM_COMMAND, kPicturesReorder, 0);
-            };
-            session.actions[150] = [&l] {
-                l.moveTo = Centres(MoveTo());
-                PostMessage(MoveTo(), WM_COMMAND, IDCANCEL, 0);
-            };
-            session.actions[200] = [] { PostMessage(PictureList(), WM_COMMAND, IDCANCEL, 0); };
-            session.actions[250] = [] { PostMessage(MainDialog(), WM_COMMAND, IDCANCEL, 0); };
-            ConfigureRun::Run(session, *layer::ParseScript("", nullptr));
-            layer::dos::SetWindowsDirectory(windir);
+            RunAside(Pictures(12), {
+                {50, [] { PostMessage(MainDialog(), WM_COMMAND, kConfigurePictureList, 0); }},
+                {100, [&l] {
+                     l.main = Centres(MainDialog());
+                     HWND pictures = PictureList();
+                     l.pictures = Centres(pictures);
+                     HWND list = GetDlgItem(pictures, kPicturesList);
+                     for (int i = 0; i < 8; ++i) {
+                         RECT r;
+                         SendMessage(list, LB_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&r));
+                         POINT p{static_cast<int16_t>(r.left + 100), static_cast<int16_t>((r.top + r.bottom) / 2)};
+                         ClientToScreen(list, &p);
+                         l.rows.push_back(p);
+                     }
+                     PostMessage(pictures, WM_COMMAND, kPicturesReorder, 0);
+                 }},
+                {150, [&l] {
+                     l.moveTo = Centres(MoveTo());
+                     PostMessage(MoveTo(), WM_COMMAND, IDCANCEL, 0);
+                 }},
+                {200, [] { PostMessage(PictureList(), WM_COMMAND, IDCANCEL, 0); }},
+                {250, [] { PostMessage(MainDialog(), WM_COMMAND, IDCANCEL, 0); }},
+            });
             return l;
         }();
         return layout;
     }
     static POINT RowAt(int row) { return Where().rows.at(static_cast<size_t>(row)); }
     static POINT Button(int id) { return Where().pictures.at(id); }
-
-    ScratchDir dir_;
-    Session session_;
 };
 
 TEST_F(PictureListDialog, OpensWithItsRowsButtonsAndEffectBox) {
@@ -511,17 +465,22 @@ TEST_F(PictureListDialog, DeletingTakesTheSelectedRowOrWithCtrlEveryRow) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         givenIni(Pictures(12));
-        Run(Open(100) + Click(300, RowAt(3)) + c.press + At(600, "key ESCAPE") + At(700, "key ESCAPE"), {500});
+        Run(Open(100) + Click(300, RowAt(3)) + c.press + At(600, "key ESCAPE") + At(700, "key ESCAPE"), {500, 650});
         const Look& l = At(500);
         EXPECT_EQ(l.rows, c.rows);
         EXPECT_TRUE(l.rowsInStep);
         EXPECT_EQ(l.selection, -1);
+        // The delete button, now grey, hands the focus to the list: Escape
+        // still closes the dialog.
+        EXPECT_EQ(l.focusId, kPicturesList);
+        EXPECT_FALSE(At(650).shown);
         EXPECT_TRUE(l.enabled.at(kPicturesAdd));
         for (int id : {kPicturesDelete, kPicturesChange, kPicturesReorder}) EXPECT_FALSE(l.enabled.at(id));
         // The numbers run on without a gap: the former fifth row reads 004.
+        // With nothing selected the list frames its first row.
         for (int i = 0; i < 8 && i < static_cast<int>(c.rows.size()); ++i) {
             SCOPED_TRACE(i);
-            EXPECT_EQ(ShownRow(l, i), DrawnRow(i + 1, c.rows[i], l.width, false, false));
+            EXPECT_EQ(ShownRow(l, i), DrawnRow(i + 1, c.rows[i], l.width, false, i == 0));
         }
     }
 }
@@ -606,13 +565,13 @@ TEST_F(PictureListDialog, FromPetalSimTheSaverShowsTheStoredOrder) {
     const Case cases[] = {{"OK", IDOK, 0x0000FF}, {"Cancel", IDCANCEL, 0xFF0000}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        dir_.write("windows/CONTROL.INI", stored);
+        givenIni(stored);
         const std::vector<std::string> options{"--windir", (dir_ / "windows").string(), "--drive",
                                                "D=" + dir_.path().string()};
         auto configure = petal_test::RunSim(
             dir_, options, edits + Click(900, Button(c.closing)) + Click(1200, Where().main.at(IDOK)), "/c");
         ASSERT_EQ(configure.exitCode, 1) << configure.err;
-        std::map<std::string, std::string> section = SectionOf(dir_.read("windows/CONTROL.INI"));
+        std::map<std::string, std::string> section = SectionOf(ini());
         EXPECT_EQ(section.at("組み合わせ1"), P(c.closing == IDOK ? 3 : 1) + "," + kEffectNames[c.closing == IDOK ? 2 : 0]);
         EXPECT_EQ(section.at("総数"), "3");
         std::vector<std::string> saver = options;
@@ -626,7 +585,7 @@ TEST_F(PictureListDialog, FromPetalSimTheSaverShowsTheStoredOrder) {
 
 TEST_F(PictureListDialog, CancelFromPetalSimLeavesTheFileByteForByte) {
     const std::string stored = Pictures(12, "おまかせモード=0\r\n; kept\r\n[Other]\r\nx=1\r\n");
-    dir_.write("windows/CONTROL.INI", stored);
+    givenIni(stored);
     POINT from = RowAt(3);
     POINT nudged{static_cast<int16_t>(from.x + 4), from.y};
     std::string script = Open(100) + Click(300, Button(kPicturesAutoMode)) + Move(400, from) + At(410, "down left") +
@@ -635,7 +594,7 @@ TEST_F(PictureListDialog, CancelFromPetalSimLeavesTheFileByteForByte) {
                          Click(700, Button(IDCANCEL)) + Click(900, Where().main.at(IDCANCEL));
     auto r = petal_test::RunSim(dir_, {"--windir", (dir_ / "windows").string()}, script, "/c");
     ASSERT_EQ(r.exitCode, 1) << r.err;
-    EXPECT_EQ(dir_.read("windows/CONTROL.INI"), stored);
+    EXPECT_EQ(ini(), stored);
 }
 
 }  // namespace
@@ -653,7 +612,8 @@ TEST_F(PictureListDialog, AWriteThatFailsAtOkIsSaidAndTheDialogStaysOpen) {
     Run(Open(100) + Click(300, Button(kPicturesDelete)) + At(390, "fail file 1") + Click(400, Button(IDOK)) +
             At(600, "key RETURN") + At(800, "key ESCAPE") + At(1000, "key ESCAPE"),
         {500, 700}, actions);
-    EXPECT_NE(At(500).boxText.find("CONTROL.INI"), std::string::npos) << At(500).boxText;
+    EXPECT_EQ(At(500).boxCaption, "TORVA Engine");
+    EXPECT_EQ(At(500).boxText, "設定を保存できませんでした。\nファイル CONTROL.INI に書き込めません。");
     EXPECT_TRUE(At(700).shown);
     EXPECT_EQ(At(700).rows.size(), 11u);
     EXPECT_EQ(count, 12);
@@ -669,9 +629,12 @@ TEST_F(PictureListDialog, NoMemoryAtTheOpeningEndsItAndKeepsTheList) {
     WORD count = 0;
     actions[105] = [] { layer::Accounting::instance().failNth(layer::Resource::GlobalBlock, 1); };
     actions[600] = [&] { count = SaverSettings.pictureCount; };
-    Run(Open(100) + At(400, "key RETURN") + At(700, "key ESCAPE"), {300, 500}, actions);
-    EXPECT_NE(At(300).boxText.find("メモリ不足です。"), std::string::npos) << At(300).boxText;
+    Run(Open(100) + At(400, "key RETURN") + At(700, "key ESCAPE"), {300, 500, 900}, actions);
+    EXPECT_EQ(At(300).boxCaption, "TORVA Engine");
+    EXPECT_EQ(At(300).boxText, "メモリ不足です。");
     EXPECT_FALSE(At(500).shown);
+    // The main dialog has the keyboard again: Escape ends it.
+    EXPECT_FALSE(session_.looks.count(900)) << "the main dialog ran on after Escape";
     EXPECT_EQ(count, 12);
     EXPECT_EQ(ini(), stored);
 }
@@ -690,6 +653,51 @@ TEST_F(PictureListDialog, NoMemoryForTheInMemoryListAtOkIsSaid) {
     EXPECT_EQ(At(500).boxText, "メモリ不足です。\nこれ以上の追加はできません。");
     EXPECT_FALSE(At(700).shown);
     EXPECT_EQ(ini(), Pictures(2) + "おまかせモード=0\r\n");
+}
+
+}  // namespace
+
+namespace {
+
+// The commonest first state: the list reads as empty. The picture list's OK
+// over it writes an empty list, and the main dialog's OK after it still
+// saves. When the list's block could not be made, the list was never loaded:
+// the dialog says so and ends, and the stored pictures stay.
+TEST_F(PictureListDialog, AnEmptyListIsAcceptedAndTheMainDialogStillSaves) {
+    struct Case {
+        const char* name;
+        const char* ini;  // null: no file
+        bool noMemory;    // the list's block cannot be made
+    };
+    const Case cases[] = {
+        {"no file", nullptr, false},
+        {"junk", "\x01\xFF\xFE junk\r\n=\r\n[\r\n", false},
+        {"no count", "[Screen Saver.ペタリナ]\r\n組み合わせ1=D:\\A.BMP,スクロール\r\n", false},
+        {"a count of -1", "[Screen Saver.ペタリナ]\r\n総数=-1\r\n組み合わせ1=D:\\A.BMP,スクロール\r\n", false},
+        {"a count that wraps to 0", "[Screen Saver.ペタリナ]\r\n総数=65536\r\n組み合わせ1=D:\\A.BMP,スクロール\r\n",
+         false},
+        {"no memory for the list", "[Screen Saver.ペタリナ]\r\n総数=1\r\n組み合わせ1=D:\\A.BMP,スクロール\r\n", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(dir_ / "CONTROL.INI");
+        if (c.ini) givenIni(c.ini);
+        if (c.noMemory) layer::Accounting::instance().failNth(layer::Resource::GlobalBlock, 1);
+        // The picture list's OK, or the message box's when it says there is
+        // no memory; then the main dialog's OK.
+        Run(Open(100) + (c.noMemory ? At(300, "key RETURN") : Click(300, Button(IDOK))) +
+                Click(700, Where().main.at(IDOK)),
+            {250});
+        layer::Accounting::instance().failNth(layer::Resource::GlobalBlock, 0);
+        EXPECT_TRUE(At(250).shown);
+        EXPECT_TRUE(At(250).rows.empty());
+        EXPECT_EQ(At(250).boxText, c.noMemory ? "メモリ不足です。" : "");
+        std::map<std::string, std::string> section = SectionOf(ini());
+        EXPECT_EQ(section["待ち時間"], "0") << ini();
+        EXPECT_EQ(section["音量"], "3") << ini();
+        EXPECT_EQ(section["総数"], c.noMemory ? "1" : "0") << ini();
+        EXPECT_EQ(section.count("組み合わせ1"), c.noMemory ? 1u : 0u) << ini();
+    }
 }
 
 }  // namespace

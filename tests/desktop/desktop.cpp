@@ -16,6 +16,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <ctime>
 #include <utility>
 
@@ -438,15 +439,9 @@ void XServer::closeWindow(unsigned long window) const {
     XSync(display_, False);
 }
 
-void XServer::destroyWindow(unsigned long window) const {
-    if (!display_) return;
-    XDestroyWindow(display_, window);
-    XSync(display_, False);
-}
-
-unsigned long XServer::createWindow(int width, int height) const {
+unsigned long XServer::createWindow(int width, int height, int x, int y) const {
     if (!display_) return 0;
-    Window w = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, static_cast<unsigned>(width),
+    Window w = XCreateSimpleWindow(display_, DefaultRootWindow(display_), x, y, static_cast<unsigned>(width),
                                    static_cast<unsigned>(height), 0, 0, 0);
     XMapWindow(display_, w);
     XSync(display_, False);
@@ -456,6 +451,12 @@ unsigned long XServer::createWindow(int width, int height) const {
 void XServer::resizeWindow(unsigned long window, int width, int height) const {
     if (!display_) return;
     XResizeWindow(display_, window, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    XSync(display_, False);
+}
+
+void XServer::destroyWindow(unsigned long window) const {
+    if (!display_) return;
+    XDestroyWindow(display_, window);
     XSync(display_, False);
 }
 
@@ -474,6 +475,8 @@ int XServer::xdotool(const std::string& command, const std::vector<std::string>&
 Petal::Petal(const XServer& x, const petal_test::ScratchDir& dir, const std::string& commandLine,
              const std::vector<std::string>& env, const ProcessOptions& options)
     : dir_(dir), logName_("petal.log") {
+    // Each petal a test starts writes a log of its own.
+    for (int n = 2; std::filesystem::exists(dir / logName_); ++n) logName_ = "petal-" + std::to_string(n) + ".log";
     std::filesystem::create_directories(dir / "windows");
     std::filesystem::create_directories(dir / "pics");
     std::filesystem::create_directories(dir / "run");
@@ -488,7 +491,8 @@ Petal::Petal(const XServer& x, const petal_test::ScratchDir& dir, const std::str
                                   "LSAN_OPTIONS=" + lsan};
     vars.insert(vars.end(), env.begin(), env.end());
     std::vector<std::string> argv{PETAL_EXE};
-    if (!commandLine.empty()) argv.push_back(commandLine);
+    std::istringstream words(commandLine);
+    for (std::string word; words >> word;) argv.push_back(word);
     process_ = Process(argv, Environment(vars), (dir / logName_).string(), options);
 }
 

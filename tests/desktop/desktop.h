@@ -136,13 +136,13 @@ public:
     // What a window manager sends for its close button or Alt+F4: the
     // WM_DELETE_WINDOW message, through to the server before this returns.
     void closeWindow(unsigned long window) const;
-    // Destroys another program's window, as any client of the server may.
-    void destroyWindow(unsigned long window) const;
 
-    // A plain window of ours, mapped at 0, 0 (the kind a screen saver daemon
-    // hands its modules); resized on request.
-    unsigned long createWindow(int width, int height) const;
+    // A plain window of ours, mapped at x, y (the kind a screen saver daemon
+    // hands its modules, or its settings program for a preview); resized
+    // and destroyed on request.
+    unsigned long createWindow(int width, int height, int x = 0, int y = 0) const;
     void resizeWindow(unsigned long window, int width, int height) const;
+    void destroyWindow(unsigned long window) const;
 
     // Runs an X tool (xdotool, xprop ...) on this display to its end; its exit status.
     int run(const std::vector<std::string>& argv) const;
@@ -199,7 +199,8 @@ private:
 };
 
 // petal on the server, with settings, pictures and lock of its own in dir:
-// windows/ is its Windows directory, drive D: is pics/.
+// windows/ is its Windows directory, drive D: is pics/. The command line is
+// split at its blanks, as a shell splits it. Each writes a log of its own.
 class Petal {
 public:
     Petal(const XServer& x, const petal_test::ScratchDir& dir, const std::string& commandLine,

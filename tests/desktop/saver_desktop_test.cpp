@@ -188,6 +188,27 @@ TEST_F(SaverDesktop, EndSignalsEndItAtAnyMoment) {
     }
 }
 
+// One petal a display: a configuration dialog open on one display keeps
+// no saver from starting on another, and a second saver on the same
+// display ends at once, saying why.
+TEST_F(SaverDesktop, OnePetalADisplay) {
+    petal_test::ScratchDir otherLogs;
+    desktop_test::XServer other{otherLogs};
+    ASSERT_TRUE(other.ok()) << other.log();
+    Petal dialog(other, dir, "/c", {"SDL_AUDIODRIVER=none"});
+    ASSERT_TRUE(WaitUntil([&] { return !other.windowsNamed("TORVA Engine").empty(); })) << dialog.log();
+    Petal saver(x, dir, "/s");
+    waitForPicture(saver);
+    Petal second(x, dir, "/s");
+    EXPECT_EQ(second.process().waitExit(), 0) << second.log();
+    EXPECT_NE(second.log().find("petal: the saver does not start: another petal of yours runs on display " + x.name()),
+              std::string::npos)
+        << second.log();
+    EXPECT_TRUE(running(saver)) << saver.log();
+    EXPECT_TRUE(running(dialog)) << dialog.log();
+    EXPECT_TRUE(allRed());
+}
+
 TEST(SaverDesktopScreen, EveryRowOfATallScreenShowsWithAndWithoutThePrompt) {
     // The saver's window draws into memory the X server shows as it is;
     // with the prompt over it the screen is composed apart and reaches the

@@ -14,8 +14,7 @@
 #include "platform/accounting.h"
 #include "platform/gdi/gdi_internal.h"
 #include "platform/gdi/surface.h"
-#include "platform/host/headless_host.h"
-#include "platform/user/window_manager.h"
+#include "tests/support/headless_layer.h"
 
 namespace effects_test {
 
@@ -57,11 +56,12 @@ private:
     HGDIOBJ original_ = 0;
 };
 
-// The saver's window, of the screen's size, showing the current picture.
+// The saver's window, of the screen's size, showing the current picture;
+// at its end, no GDI object, window or timer more than it made.
 class Stage {
 public:
     Stage(int width, int height)
-        : width_(width), height_(height), host_(width, height, {}, 0), wm_(host_) {
+        : width_(width), height_(height), layer_(width, height, layer::Script{}, 0) {
         WNDCLASS wc{};
         wc.lpfnWndProc = DefWindowProc;
         wc.lpszClassName = kClass;
@@ -71,8 +71,12 @@ public:
         current_.emplace(screen_, width, height, kCurrentSalt);
         next_.emplace(screen_, width, height, kNextSalt);
         showCurrent();
+        objects_.count();
     }
     ~Stage() {
+        // What the changes made on the stage they put away again.
+        for (layer::Resource kind : {layer::Resource::GdiObject, layer::Resource::Window, layer::Resource::Timer})
+            objects_.expectBack(kind, std::string(layer::Accounting::name(kind)) + " left behind");
         current_.reset();
         next_.reset();
         ReleaseDC(hwnd_, screen_);
@@ -88,19 +92,19 @@ public:
     HDC screen() const { return screen_; }
     HDC current() const { return current_->dc(); }
     HDC next() const { return next_->dc(); }
-    const layer::Surface& pixels() { return *wm_.find(hwnd_)->surface; }
+    const layer::Surface& pixels() { return *layer_.wm().find(hwnd_)->surface; }
     void showCurrent() { BitBlt(screen_, 0, 0, width_, height_, current(), 0, 0, SRCCOPY); }
 
 private:
     static constexpr const char* kClass = "EffectTestWindow";
     int width_;
     int height_;
-    layer::HeadlessHost host_;
-    layer::user::WindowManager wm_;
+    petal_test::HeadlessLayer<> layer_;
     HWND hwnd_ = 0;
     HDC screen_ = 0;
     std::optional<PictureCopy> current_;
     std::optional<PictureCopy> next_;
+    petal_test::LiveObjects objects_;
 };
 
 // One change, tick by tick, through the table of effects that the controller

@@ -14,19 +14,14 @@
 #include <functional>
 
 #include "platform/host/host.h"
+#include "tests/support/bytes.h"
 #include "tests/support/sim.h"
 #include "tests/support/watchdog.h"
 
 namespace {
 
-void Put16(std::string& s, uint32_t v) {
-    s += static_cast<char>(v & 0xFF);
-    s += static_cast<char>((v >> 8) & 0xFF);
-}
-void Put32(std::string& s, uint32_t v) {
-    Put16(s, v & 0xFFFF);
-    Put16(s, v >> 16);
-}
+using petal_test::Put16;
+using petal_test::Put32;
 
 // A tenth of a second of an 8-bit mono square wave at 8 kHz.
 std::string MakeWav() {

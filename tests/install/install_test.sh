@@ -13,7 +13,8 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 
 "$cmake" --install "$build" --prefix "$prefix" > /dev/null
 for f in bin/petal share/petal/PETAL.HLP share/petal/demo/windows/CONTROL.INI share/petal/demo/PICTURES/SUNSET.BMP \
-         share/petal/demo/MUSIC/WALTZ.WAV share/man/man1/petal.1 share/applications/petal.desktop; do
+         share/petal/demo/MUSIC/WALTZ.WAV share/man/man1/petal.1 share/applications/petal.desktop \
+         share/applications/screensavers/petal.desktop share/xscreensaver/config/petal.xml; do
   [ -f "$prefix/$f" ] || fail "$f is not installed"
 done
 [ -x "$prefix/bin/petal" ] || fail "bin/petal cannot be run"
@@ -23,6 +24,20 @@ done
 groff -K utf8 -T utf8 -man -ww -z "$prefix/share/man/man1/petal.1" 2> "$work/groff.err"
 [ ! -s "$work/groff.err" ] || fail "the manual page has faults: $(cat "$work/groff.err")"
 grep -qx 'Exec=petal /c' "$prefix/share/applications/petal.desktop" || fail "the desktop entry does not open the dialog"
+# The screen-saver entry runs the installed saver in the window the desktop's saver gives it.
+saver_entry=$prefix/share/applications/screensavers/petal.desktop
+grep -qxF "Exec=\"$prefix/bin/petal\" /s --root" "$saver_entry" || fail "the screen-saver entry does not run the saver: $(cat "$saver_entry")"
+grep -qxF "TryExec=$prefix/bin/petal" "$saver_entry" || fail "the screen-saver entry does not name the installed petal"
+grep -qx 'Categories=Screensaver;' "$saver_entry" || fail "the screen-saver entry is not a screen saver's"
+for entry in "$prefix/share/applications/petal.desktop" "$saver_entry"; do
+  desktop-file-validate "$entry" > "$work/validate" || fail "$entry: $(cat "$work/validate")"
+done
+# XScreenSaver's settings program finds petal by the name and runs it as the saver.
+xml=$prefix/share/xscreensaver/config/petal.xml
+xmllint --noout "$xml" 2> "$work/xml.err" || fail "petal.xml is not well formed: $(cat "$work/xml.err")"
+[ "$(xmllint --xpath 'string(/screensaver/@name)' "$xml")" = petal ] || fail "petal.xml does not name petal"
+[ "$(xmllint --xpath 'string(/screensaver/command/@arg)' "$xml")" = /s ] || fail "petal.xml does not run the saver"
+xmllint --xpath 'string(/screensaver/_description)' "$xml" | grep -q 'petal /c' || fail "petal.xml does not say how to set it up"
 
 # petal-sim runs the program as petal does: installed beside it, F1 in the
 # configuration dialog opens the main dialog's help from the data directory.

@@ -10,6 +10,7 @@
 #include "platform/kernel/dos.h"
 #include "platform/kernel/kernel.h"
 #include "tests/kernel/temp_dir.h"
+#include "tests/support/drive_map.h"
 
 namespace {
 
@@ -141,10 +142,6 @@ protected:
         std::filesystem::create_symlink(root_ / "nowhere", root_ / "dangling.bmp");
         ASSERT_EQ(mkfifo((root_ / "pipe.bmp").c_str(), 0600), 0);
     }
-    void TearDown() override {
-        dos::SetCurrentDirectory("C:\\");
-        dos::SetDrive('P', "");
-    }
 
     std::vector<std::string> Names(const char* dir, const char* pattern, bool hidden = false) {
         std::vector<std::string> names;
@@ -154,6 +151,7 @@ protected:
         return names;
     }
 
+    petal_test::DriveMap drives_;
     TempDir root_;
 };
 

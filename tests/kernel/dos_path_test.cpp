@@ -9,6 +9,7 @@
 #include "platform/kernel/dos.h"
 #include "platform/kernel/kernel.h"
 #include "tests/kernel/temp_dir.h"
+#include "tests/support/drive_map.h"
 
 namespace {
 
@@ -28,15 +29,9 @@ protected:
         WriteBytes(root_ / "d/Music/Song.wav", "RIFF");
         WriteBytes(root_ / "win/SOUND.WAV", "RIFF");
     }
-    void TearDown() override {
-        dos::SetCurrentDirectory("D:\\");
-        dos::SetCurrentDirectory("C:\\");
-        dos::SetDrive('C', "/");
-        dos::SetDrive('D', "");
-        dos::SetWindowsDirectory("");
-    }
     std::string Host(const char* dosPath) { return dos::HostPath(dosPath).value_or("(none)"); }
 
+    petal_test::DriveMap drives_;
     TempDir root_;
 };
 

@@ -9,6 +9,7 @@
 
 #include "platform/kernel/dos.h"
 #include "tests/kernel/temp_dir.h"
+#include "tests/support/drive_map.h"
 
 namespace {
 
@@ -20,21 +21,12 @@ namespace dos = layer::dos;
 class DriveMap : public ::testing::Test {
 protected:
     void SetUp() override {
-        Reset();
+        petal_test::DriveMap::Reset();
         dos::SetWindowsDirectory(root_ + "/win");
-    }
-    void TearDown() override {
-        dos::SetCurrentDirectory("C:\\");
-        Reset();
-        dos::SetCurrentDirectory("C:\\");
-    }
-    static void Reset() {
-        for (char letter = 'A'; letter <= 'Z'; ++letter)
-            if (letter != dos::kWindowsDrive) dos::SetDrive(letter, letter == 'C' ? "/" : "");
-        dos::SetWindowsDirectory("");
     }
 
 private:
+    petal_test::DriveMap drives_;
     TempDir dir_;
 
 protected:

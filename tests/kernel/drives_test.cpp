@@ -9,6 +9,7 @@
 #include "platform/kernel/dos.h"
 #include "platform/kernel/kernel.h"
 #include "tests/kernel/temp_dir.h"
+#include "tests/support/drive_map.h"
 
 namespace {
 
@@ -49,13 +50,7 @@ protected:
         table += Mount(root_ / "my\\040disk", "8:1", "ext4", root_ / "dev/sda1");
         table += "garbage line\n";
         WriteBytes(root_ / "mountinfo", table);
-        previous_ = dos::SetHostFactSources({root_ / "mountinfo", root_ / "sys", root_ / "labels"});
-    }
-    void TearDown() override {
-        dos::SetHostFactSources(previous_);
-        dos::SetCurrentDirectory("C:\\");
-        for (char letter = 'A'; letter <= 'Z'; ++letter)
-            if (letter != dos::kWindowsDrive) dos::SetDrive(letter, letter == 'C' ? "/" : "");
+        dos::SetHostFactSources({root_ / "mountinfo", root_ / "sys", root_ / "labels"});
     }
 
     static std::string Mount(const std::string& point, const char* device, const char* type, const std::string& source) {
@@ -110,8 +105,8 @@ protected:
         return !regs.carry && regs.ax != 0;
     }
 
+    petal_test::DriveMap drives_;
     TempDir root_;
-    dos::HostFactSources previous_;
 };
 
 TEST_F(Drives, EachMountIsClassifiedAndTheDosServicesAgree) {

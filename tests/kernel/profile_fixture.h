@@ -9,6 +9,7 @@
 #include "platform/kernel/kernel.h"
 #include "platform/kernel/profile.h"
 #include "tests/kernel/temp_dir.h"
+#include "tests/support/drive_map.h"
 
 namespace kernel_test {
 
@@ -17,14 +18,16 @@ protected:
     static constexpr const char* kFile = "TEST.INI";
 
     void SetUp() override { layer::dos::SetWindowsDirectory(windir_.path()); }
-    void TearDown() override {
-        // Nothing written by one test may be written out into the next.
-        layer::FlushProfileWrites();
-        layer::dos::SetWindowsDirectory("");
-    }
+    // Nothing written by one test may be written out into the next.
+    void TearDown() override { layer::FlushProfileWrites(); }
 
     std::string hostFile() const { return windir_ / kFile; }
-    void givenFile(const std::string& bytes) const { WriteBytes(hostFile(), bytes); }
+    // A file changed from outside within the same batch and tick may keep its
+    // stamp: the batch ends here, as the program's would at its next wait.
+    void givenFile(const std::string& bytes) const {
+        WriteBytes(hostFile(), bytes);
+        Flush();
+    }
     // The file on disk once what was written has been written out.
     std::string fileNow() const {
         Flush();
@@ -42,6 +45,7 @@ protected:
     }
     static BOOL Flush() { return WritePrivateProfileString(nullptr, nullptr, nullptr, kFile); }
 
+    petal_test::DriveMap drives_;
     TempDir windir_;
 };
 

@@ -134,20 +134,28 @@ TEST_F(ProfileTest, BareNamesLiveInTheWindowsDirectoryOtherPathsOnTheirDrive) {
     EXPECT_STREQ(buffer, "drive");
     GetPrivateProfileString("S", "k", "", buffer, sizeof buffer, "E:\\MY.INI");
     EXPECT_STREQ(buffer, "");
-    layer::dos::SetDrive('C', "/");
 }
 
-TEST_F(ProfileTest, EveryReadSeesChangesMadeByOthers) {
+// A batch (the calls between two waits for a message) reads the file once;
+// the next batch sees what others changed meanwhile, even a change that
+// kept the file's size, inode and modification time.
+TEST_F(ProfileTest, EachBatchReadsTheFileOnceAndSeesChangesMadeByOthers) {
     givenFile("[S]\r\nk=old\r\n");
+    size_t reads = layer::ProfileFileReads();
     EXPECT_EQ(Read("S", "k"), "old");
+    for (int i = 0; i < 100; ++i) EXPECT_EQ(GetPrivateProfileInt("S", "n", i, kFile), static_cast<UINT>(i));
+    EXPECT_EQ(layer::ProfileFileReads(), reads + 1);
     struct stat before;
     ASSERT_EQ(stat(hostFile().c_str(), &before), 0);
     // Same size, same inode, even the same modification time.
-    givenFile("[S]\r\nk=new\r\n");
+    WriteBytes(hostFile(), "[S]\r\nk=new\r\n");
     const timespec times[2] = {before.st_atim, before.st_mtim};
     ASSERT_EQ(utimensat(AT_FDCWD, hostFile().c_str(), times, 0), 0);
+    EXPECT_EQ(Read("S", "k"), "old") << "within the batch";
+    layer::FlushProfileWrites();
     EXPECT_EQ(Read("S", "k"), "new");
     std::remove(hostFile().c_str());
+    layer::FlushProfileWrites();
     EXPECT_EQ(Read("S", "k"), "(default)");
 }
 

@@ -10,8 +10,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <set>
+#include <vector>
 
 #include "tests/kernel/profile_fixture.h"
 
@@ -133,6 +135,53 @@ TEST_F(ProfileTest, NewLinesGoWhereTheyBelongInOddFiles) {
     }
 }
 
+// Many edits in one batch change the file in memory, line by line: the
+// result is the file that the same edits give one batch each, each over the
+// file as written by the one before.
+TEST_F(ProfileTest, EditsInOneBatchGiveWhatTheyGiveOneByOne) {
+    struct Edit {
+        const char* section;
+        const char* key;  // null: the whole section
+        const char* value;  // null: delete
+    };
+    const std::vector<Edit> edits = {
+        {"S", "k2", nullptr},          // a key in the middle goes
+        {"S", "n1", "1"},              // new keys after the last one
+        {"S", "n2", "2"},
+        {"S", "n1", "one"},            // a new key changed again
+        {"T", "t", "new section"},
+        {"S", "n2", nullptr},          // the last key goes; the next comes after the one before it
+        {"S", "n3", "3"},
+        {"B", nullptr, nullptr},       // a section in the middle goes, with its comment
+        {"b", "again", "at the end"},  // and comes back at the end
+        {"T", nullptr, nullptr},       // a section made in this batch goes
+        {"Last", "x", "1"},            // after a file whose last line had no line end
+        {"S", "K1", "first"},          // names in another case
+        {"S", "k1", "first"},          // a write that changes nothing
+    };
+    const std::string before = "[S]\r\nk1=1\r\nk2=2\r\nk3=3\r\n\r\n[B]\r\n; b's\r\nb=1\n[E]\r\ne=1";
+    givenFile(before);
+    for (const Edit& e : edits) Write(e.section, e.key, e.value);
+    const std::string batched = fileNow();
+    givenFile(before);
+    for (const Edit& e : edits) {
+        Write(e.section, e.key, e.value);
+        Flush();
+    }
+    EXPECT_EQ(batched, fileNow());
+    EXPECT_EQ(batched,
+              "[S]\r\nk1=first\r\nk3=3\r\nn1=one\r\nn3=3\r\n\r\n[E]\r\ne=1\r\n[b]\r\nagain=at the end\r\n"
+              "[Last]\r\nx=1\r\n");
+    // And reads in the batch saw each edit.
+    givenFile(before);
+    for (const Edit& e : edits) {
+        Write(e.section, e.key, e.value);
+        if (e.key) {
+            EXPECT_EQ(Read(e.section, e.key), e.value ? e.value : "(default)") << e.section << " " << e.key;
+        }
+    }
+}
+
 TEST_F(ProfileTest, WhatIsWrittenReadsBack) {
     const std::string values[] = {"", "0", "C:\\表示\\ソフト.BMP,スクロール", std::string(5000, 'x'), "a=b;c", "ヂズ"};
     for (const std::string& value : values) {
@@ -216,6 +265,94 @@ TEST_F(ProfileTest, AReplacedFileKeepsItsModeAndItsSymbolicLink) {
         ASSERT_EQ(stat((windir_ / "NEW.INI").c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 07777, 0600u) << "umask " << umaskNow;
         std::filesystem::remove(windir_ / "NEW.INI");
+        WritePrivateProfileString(nullptr, nullptr, nullptr, "NEW.INI");  // the next call looks again
+    }
+}
+
+mode_t ModeOf(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+mode_t tempMode = 0;  // of the replacement, once its bytes are in it
+
+void NoteTempMode(dos::WriteStep step) {
+    if (step != dos::WriteStep::TempWritten) return;
+    for (const auto& entry : std::filesystem::directory_iterator(dos::WindowsDirectory()))
+        if (entry.path().filename().string().starts_with(".")) tempMode = ModeOf(entry.path());
+}
+
+// The encoded password makes a file its owner's alone, from the moment the
+// replacement holds it; a file without one keeps its mode.
+TEST_F(ProfileTest, AFileThatHoldsAPasswordIsWrittenForItsOwnerAlone) {
+    struct Case {
+        const char* why;
+        std::string before;
+        const char* section;
+        const char* key;
+        const char* value;
+        mode_t after;
+    };
+    const Case cases[] = {
+        {"a password written", "[S]\r\nk=1\r\n", "ScreenSaver", "Password", "ABC", 0600},
+        {"another key of a file with a password", "[ScreenSaver]\r\nPassword=ABC\r\n", "S", "k", "1", 0600},
+        {"a file without a password", "[S]\r\nk=1\r\n", "S", "k", "2", 0644},
+        {"an empty password", "[S]\r\nk=1\r\n", "screensaver", "password", "", 0644},
+    };
+    dos::SetWriteStepHook(NoteTempMode);
+    for (const Case& c : cases) {
+        givenFile(c.before);
+        ASSERT_EQ(chmod(hostFile().c_str(), 0644), 0);
+        tempMode = 0;
+        EXPECT_TRUE(Write(c.section, c.key, c.value)) << c.why;
+        ASSERT_TRUE(Flush()) << c.why;
+        EXPECT_EQ(ModeOf(hostFile()), c.after) << c.why;
+        EXPECT_EQ(tempMode, c.after) << c.why;
+    }
+    dos::SetWriteStepHook(nullptr);
+}
+
+// A link in the Windows directory that belongs neither to the user nor to
+// the directory's owner may have been planted by someone else: it is not
+// followed, for reading or writing, so the file it leads to stays as it was.
+TEST_F(ProfileTest, ALinkThatBelongsToSomeoneElseIsNeitherFollowedNorWritten) {
+    constexpr uid_t kNobody = 65534;
+    std::string victim = windir_ / "home/.profile";
+    WriteBytes(victim, "[S]\r\nk=mine\r\n");
+    struct Case {
+        const char* why;
+        mode_t folder;
+        uid_t folderOwner;
+        uid_t linkOwner;
+        bool followed;
+    };
+    const Case cases[] = {
+        {"another user's link in a shared sticky folder", 01777, geteuid(), kNobody, false},
+        {"another user's link in a folder of a third", 0777, 1, kNobody, false},
+        {"the folder owner's link", 01777, kNobody, kNobody, true},
+        {"the user's own link", 01777, kNobody, geteuid(), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        std::string shared = windir_ / "shared";
+        std::filesystem::remove_all(shared);
+        std::filesystem::create_directory(shared);
+        ASSERT_EQ(chmod(shared.c_str(), c.folder), 0);
+        std::string link = shared + "/" + kFile;
+        std::filesystem::create_symlink(victim, link);
+        if (lchown(link.c_str(), c.linkOwner, static_cast<gid_t>(-1)) != 0 ||
+            chown(shared.c_str(), c.folderOwner, static_cast<gid_t>(-1)) != 0) {
+            GTEST_SKIP() << "giving a link to another user needs root: " << std::strerror(errno);
+        }
+        dos::SetWindowsDirectory(shared);
+        Flush();
+        EXPECT_EQ(Read("S", "k"), c.followed ? "mine" : "(default)");
+        EXPECT_EQ(Write("S", "k", "theirs"), c.followed ? TRUE : FALSE);
+        Flush();
+        EXPECT_EQ(ReadBytes(victim), c.followed ? "[S]\r\nk=theirs\r\n" : "[S]\r\nk=mine\r\n");
+        EXPECT_TRUE(std::filesystem::is_symlink(link));
+        WriteBytes(victim, "[S]\r\nk=mine\r\n");
+        dos::SetWindowsDirectory(windir_.path());
     }
 }
 
@@ -238,6 +375,7 @@ TEST_F(ProfileTest, AWriteGoesThroughASymbolicLinkWhoseTargetIsMissing) {
     for (const Case& c : cases) {
         std::filesystem::remove(hostFile());
         std::filesystem::create_symlink(c.link, hostFile());
+        Flush();  // the next call looks at the new link
         EXPECT_EQ(Write("S", "k", "v"), c.target.empty() ? FALSE : TRUE) << c.why;
         EXPECT_TRUE(std::filesystem::is_symlink(hostFile())) << c.why;
         EXPECT_EQ(std::filesystem::read_symlink(hostFile()), c.link) << c.why;

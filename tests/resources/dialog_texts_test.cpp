@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "platform/torva2/slider.h"
-#include "platform/user/dialog_internal.h"
 #include "resources/resources.h"
 #include "tests/support/windows.h"
 #include "tests/user/user_fixture.h"
@@ -28,10 +27,11 @@ class DialogTexts : public user_test::UserTest {};
 TEST_F(DialogTexts, EveryTemplatesTextsFitTheirControls) {
     Start();
     layer::torva2::RegisterSliderClass();
+    HINSTANCE instance = wm().loadModule(PetalResources());
     for (const layer::DialogTemplate& t : PetalResources().dialogs) {
         SCOPED_TRACE(t.id);
         g_cut = {"not shown"};
-        layer::user::RunModalDialog(0, t, 0, LookAndEnd, 0, MSGF_DIALOGBOX);
+        DialogBox(instance, MAKEINTRESOURCE(t.id), 0, LookAndEnd);
         EXPECT_EQ(g_cut, std::vector<std::string>{});
     }
 }

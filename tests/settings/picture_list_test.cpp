@@ -39,9 +39,8 @@ TEST(ParsePictureEntry, SplitsAtTheFirstCommaAndMatchesTheExactName) {
         {"C:\\" + std::string(125, 'A') + ",スクロール", "", kEffectScroll},  // never cut
         {"C:\\" + std::string(300, 'A'), "", kEffectNone},
     };
-    layer::HeadlessHost host(640, 480, {}, 0);
-    layer::user::WindowManager wm(host);
-    SetSettingsSection(wm.loadModule(PetalResources()), kSection);
+    petal_test::HeadlessLayer<> headless(640, 480, layer::Script{}, 0);
+    SetSettingsSection(headless.wm().loadModule(PetalResources()), kSection);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
         PictureEntry entry;
@@ -165,7 +164,6 @@ protected:
         givenSection("総数=4\r\n" + EntryLine(1, values_[0]) + EntryLine(2, values_[1]) + EntryLine(3, values_[2]) +
                      EntryLine(4, values_[3]));
     }
-    ~OverlongPaths() override { layer::dos::SetDrive('P', ""); }
 
     TempDir pictures_;
     const std::string values_[4] = {

@@ -8,15 +8,13 @@
 #include <string>
 
 #include "platform/accounting.h"
-#include "platform/host/headless_host.h"
 #include "platform/kernel/dos.h"
-#include "platform/user/window_manager.h"
 #include "platform/win16.h"
 #include "resources/resource_ids.h"
 #include "resources/resources.h"
 #include "settings/settings.h"
 #include "tests/kernel/temp_dir.h"
-#include "tests/support/live_objects.h"
+#include "tests/support/headless_layer.h"
 
 namespace settings_test {
 
@@ -27,30 +25,35 @@ using kernel_test::WriteBytes;
 // Literals are Shift-JIS, as the program's own; the file is CP932 text.
 constexpr const char* kSection = "Screen Saver.ペタリナ";
 
-class SettingsTest : public ::testing::Test {
+class SettingsTest : public petal_test::LayerTest<> {
 protected:
     SettingsTest() {
         layer::dos::SetWindowsDirectory(windir_.path());
-        HINSTANCE instance = wm_.loadModule(PetalResources());
+        StartLayer(640, 480, layer::Script{}, 0);
+        HINSTANCE instance = wm().loadModule(PetalResources());
         char section[sizeof SettingsSection.name];
         LoadString(instance, kStrSectionName, section, sizeof section);
         SetSettingsSection(instance, section);
         LoadEngineStrings();
         SaverSettings = {};
-        objects_.count();
+        CountObjects();
         blocks_ = Blocks();
     }
-    ~SettingsTest() override {
+    void TearDown() override {
         FlushSettingsFile();
         FreePictureList(&SaverSettings);
-        objects_.expectBack(layer::Resource::GlobalBlock, "global blocks left behind");
-        layer::dos::SetWindowsDirectory("");
+        LayerTest::TearDown();
     }
 
     static long Blocks() { return petal_test::LiveObjects::Live(layer::Resource::GlobalBlock); }
 
     std::string iniPath() const { return windir_ / "CONTROL.INI"; }
-    void givenIni(const std::string& bytes) const { WriteBytes(iniPath(), bytes); }
+    // A file changed from outside within the same batch and tick may keep its
+    // stamp: the batch ends here, as the program's would at its next wait.
+    void givenIni(const std::string& bytes) const {
+        WriteBytes(iniPath(), bytes);
+        FlushSettingsFile();
+    }
     // The saver section alone, from lines ending in CR LF.
     void givenSection(const std::string& lines) const { givenIni(std::string("[") + kSection + "]\r\n" + lines); }
     // The file on disk once what was written has been written out.
@@ -66,10 +69,7 @@ protected:
     }
 
     TempDir windir_;
-    layer::HeadlessHost host_{640, 480, {}, 0};
-    layer::user::WindowManager wm_{host_};
     long blocks_ = 0;
-    petal_test::LiveObjects objects_;
 };
 
 }  // namespace settings_test

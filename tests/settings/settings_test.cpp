@@ -1,8 +1,9 @@
 // The general settings: the engine strings, the defaults, values kept as
 // read, the order of the writes, and a hand-written CONTROL.INI whose
 // other keys and sections survive the writes byte for byte.
-#include <cstring>
+#include <string>
 
+#include "engine/engine.h"
 #include "tests/settings/settings_fixture.h"
 
 namespace settings_test {
@@ -14,10 +15,16 @@ TEST_F(SettingsTest, EngineStringsNameTheFileAndTheKeys) {
     EXPECT_STREQ(EngineStrings.passwordSection, "ScreenSaver");
     EXPECT_STREQ(EngineStrings.passwordKey, "Password");
     EXPECT_STREQ(EngineStrings.helpFile, "PETAL.HLP");
-    EXPECT_GT(std::strlen(EngineStrings.mismatch), 0u);
-    EXPECT_GT(std::strlen(EngineStrings.messageCaption), 0u);
-    EXPECT_GT(std::strlen(EngineStrings.wrongOld), 0u);
-    EXPECT_GT(std::strlen(EngineStrings.helpFailed), 0u);
+    // The messages, each the engine's text of its number.
+    auto engineText = [](WORD id) {
+        char text[256] = "";
+        EngineLoadString(id, text);
+        return std::string(text);
+    };
+    EXPECT_EQ(EngineStrings.mismatch, engineText(1004));
+    EXPECT_EQ(EngineStrings.messageCaption, engineText(1005));
+    EXPECT_EQ(EngineStrings.wrongOld, engineText(1006));
+    EXPECT_EQ(EngineStrings.helpFailed, engineText(1008));
     EXPECT_STREQ(EngineStrings.saverName, kSection);
 }
 

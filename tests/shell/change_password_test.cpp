@@ -3,6 +3,7 @@
 // strings), then template 2000 with DLGCHANGEPASSWORD, driven by a script
 // and looked at by a timer at chosen times.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <map>
 #include <string>
@@ -11,14 +12,15 @@
 #include "platform/host/headless_host.h"
 #include "platform/kernel/dos.h"
 #include "platform/loader.h"
-#include "platform/user/window_manager.h"
 #include "resources/resource_ids.h"
 #include "resources/resources.h"
 #include "settings/settings.h"
 #include "shell/entry.h"
 #include "shell/password.h"
 #include "shell/shell.h"
+#include "tests/support/drive_map.h"
 #include "tests/support/sim.h"
+#include "tests/support/windows.h"
 
 using petal_test::ScratchDir;
 
@@ -42,11 +44,8 @@ enum Item { kOldLabel, kNewLabel, kConfirmLabel, kOldEdit, kNewEdit, kConfirmEdi
 constexpr int kItemIds[] = {kChangeOldLabel, kChangeNewLabel, kChangeConfirmLabel, kChangeOldEdit,
                              kChangeNewEdit, kChangeConfirmEdit, IDOK};
 
-std::string TextOf(HWND hwnd) {
-    char buffer[300];
-    GetWindowText(hwnd, buffer, sizeof buffer);
-    return buffer;
-}
+using petal_test::ClassOf;
+using petal_test::TextOf;
 
 struct Session {
     const layer::HeadlessHost* host;
@@ -57,9 +56,8 @@ struct Session {
 Session* g_session = nullptr;
 
 HWND FindDialog(bool box) {
-    for (HWND h : layer::user::WindowManager::current().topLevels()) {
-        layer::user::Window* w = layer::user::FindWindow(h);
-        if (!w || w->cls->name != kDialogClass) continue;
+    for (HWND h : petal_test::TopLevels()) {
+        if (ClassOf(h) != kDialogClass) continue;
         // The change-password dialog has no owner here; a message box is owned by it.
         if ((GetParent(h) != 0) == box) return h;
     }
@@ -75,11 +73,10 @@ Look LookNow() {
     for (int i = 0; i < 3; ++i) look.edits[i] = TextOf(GetDlgItem(dialog, kItemIds[kOldEdit + i]));
     if (HWND box = FindDialog(true)) {
         look.boxCaption = TextOf(box);
-        for (HWND c : layer::user::FindWindow(box)->children)
-            if (layer::user::FindWindow(c)->cls->name == "static") look.boxText += TextOf(c);
+        look.boxText = petal_test::LabelTexts(box);
     }
-    for (HWND h : layer::user::WindowManager::current().topLevels())
-        if (layer::user::FindWindow(h)->cls->name == "HelpViewer") look.viewerCaption = TextOf(h);
+    for (HWND h : petal_test::TopLevels())
+        if (ClassOf(h) == "HelpViewer") look.viewerCaption = TextOf(h);
     look.inputMethod = g_session->host->textInput();
     return look;
 }
@@ -109,7 +106,6 @@ int ChangePasswordEntry(HINSTANCE instance, HINSTANCE, LPSTR, int) {
 class ChangePassword : public ::testing::Test {
 protected:
     void SetUp() override { layer::dos::SetWindowsDirectory(dir_.path().string()); }
-    void TearDown() override { layer::dos::SetWindowsDirectory(""); }
 
     static std::string Encoded(std::string text) {
         EncodePassword(text.data());
@@ -141,6 +137,7 @@ protected:
 
     const Look& At(uint64_t t) { return session_.looks.at(t); }
 
+    petal_test::DriveMap drives_;
     ScratchDir dir_;
     Session session_;
 };
@@ -257,6 +254,19 @@ TEST_F(ChangePassword, EmptyNewPasswordRemovesItAndTheDialogOpensWithoutOne) {
     EXPECT_EQ(Run("100 key ESCAPE\n", {50}), 0);
     EXPECT_FALSE(At(50).enabled[kOldEdit]);
     EXPECT_EQ(At(50).focusId, kChangeNewEdit);
+}
+
+// A settings file copied from elsewhere may be readable by every user; the
+// password written into it makes it its owner's alone.
+TEST_F(ChangePassword, APasswordMakesTheFileItsOwnersAlone) {
+    Store("");
+    const std::string ini = (dir_.path() / "CONTROL.INI").string();
+    ASSERT_EQ(chmod(ini.c_str(), 0644), 0);
+    EXPECT_EQ(Run("100 char sakura\n200 key TAB\n300 char sakura\n400 key RETURN\n", {}), 1);
+    struct stat st;
+    ASSERT_EQ(stat(ini.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    EXPECT_EQ(StoredValue(), Encoded("SAKURA"));
 }
 
 TEST_F(ChangePassword, PasswordEncodedInQuotesReadsBackWhole) {

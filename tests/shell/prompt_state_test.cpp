@@ -9,11 +9,12 @@
 #include "platform/host/headless_host.h"
 #include "platform/kernel/dos.h"
 #include "platform/loader.h"
-#include "platform/user/window_manager.h"
 #include "resources/resources.h"
-#include "shell/password.h"
 #include "shell/entry.h"
+#include "shell/password.h"
+#include "tests/support/drive_map.h"
 #include "tests/support/sim.h"
+#include "tests/support/windows.h"
 
 namespace {
 
@@ -29,11 +30,7 @@ const layer::HeadlessHost* g_host = nullptr;
 std::map<uint64_t, Moment> g_moments;
 constexpr uint64_t kTimes[] = {300, 600, 800, 1050};
 
-std::string ClassOf(HWND hwnd) {
-    char name[64] = "";
-    GetClassName(hwnd, name, sizeof name);
-    return name;
-}
+using petal_test::ClassOf;
 
 void Probe(HWND, UINT, UINT, DWORD now) {
     for (uint64_t t : kTimes) {
@@ -55,6 +52,7 @@ int SaverWithProbe(HINSTANCE instance, HINSTANCE previous, LPSTR, int show) {
 }
 
 TEST(PromptState, FocusCursorAndInputMethodAroundThePrompt) {
+    petal_test::DriveMap drives;
     petal_test::ScratchDir dir;
     std::string stored = "PETAL";
     EncodePassword(stored.data());
@@ -67,7 +65,6 @@ TEST(PromptState, FocusCursorAndInputMethodAroundThePrompt) {
     g_host = &host;
     int code = layer::RunProgram(host, PetalResources(), SaverWithProbe, "", {});
     g_host = nullptr;
-    layer::dos::SetWindowsDirectory("");
     EXPECT_EQ(code, 0);
     EXPECT_FALSE(host.timedOut());
 

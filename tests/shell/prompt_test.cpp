@@ -186,7 +186,8 @@ TEST(Prompt, SlideShowGoesOnBehindThePrompt) {
         long t = std::stol(line);
         if (t > 500 && t < 2100) ++ticks;
     }
-    EXPECT_GE(ticks, 15u);
+    // Every tick of the 100 ms timer from the start: 600 to 2000.
+    EXPECT_EQ(ticks, 15u);
 }
 
 TEST(Prompt, StoredValueInQuotesIsReadAsWritten) {

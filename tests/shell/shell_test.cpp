@@ -20,9 +20,9 @@ constexpr int kStillRunning = 124;
 constexpr const char* kSaverClass = "WindowsScreenSaverClass";
 
 // Whether the snapshot shows the text (Shift-JIS, one line) somewhere in the
-// colour, as the layer draws it: a cell of 8 dots a byte, each glyph of the
-// system font centred in its cell, on a background of another colour.
-bool ShowsText(const petal_test::Snapshot& shot, std::string_view text, uint32_t colour) {
+// colour on the background, as the layer draws it: a cell of 8 dots a byte,
+// each glyph of the system font centred in its cell.
+bool ShowsText(const petal_test::Snapshot& shot, std::string_view text, uint32_t colour, uint32_t background) {
     const int height = layer::gdi::HexFont::kHeight;
     std::vector<std::vector<bool>> ink(height);
     for (size_t at = 0; at < text.size();) {
@@ -44,7 +44,7 @@ bool ShowsText(const petal_test::Snapshot& shot, std::string_view text, uint32_t
             bool match = true;
             for (int row = 0; match && row < height; ++row)
                 for (int col = 0; match && col < width; ++col)
-                    match = (shot.at(x + col, y + row) == colour) == ink[static_cast<size_t>(row)][static_cast<size_t>(col)];
+                    match = shot.at(x + col, y + row) == (ink[static_cast<size_t>(row)][static_cast<size_t>(col)] ? colour : background);
             if (match) return true;
         }
     }
@@ -239,9 +239,12 @@ TEST(ConfigurationMode, DialogShowsItsTexts) {
     EXPECT_GT(black, 1000);
     // The caption in white on the navy bar, and labels in black, each glyph
     // for glyph in the system font.
-    EXPECT_TRUE(ShowsText(shot, "TORVA Engine", 0xFFFFFF));
-    for (const char* label : {"OK", "ｷｬﾝｾﾙ", "ＢＧＭ", "短い", "長い", "ランダム表示"})
-        EXPECT_TRUE(ShowsText(shot, label, 0)) << layer::cp932::ToUtf8(label);
+    EXPECT_TRUE(ShowsText(shot, "TORVA Engine", 0xFFFFFF, 0x000080));
+    // The labels on the dialog's white, the push buttons' on their grey face.
+    for (const char* label : {"ＢＧＭ", "短い", "長い", "ランダム表示"})
+        EXPECT_TRUE(ShowsText(shot, label, 0, 0xFFFFFF)) << layer::cp932::ToUtf8(label);
+    for (const char* label : {"OK", "ｷｬﾝｾﾙ"})
+        EXPECT_TRUE(ShowsText(shot, label, 0, 0xC0C0C0)) << layer::cp932::ToUtf8(label);
 }
 
 }  // namespace

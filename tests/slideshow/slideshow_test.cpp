@@ -259,7 +259,8 @@ TEST(Failures, OutOfGdiMemoryAtTheMidpointStandsStill) {
     EXPECT_EQ(LinesWith(r.out, {"EngineShowNotice", "1021"}).size(), 1u);
     EXPECT_EQ(s.read(10100).at(0, 0), kBlack);
     EXPECT_EQ(Loaded(r.out).size(), 2u);  // nothing is loaded while the notice stands
-    EXPECT_NE(r.err.find("gdi=0 global=0 window=0 timer=0"), std::string::npos) << r.err;
+    EXPECT_EQ(LinesWith(r.err, {"counters"}),
+              std::vector<std::string>{"counters gdi=0 global=0 window=0 timer=0 procinstance=0"}) << r.err;
 }
 
 TEST(Music, PlaysTheChosenEntryOnly) {
@@ -383,7 +384,8 @@ TEST(Teardown, ClosingInTheMiddleOfAChangeReleasesEverything) {
     // Tick 108 has composed the next picture; the key comes in the reveal phase.
     auto r = s.run("10950 key SPACE\n", {"--until", "12000", "--counters"});
     EXPECT_EQ(r.exitCode, 0);
-    EXPECT_NE(r.err.find("gdi=0 global=0 window=0 timer=0"), std::string::npos) << r.err;
+    EXPECT_EQ(LinesWith(r.err, {"counters"}),
+              std::vector<std::string>{"counters gdi=0 global=0 window=0 timer=0 procinstance=0"}) << r.err;
     EXPECT_EQ(LinesWith(r.out, {"EngineSoundStopAll"}).size(), 1u);
     EXPECT_EQ(LinesWith(r.out, {"EngineSoundClose"}).size(), 1u);
 }

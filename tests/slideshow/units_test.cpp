@@ -7,11 +7,10 @@
 #include <sstream>
 
 #include "platform/crt.h"
-#include "platform/host/headless_host.h"
 #include "platform/torva2/trace.h"
-#include "platform/user/window_manager.h"
 #include "settings/settings.h"
 #include "slideshow/slideshow.h"
+#include "tests/support/headless_layer.h"
 
 namespace {
 
@@ -63,8 +62,7 @@ TEST(PlacePicture, CentresSmallerPicturesAndClipsLargerOnes) {
 }
 
 TEST(SaverWindow, PaletteChangedByTheWindowItselfIsNotPassedToTheEngine) {
-    layer::HeadlessHost host(640, 480, {}, 0);
-    layer::user::WindowManager wm(host);
+    petal_test::HeadlessLayer<> headless(640, 480, layer::Script{}, 0);
     WNDCLASS wc{};
     wc.lpfnWndProc = SCREENSAVERPROC;
     wc.lpszClassName = "WindowsScreenSaverClass";
@@ -76,8 +74,10 @@ TEST(SaverWindow, PaletteChangedByTheWindowItselfIsNotPassedToTheEngine) {
     layer::torva2::SetTrace(&trace, nullptr);
     EXPECT_EQ(SendMessage(saver, WM_PALETTECHANGED, saver, 0), 0);
     EXPECT_EQ(trace.str(), "");
-    SendMessage(saver, WM_PALETTECHANGED, static_cast<WPARAM>(saver + 1), 0);
-    EXPECT_NE(trace.str().find("EnginePaletteMessage"), std::string::npos);
+    // Another window's change: the engine is handed the window and the
+    // picture's palette, none yet, and its answer is the message's.
+    EXPECT_EQ(SendMessage(saver, WM_PALETTECHANGED, static_cast<WPARAM>(saver + 1), 0), 0);
+    EXPECT_EQ(trace.str(), "0 EnginePaletteMessage " + std::to_string(saver) + " 0 -> 0\n");
     layer::torva2::SetTrace(nullptr, nullptr);
 }
 

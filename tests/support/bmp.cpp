@@ -3,45 +3,40 @@
 #include <fstream>
 #include <iterator>
 
+#include "tests/support/bytes.h"
+
 namespace petal_test {
 
-namespace {
-
-void Put16(std::string& s, uint32_t v) {
-    s += static_cast<char>(v & 0xFF);
-    s += static_cast<char>((v >> 8) & 0xFF);
+std::string EncodeBmp(const BmpFile& file) {
+    const uint32_t offset = static_cast<uint32_t>(14 + 40 + 4 * (file.masks.size() + file.colours.size()));
+    std::string s = "BM";
+    Put32(s, offset + static_cast<uint32_t>(file.pixels.size()));
+    Put32(s, 0);
+    Put32(s, offset);
+    Put32(s, 40);
+    Put32(s, static_cast<uint32_t>(file.width));
+    Put32(s, static_cast<uint32_t>(file.height));
+    Put16(s, 1);
+    Put16(s, static_cast<uint32_t>(file.bitCount));
+    Put32(s, file.compression);
+    Put32(s, static_cast<uint32_t>(file.pixels.size()));
+    Put32(s, 2835);
+    Put32(s, 2835);
+    Put32(s, static_cast<uint32_t>(file.colours.size()));
+    Put32(s, 0);
+    for (uint32_t m : file.masks) Put32(s, m);
+    for (uint32_t c : file.colours) Put32(s, c);  // blue, green, red, 0
+    return s + file.pixels;
 }
-void Put32(std::string& s, uint32_t v) {
-    Put16(s, v & 0xFFFF);
-    Put16(s, v >> 16);
-}
-
-}  // namespace
 
 std::string MakeBmp(int bpp, const std::vector<std::vector<uint32_t>>& rows, const std::vector<uint32_t>& table) {
     int height = static_cast<int>(rows.size());
     int width = static_cast<int>(rows[0].size());
-    int stride = (width * bpp / 8 + 3) / 4 * 4;
-    uint32_t offset = 14 + 40 + static_cast<uint32_t>(table.size()) * 4;
-    std::string s = "BM";
-    Put32(s, offset + static_cast<uint32_t>(stride * height));
-    Put32(s, 0);
-    Put32(s, offset);
-    Put32(s, 40);
-    Put32(s, static_cast<uint32_t>(width));
-    Put32(s, static_cast<uint32_t>(height));
-    Put16(s, 1);
-    Put16(s, static_cast<uint32_t>(bpp));
-    Put32(s, 0);
-    Put32(s, static_cast<uint32_t>(stride * height));
-    Put32(s, 2835);
-    Put32(s, 2835);
-    Put32(s, static_cast<uint32_t>(table.size()));
-    Put32(s, 0);
-    for (uint32_t c : table) Put32(s, c);  // blue, green, red, 0
+    size_t stride = static_cast<size_t>((width * bpp / 8 + 3) / 4 * 4);
+    std::string pixels;
     for (int y = height - 1; y >= 0; --y) {
         std::string row;
-        for (uint32_t p : rows[y]) {
+        for (uint32_t p : rows[static_cast<size_t>(y)]) {
             if (bpp == 8) {
                 row += static_cast<char>(p);
             } else {
@@ -50,10 +45,10 @@ std::string MakeBmp(int bpp, const std::vector<std::vector<uint32_t>>& rows, con
                 row += static_cast<char>((p >> 16) & 0xFF);
             }
         }
-        row.resize(static_cast<size_t>(stride), '\0');
-        s += row;
+        row.resize(stride, '\0');
+        pixels += row;
     }
-    return s;
+    return EncodeBmp({.width = width, .height = height, .bitCount = bpp, .colours = table, .pixels = pixels});
 }
 
 std::string Bmp24(int width, int height, const std::function<uint32_t(int, int)>& pixel) {

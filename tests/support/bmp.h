@@ -9,6 +9,20 @@
 
 namespace petal_test {
 
+// A file with a 40-byte info header, its fields as given: the bit masks
+// (BI_BITFIELDS) and the colour table (RGBQUADs, their number the header's
+// colour count) after the header, then the pixels, rows or an RLE stream.
+struct BmpFile {
+    int width = 1;
+    int height = 1;
+    int bitCount = 8;
+    uint32_t compression = 0;
+    std::vector<uint32_t> masks{};
+    std::vector<uint32_t> colours{};
+    std::string pixels{};
+};
+std::string EncodeBmp(const BmpFile& file);
+
 // A bottom-up BMP with an info header. bpp 8: pixels are indices into table
 // (XRGB entries); bpp 24: pixels are XRGB values. rows[0] is the top row.
 std::string MakeBmp(int bpp, const std::vector<std::vector<uint32_t>>& rows, const std::vector<uint32_t>& table = {});

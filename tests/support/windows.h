@@ -1,5 +1,6 @@
-// Child controls and client pixels, for the tests that run windows in the
-// test's own process.
+// Windows as the platform's calls show them, for the tests that run windows
+// in the test's own process: child controls, client pixels, texts, classes,
+// the top-level windows and a window's children.
 #pragma once
 
 #include <algorithm>
@@ -8,7 +9,6 @@
 
 #include "platform/gdi/gdi.h"
 #include "platform/user/user.h"
-#include "platform/user/window_manager.h"
 
 namespace petal_test {
 
@@ -31,23 +31,90 @@ inline std::vector<COLORREF> Pixels(HWND hwnd) {
     return out;
 }
 
+// A memory DC holding a white bitmap of its own, to draw what a test
+// expects to see with the platform's calls.
+class Canvas {
+public:
+    Canvas(int width, int height) : width_(width), height_(height) {
+        dc_ = CreateCompatibleDC(0);
+        bitmap_ = CreateCompatibleBitmap(dc_, width, height);
+        original_ = SelectObject(dc_, bitmap_);
+        RECT all{0, 0, static_cast<int16_t>(width), static_cast<int16_t>(height)};
+        FillRect(dc_, &all, GetStockObject(WHITE_BRUSH));
+    }
+    ~Canvas() {
+        SelectObject(dc_, original_);
+        DeleteObject(bitmap_);
+        DeleteDC(dc_);
+    }
+    Canvas(const Canvas&) = delete;
+    Canvas& operator=(const Canvas&) = delete;
+
+    HDC dc() const { return dc_; }
+    RECT all() const { return RECT{0, 0, static_cast<int16_t>(width_), static_cast<int16_t>(height_)}; }
+    // The pixels of its top left width x height, row by row; all of it by default.
+    std::vector<COLORREF> pixels(int width = -1, int height = -1) const {
+        std::vector<COLORREF> out;
+        for (int y = 0; y < (height < 0 ? height_ : height); ++y)
+            for (int x = 0; x < (width < 0 ? width_ : width); ++x) out.push_back(GetPixel(dc_, x, y));
+        return out;
+    }
+
+private:
+    int width_, height_;
+    HDC dc_ = 0;
+    HBITMAP bitmap_ = 0;
+    HGDIOBJ original_ = 0;
+};
+
+inline std::string TextOf(HWND hwnd) {
+    std::string text(static_cast<size_t>(GetWindowTextLength(hwnd)) + 1, '\0');
+    text.resize(static_cast<size_t>(GetWindowText(hwnd, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
+inline std::string ClassOf(HWND hwnd) {
+    char name[64] = "";
+    GetClassName(hwnd, name, sizeof name);
+    return name;
+}
+
+// The windows from first on, as GetWindow walks its siblings.
+inline std::vector<HWND> FromOn(HWND first) {
+    std::vector<HWND> out;
+    for (HWND h = first; h; h = GetWindow(h, GW_HWNDNEXT)) out.push_back(h);
+    return out;
+}
+// The top-level windows, the one on top first.
+inline std::vector<HWND> TopLevels() { return FromOn(GetWindow(GetDesktopWindow(), GW_CHILD)); }
+// A window's children, in the order they were made: a dialog's in its template's.
+inline std::vector<HWND> Children(HWND hwnd) { return FromOn(GetWindow(hwnd, GW_CHILD)); }
+
+// What a message box says: the texts of its labels, run together.
+inline std::string LabelTexts(HWND box) {
+    std::string text;
+    for (HWND c : Children(box))
+        if (ClassOf(c) == "static") text += TextOf(c);
+    return text;
+}
+
 // The labels, buttons and boxes of a dialog whose text, in the system font,
 // does not fit the room its control gives it: one "text: W x H in w x h"
 // each. A label wraps only where its text breaks the line itself.
 inline std::vector<std::string> TextsThatDoNotFit(HWND dialog) {
     std::vector<std::string> cut;
-    const layer::user::Window* d = layer::user::FindWindow(dialog);
-    if (!d) return cut;
-    for (HWND c : d->children) {
-        const layer::user::Window* w = layer::user::FindWindow(c);
-        if (!w || w->text.empty()) continue;
-        DWORD kind = w->style & 0x0F;
+    for (HWND c : Children(dialog)) {
+        std::string text = TextOf(c);
+        if (text.empty()) continue;
+        DWORD style = static_cast<DWORD>(GetWindowLong(c, GWL_STYLE));
+        DWORD kind = style & 0x0F;
+        std::string cls = ClassOf(c);
         RECT r;
         GetClientRect(c, &r);
         int room = r.right, height = r.bottom;
-        if (w->cls->name == "static") {
+        if (cls == "static") {
             if (kind == SS_ICON) continue;
-        } else if (w->cls->name == "button") {
+        } else if (cls == "button") {
             if (kind == BS_GROUPBOX) room -= 10;               // the frame's inset and the gaps around the title
             else if (kind <= BS_DEFPUSHBUTTON) room -= 2;      // the frame; the bevel may be drawn over
             else room -= 16;                                   // the box and the gap after it
@@ -55,12 +122,12 @@ inline std::vector<std::string> TextsThatDoNotFit(HWND dialog) {
             continue;
         }
         HDC hdc = GetDC(c);
-        UINT noPrefix = w->cls->name == "static" && (w->style & SS_NOPREFIX) ? DT_NOPREFIX : 0;
+        UINT noPrefix = cls == "static" && (style & SS_NOPREFIX) ? DT_NOPREFIX : 0;
         int width = 0, needed = 0;
         size_t start = 0;
         for (;;) {
-            size_t end = w->text.find('\n', start);
-            std::string line = w->text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+            size_t end = text.find('\n', start);
+            std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
             RECT m{0, 0, 0, 0};
             DrawText(hdc, line.c_str(), -1, &m, DT_SINGLELINE | DT_CALCRECT | noPrefix);
             width = std::max<int>(width, m.right - m.left);
@@ -70,7 +137,7 @@ inline std::vector<std::string> TextsThatDoNotFit(HWND dialog) {
         }
         ReleaseDC(c, hdc);
         if (width > room || needed > height)
-            cut.push_back(w->text + ": " + std::to_string(width) + " x " + std::to_string(needed) + " in " +
+            cut.push_back(text + ": " + std::to_string(width) + " x " + std::to_string(needed) + " in " +
                           std::to_string(room) + " x " + std::to_string(height));
     }
     return cut;

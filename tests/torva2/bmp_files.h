@@ -15,11 +15,11 @@ namespace torva2_test {
 
 using petal_test::MakeBmp;
 
-// A scratch directory mapped as drive T: for the length of a test.
+// A scratch directory mapped as drive T: for the length of a test, whose
+// fixture gives the drive map back.
 class ScratchDrive {
 public:
     ScratchDrive() { layer::dos::SetDrive('T', dir_.path().string()); }
-    ~ScratchDrive() { layer::dos::SetDrive('T', ""); }
     ScratchDrive(const ScratchDrive&) = delete;
     ScratchDrive& operator=(const ScratchDrive&) = delete;
 

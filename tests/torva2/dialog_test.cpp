@@ -92,12 +92,8 @@ protected:
         DialogServicesTest::SetUp();
         layer::dos::SetWindowsDirectory(windir_.path().string());
     }
-    void TearDown() override {
-        layer::dos::SetWindowsDirectory("");
-        DialogServicesTest::TearDown();
-    }
     void WriteHelp(const std::string& text) { windir_.write("PETAL.HLP", text); }
-    size_t TopLevels() { return wm_.topLevels().size(); }
+    size_t TopLevels() { return wm().topLevels().size(); }
 
     petal_test::ScratchDir windir_;
 };

@@ -6,16 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 #include "engine/engine.h"
-#include "platform/accounting.h"
 #include "platform/gdi/gdi.h"
-#include "platform/host/headless_host.h"
 #include "platform/torva2/library.h"
 #include "platform/user/user.h"
-#include "platform/user/window_manager.h"
-#include "tests/support/live_objects.h"
+#include "tests/support/headless_layer.h"
 #include "tests/support/windows.h"
 
 namespace torva2_test {
@@ -52,9 +50,11 @@ inline LRESULT RecordingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
 
 constexpr const char* kRecordingClass = "Torva2TestWindow";
 
-class EngineTest : public ::testing::Test {
+class EngineTest : public petal_test::LayerTest<> {
 protected:
     EngineTest() {
+        StartLayer(640, 480, layer::Script{}, 0);
+        library_.emplace(host());
         WNDCLASS wc{};
         wc.lpfnWndProc = RecordingProc;
         wc.lpszClassName = kRecordingClass;
@@ -62,34 +62,18 @@ protected:
         RegisterClass(&wc);
         Recorded() = Recorder{};
     }
-    ~EngineTest() override { UnregisterClass(kRecordingClass, 0); }
 
-    void SetUp() override {
-        objects_.count();
-    }
-    void TearDown() override {
-        for (HWND w : windows_) DestroyWindow(w);
-        for (layer::Resource kind : kKinds) objects_.expectBack(kind, std::string(layer::Accounting::name(kind)) + " left behind");
-    }
+    void SetUp() override { CountObjects(); }
 
     static long Live(layer::Resource kind) { return petal_test::LiveObjects::Live(kind); }
 
     // A visible top-level window that records WM_HSCROLL; owner 0 for none.
     HWND MakeWindow(int x, int y, int width, int height, HWND owner = 0) {
-        HWND w = CreateWindow(kRecordingClass, "", WS_POPUP | WS_VISIBLE, x, y, width, height, owner, 0, 0, nullptr);
-        windows_.insert(windows_.begin(), w);  // destroyed before its owner
-        return w;
+        return Keep(CreateWindow(kRecordingClass, "", WS_POPUP | WS_VISIBLE, x, y, width, height, owner, 0, 0, nullptr));
     }
 
-    layer::HeadlessHost host_{640, 480, layer::Script{}, 0};
-    layer::user::WindowManager wm_{host_};
-    layer::torva2::Library library_{host_};
-
 private:
-    static constexpr std::array<layer::Resource, 3> kKinds{layer::Resource::GdiObject, layer::Resource::Window,
-                                                           layer::Resource::GlobalBlock};
-    petal_test::LiveObjects objects_;
-    std::vector<HWND> windows_;
+    std::optional<layer::torva2::Library> library_;  // goes before the layer
 };
 
 }  // namespace torva2_test

@@ -158,18 +158,31 @@ TEST_F(SliderTest, DisabledSliderIsGreyAndTakesNoInput) {
     EXPECT_EQ(GetScrollPos(slider_, SB_CTL), 3);
 }
 
+// The pixels with the platform's dotted focus rectangle drawn around them.
+std::vector<COLORREF> WithFocusFrame(const std::vector<COLORREF>& pixels, int width, int height) {
+    petal_test::Canvas canvas(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) SetPixel(canvas.dc(), x, y, pixels[static_cast<size_t>(y * width + x)]);
+    RECT all = canvas.all();
+    DrawFocusRect(canvas.dc(), &all);
+    return canvas.pixels();
+}
+
 TEST_F(SliderTest, FocusIsShownByADottedFrame) {
     Setup(0, 7, 3);
-    auto topRow = [&] {
-        std::vector<uint32_t> p = Pixels(slider_);
-        return std::vector<uint32_t>(p.begin(), p.begin() + kWidth);
-    };
-    std::vector<uint32_t> unfocused = topRow();
-    EXPECT_TRUE(std::all_of(unfocused.begin(), unfocused.end(), [](uint32_t c) { return c == RGB(255, 255, 255); }));
+    std::vector<uint32_t> unfocused = Pixels(slider_);
+    // The frame's place is white while the slider has no focus.
+    EXPECT_TRUE(std::all_of(unfocused.begin(), unfocused.begin() + kWidth, [](uint32_t c) { return c == RGB(255, 255, 255); }));
     SetFocus(slider_);
-    std::vector<uint32_t> focused = topRow();
-    EXPECT_GT(std::count(focused.begin(), focused.end(), RGB(0, 0, 0)), kWidth / 4);
-    EXPECT_GT(std::count(focused.begin(), focused.end(), RGB(255, 255, 255)), kWidth / 4);
+    std::vector<uint32_t> focused = Pixels(slider_);
+    EXPECT_EQ(focused, WithFocusFrame(unfocused, kWidth, kHeight));
+    // Dotted: along the top, black and white by turns.
+    for (int x = 0; x < kWidth; ++x) {
+        SCOPED_TRACE(x);
+        EXPECT_EQ(focused[static_cast<size_t>(x)], x % 2 == 0 ? RGB(0, 0, 0) : RGB(255, 255, 255));
+    }
+    SetFocus(parent_);
+    EXPECT_EQ(Pixels(slider_), unfocused);
 }
 
 }  // namespace

@@ -17,15 +17,15 @@ class SoundTest : public EngineTest {
 protected:
     // What the host recorded since the last mark.
     std::vector<std::string> record() const {
-        return std::vector(host_.soundRecord().begin() + static_cast<long>(mark_), host_.soundRecord().end());
+        return std::vector(host().soundRecord().begin() + static_cast<long>(mark_), host().soundRecord().end());
     }
-    void mark() { mark_ = host_.soundRecord().size(); }
+    void mark() { mark_ = host().soundRecord().size(); }
     size_t mark_ = 0;
     ScratchDrive drive_;
 };
 
 TEST_F(SoundTest, WithoutAnAudioDeviceEverySoundCallIsHarmless) {
-    host_.setSound(false);
+    host().setSound(false);
     std::string wav = drive_.write("TUNE.WAV", "RIFF");
     EXPECT_EQ(EngineSoundAvailable(), 0);
     EXPECT_NE(EngineVolumeAvailable(), 0);
@@ -43,9 +43,9 @@ TEST_F(SoundTest, WithoutAnAudioDeviceEverySoundCallIsHarmless) {
 
 TEST_F(SoundTest, AvailableAsksTheHostEachTime) {
     EXPECT_EQ(EngineSoundAvailable(), 1);
-    host_.setSound(false);
+    host().setSound(false);
     EXPECT_EQ(EngineSoundAvailable(), 0);
-    host_.setSound(true);
+    host().setSound(true);
     EXPECT_EQ(EngineSoundAvailable(), 1);
     WORD handle = 0;
     EngineSoundOpen(&handle, 3, 1);

@@ -24,12 +24,19 @@ TEST(EngineStrings, EveryTextFitsItsBufferAndIsShiftJis) {
     struct Case {
         WORD id;
         size_t capacity;
-        const char* exact;  // null: a Japanese message
+        const char* text;
+        bool japanese;  // a message, in Shift-JIS
     };
     const Case cases[] = {
-        {1000, 22, "PWProtected"}, {1001, 14, "CONTROL.INI"}, {1002, 22, "ScreenSaver"},
-        {1003, 16, "Password"},    {1004, 256, nullptr},      {1005, 32, nullptr},
-        {1006, 256, nullptr},      {1008, 255, nullptr},      {1009, 13, "PETAL.HLP"},
+        {1000, 22, "PWProtected", false},
+        {1001, 14, "CONTROL.INI", false},
+        {1002, 22, "ScreenSaver", false},
+        {1003, 16, "Password", false},
+        {1004, 256, "新しいパスワードと確認用のパスワードが一致しません。\nもう一度入力してください。", true},
+        {1005, 32, "パスワードの設定", true},
+        {1006, 256, "古いパスワードが正しくありません。\nもう一度入力してください。", true},
+        {1008, 255, "ヘルプを開けません。\nヘルプ ファイル PETAL.HLP があるか確かめてください。", true},
+        {1009, 13, "PETAL.HLP", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
@@ -38,11 +45,9 @@ TEST(EngineStrings, EveryTextFitsItsBufferAndIsShiftJis) {
         ASSERT_NE(end, nullptr) << "no terminator inside the buffer";
         for (size_t i = c.capacity; i < buffer.size(); ++i) EXPECT_EQ(buffer[i], kGuard) << "written past the buffer";
         std::string text(buffer.data());
-        if (c.exact) {
-            EXPECT_EQ(text, c.exact);
-        } else {
+        EXPECT_EQ(text, c.text);
+        if (c.japanese) {
             std::string utf8 = layer::cp932::ToUtf8(text);
-            EXPECT_GT(text.size(), 4u);
             EXPECT_EQ(utf8.find("\xEF\xBF\xBD"), std::string::npos) << "not Shift-JIS: " << utf8;
             EXPECT_EQ(layer::cp932::FromUtf8(utf8), text);
             EXPECT_NE(utf8.size(), text.size()) << "expected Japanese: " << utf8;

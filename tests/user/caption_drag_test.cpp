@@ -39,9 +39,9 @@ TEST_F(UserTest, TheCaptionDragsTheWindow) {
         EXPECT_EQ(r.top, 100 + c.dy);
         EXPECT_EQ(r.right - r.left, 300);
         // The window's pixels went with it; the place it left shows the desktop.
-        wm_->compose();
+        wm().compose();
         if (c.dx != 0 || c.dy != 0) {
-            EXPECT_EQ(host_->screen().pixel(100 + 2, 100 + 2), 0u);
+            EXPECT_EQ(host().screen().pixel(100 + 2, 100 + 2), 0u);
             RECT b;
             GetWindowRect(button, &b);
             EXPECT_EQ(b.left, 100 + c.dx + 4 + 10);

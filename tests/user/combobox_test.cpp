@@ -3,6 +3,7 @@
 // click, F4 or Alt+Down, and closes by a pick, Enter, Escape or a click
 // elsewhere; the dialog keys it takes while its list is down; its look.
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -280,41 +281,118 @@ TEST_F(ComboBoxTest, InADialogEnterAndEscapeAreTheListsWhileItIsDown) {
     };
     for (const Case& c : cases) {
         Start(c.script);
-        HINSTANCE instance = wm_->loadModule(kComboModule);
+        HINSTANCE instance = wm().loadModule(kComboModule);
         EXPECT_EQ(DialogBox(instance, MAKEINTRESOURCE(400), 0, ComboDialogProc), c.result) << c.script;
         TearDown();
     }
 }
 
+// A text drawn alone in the system font: its cell, and which of its pixels are ink.
+struct Glyphs {
+    int width = 0, height = 0;
+    std::vector<bool> ink;
+};
+Glyphs DrawnAlone(const char* text) {
+    const int length = static_cast<int>(std::strlen(text));
+    DWORD extent = GetTextExtent(petal_test::Canvas(1, 1).dc(), text, length);
+    Glyphs g{LOWORD(extent), HIWORD(extent), {}};
+    petal_test::Canvas canvas(g.width, g.height);
+    SetTextColor(canvas.dc(), RGB(0, 0, 0));
+    TextOut(canvas.dc(), 0, 0, text, length);
+    for (COLORREF p : canvas.pixels()) g.ink.push_back(p == RGB(0, 0, 0));
+    return g;
+}
+
+// Where the pixels of colour ink lie in the area: their bounding box, empty for none.
+RECT InkBox(const std::vector<COLORREF>& pixels, int width, RECT area, COLORREF ink) {
+    RECT box{area.right, area.bottom, area.left, area.top};
+    for (int y = area.top; y < area.bottom; ++y)
+        for (int x = area.left; x < area.right; ++x) {
+            if (pixels[static_cast<size_t>(y * width + x)] != ink) continue;
+            box.left = std::min<int16_t>(box.left, static_cast<int16_t>(x));
+            box.top = std::min<int16_t>(box.top, static_cast<int16_t>(y));
+            box.right = std::max<int16_t>(box.right, static_cast<int16_t>(x + 1));
+            box.bottom = std::max<int16_t>(box.bottom, static_cast<int16_t>(y + 1));
+        }
+    return box;
+}
+
+// The sunk field: inside the frame and the shadow lines at its top and
+// left, left of the button and its frame.
+RECT FieldOf(HWND combo) {
+    RECT r;
+    GetClientRect(combo, &r);
+    return RECT{2, 2, static_cast<int16_t>(r.right - GetSystemMetrics(SM_CXVSCROLL) - 1), static_cast<int16_t>(r.bottom - 1)};
+}
+
+// The field shows the text whole, in the system font: the pixels of the
+// text's colour inside the sunk field are the text's ink and nothing else,
+// and the rest of the text's cell is the background; on a highlight, within
+// the highlight. A message for what is not so, empty when it is.
+std::string ShowsText(HWND combo, const char* text, COLORREF colour, COLORREF background, bool highlight = false) {
+    RECT r;
+    GetClientRect(combo, &r);
+    std::vector<COLORREF> pixels = Pixels(combo);
+    RECT field = FieldOf(combo);
+    if (highlight) field = InkBox(pixels, r.right, field, background);
+    Glyphs g = DrawnAlone(text);
+    std::vector<COLORREF> alone;
+    for (bool on : g.ink) alone.push_back(on ? colour : background);
+    RECT cell{0, 0, static_cast<int16_t>(g.width), static_cast<int16_t>(g.height)};
+    RECT expected = InkBox(alone, g.width, cell, colour);
+    RECT shown = InkBox(pixels, r.right, field, colour);
+    if (shown.right - shown.left != expected.right - expected.left ||
+        shown.bottom - shown.top != expected.bottom - expected.top)
+        return "the ink is " + std::to_string(shown.right - shown.left) + " x " + std::to_string(shown.bottom - shown.top) +
+               ", the text's " + std::to_string(expected.right - expected.left) + " x " +
+               std::to_string(expected.bottom - expected.top);
+    int dx = shown.left - expected.left, dy = shown.top - expected.top;
+    for (int y = 0; y < g.height; ++y)
+        for (int x = 0; x < g.width; ++x) {
+            COLORREF at = pixels[static_cast<size_t>((y + dy) * r.right + x + dx)];
+            if (at != alone[static_cast<size_t>(y * g.width + x)])
+                return "cell pixel " + std::to_string(x) + "," + std::to_string(y) + " is " + std::to_string(at);
+        }
+    return "";
+}
+
+// How many of the field's pixels are of the colour.
+long InField(HWND combo, COLORREF colour) {
+    RECT r;
+    GetClientRect(combo, &r);
+    RECT field = FieldOf(combo);
+    std::vector<COLORREF> pixels = Pixels(combo);
+    long n = 0;
+    for (int y = field.top; y < field.bottom; ++y)
+        for (int x = field.left; x < field.right; ++x) n += pixels[static_cast<size_t>(y * r.right + x)] == colour;
+    return n;
+}
+
 TEST_F(ComboBoxTest, TheFieldShowsTheSelectionHighlightedWhileFocused) {
+    constexpr COLORREF kWhite = RGB(255, 255, 255), kFace = RGB(192, 192, 192), kNavy = RGB(0, 0, 128),
+                       kGrey = RGB(128, 128, 128);
     Start();
     HWND combo = MakeCombo(0, {"WWWWWW"});
     RECT r;
     GetClientRect(combo, &r);
-    // How many pixels of a colour the text's part of the field has.
-    auto inText = [&](COLORREF c) {
-        std::vector<COLORREF> p = Pixels(combo);
-        int n = 0;
-        for (int y = 4; y < r.bottom - 4; ++y)
-            for (int x = 6; x < 50; ++x) n += p[static_cast<size_t>(y * r.right + x)] == c;
-        return n;
-    };
     auto at = [&](int x, int y) { return Pixels(combo)[static_cast<size_t>(y * r.right + x)]; };
-    EXPECT_EQ(inText(RGB(0, 0, 0)), 0);  // nothing selected
+    // Nothing selected: a bare white field.
+    RECT field = FieldOf(combo);
+    EXPECT_EQ(InField(combo, kWhite), long{field.right - field.left} * (field.bottom - field.top));
     SendMessage(combo, CB_SETCURSEL, 0, 0);
     EXPECT_EQ(at(0, 0), RGB(0, 0, 0));  // the frame
-    EXPECT_GT(inText(RGB(0, 0, 0)), 20);
-    EXPECT_EQ(inText(RGB(0, 0, 128)), 0);
-    EXPECT_EQ(at(r.right - 4, 4), RGB(192, 192, 192));  // the button's face
-    EXPECT_EQ(at(r.right - 9, 9), RGB(0, 0, 0));        // its arrow
+    EXPECT_EQ(ShowsText(combo, "WWWWWW", RGB(0, 0, 0), kWhite), "");
+    EXPECT_EQ(InField(combo, kNavy), 0);  // no highlight without the focus
+    EXPECT_EQ(at(r.right - 4, 4), kFace);          // the button's face
+    EXPECT_EQ(at(r.right - 9, 9), RGB(0, 0, 0));   // its arrow
     SetFocus(combo);
-    EXPECT_GT(inText(RGB(0, 0, 128)), 20);
-    EXPECT_GT(inText(RGB(255, 255, 255)), 20);  // the text, white on the highlight
+    // The text white on the highlight.
+    EXPECT_EQ(ShowsText(combo, "WWWWWW", kWhite, kNavy, true), "");
     SetFocus(parent_);
     EnableWindow(combo, FALSE);
-    EXPECT_GT(inText(RGB(128, 128, 128)), 20);
-    EXPECT_EQ(inText(RGB(0, 0, 0)), 0);
-    EXPECT_EQ(at(r.right - 9, 9), RGB(128, 128, 128));
+    EXPECT_EQ(ShowsText(combo, "WWWWWW", kGrey, kWhite), "");
+    EXPECT_EQ(InField(combo, RGB(0, 0, 0)), 0);
+    EXPECT_EQ(at(r.right - 9, 9), kGrey);
 }
 
 }  // namespace

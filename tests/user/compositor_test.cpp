@@ -48,10 +48,10 @@ LRESULT PlainProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     return DefWindowProc(hwnd, message, wParam, lParam);
 }
 
-class CompositorTest : public ::testing::Test {
+class CompositorTest : public petal_test::LayerTest<RecordingHost> {
 protected:
     void SetUp() override {
-        wm_ = std::make_unique<layer::user::WindowManager>(host_);
+        StartLayer();
         WNDCLASS wc{};
         wc.lpfnWndProc = PlainProc;
         wc.lpszClassName = "CompositorTestWindow";
@@ -60,16 +60,17 @@ protected:
     }
 
     HWND Make(int x, int y, int w, int h, DWORD exStyle = 0) {
-        return CreateWindowEx(exStyle, "CompositorTestWindow", "", WS_POPUP | WS_VISIBLE, x, y, w, h, 0, 0, 0, nullptr);
+        return Keep(
+            CreateWindowEx(exStyle, "CompositorTestWindow", "", WS_POPUP | WS_VISIBLE, x, y, w, h, 0, 0, 0, nullptr));
     }
 
     // Everything drawn so far on the screen, and the record started afresh.
     void Settle() {
         MSG msg;
         while (PeekMessage(&msg, 0, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
-        wm_->compose();
-        host_.presented.clear();
-        host_.shownFrom.clear();
+        wm().compose();
+        host().presented.clear();
+        host().shownFrom.clear();
     }
 
     static void Fill(HWND hwnd, RECT r, uint32_t colour) {
@@ -80,10 +81,7 @@ protected:
         ReleaseDC(hwnd, dc);
     }
 
-    uint32_t At(int x, int y) const { return host_.screen().pixel(x, y); }
-
-    RecordingHost host_;
-    std::unique_ptr<layer::user::WindowManager> wm_;
+    uint32_t At(int x, int y) const { return host().screen().pixel(x, y); }
 };
 
 TEST_F(CompositorTest, EachChangedPixelIsPresentedOnceAndNothingElse) {
@@ -111,12 +109,12 @@ TEST_F(CompositorTest, EachChangedPixelIsPresentedOnceAndNothingElse) {
         HWND small = Make(20, 20, 20, 20, WS_EX_TOPMOST);
         Settle();
         for (const RECT& r : c.drawn) Fill(c.onSmall ? small : full, r, kRed);
-        wm_->compose();
+        wm().compose();
 
-        std::vector<int> times = host_.coverage();
+        std::vector<int> times = host().coverage();
         EXPECT_EQ(std::count(times.begin(), times.end(), 1), c.presentedPixels);
         EXPECT_EQ(std::count_if(times.begin(), times.end(), [](int t) { return t > 1; }), 0) << "presented twice";
-        EXPECT_LE(host_.presented.size(), static_cast<size_t>(c.presentedRects));
+        EXPECT_LE(host().presented.size(), static_cast<size_t>(c.presentedRects));
         // The screen shows each window where it is on top, drawn or not.
         for (int y = 0; y < kHeight; ++y) {
             for (int x = 0; x < kWidth; ++x) {
@@ -142,9 +140,9 @@ TEST_F(CompositorTest, AWindowThatCoversTheScreenAloneIsShownAsItIs) {
     HWND full = Make(0, 0, kWidth, kHeight);
     Settle();
     Fill(full, {0, 0, kWidth, 8}, kRed);
-    wm_->compose();
-    ASSERT_EQ(host_.shownFrom.size(), 1u);
-    const layer::Surface* own = host_.shownFrom[0];
+    wm().compose();
+    ASSERT_EQ(host().shownFrom.size(), 1u);
+    const layer::Surface* own = host().shownFrom[0];
     EXPECT_EQ(own->width(), kWidth);
     EXPECT_EQ(own->pixel(0, 0), kRed) << "the window's own pixels";
 
@@ -152,9 +150,9 @@ TEST_F(CompositorTest, AWindowThatCoversTheScreenAloneIsShownAsItIs) {
     Settle();
     Fill(prompt, {0, 0, 20, 10}, kGreen);
     Fill(full, {0, 40, kWidth, 48}, kBlue);
-    wm_->compose();
-    ASSERT_EQ(host_.shownFrom.size(), 1u);
-    EXPECT_NE(host_.shownFrom[0], own) << "composed while another window shows";
+    wm().compose();
+    ASSERT_EQ(host().shownFrom.size(), 1u);
+    EXPECT_NE(host().shownFrom[0], own) << "composed while another window shows";
     EXPECT_EQ(At(15, 15), kGreen);
     EXPECT_EQ(At(0, 45), kBlue);
     EXPECT_EQ(At(0, 0), kRed);
@@ -162,16 +160,16 @@ TEST_F(CompositorTest, AWindowThatCoversTheScreenAloneIsShownAsItIs) {
     DestroyWindow(prompt);
     Settle();
     Fill(full, {0, 0, kWidth, 8}, kBlue);
-    wm_->compose();
-    ASSERT_EQ(host_.shownFrom.size(), 1u);
-    EXPECT_EQ(host_.shownFrom[0], own);
+    wm().compose();
+    ASSERT_EQ(host().shownFrom.size(), 1u);
+    EXPECT_EQ(host().shownFrom[0], own);
     EXPECT_EQ(At(15, 15), 0u) << "what the prompt covered";
     EXPECT_EQ(At(0, 0), kBlue);
 }
 
 TEST_F(CompositorTest, OneWindowThatCoversTheScreenDrawsIntoTheHostsMemory) {
-    host_.memory.assign(kWidth * kHeight, 0x123456);
-    auto memoryAt = [&](int x, int y) { return host_.memory[y * kWidth + x]; };
+    host().memory.assign(kWidth * kHeight, 0x123456);
+    auto memoryAt = [&](int x, int y) { return host().memory[y * kWidth + x]; };
     HWND small = Make(0, 0, 10, 10);
     HWND first = Make(0, 0, kWidth, kHeight);
     HWND second = Make(0, 0, kWidth, kHeight, WS_EX_TOPMOST);
@@ -181,7 +179,7 @@ TEST_F(CompositorTest, OneWindowThatCoversTheScreenDrawsIntoTheHostsMemory) {
     Fill(second, {0, 0, kWidth, 4}, kBlue);
     EXPECT_EQ(memoryAt(20, 20), kRed) << "the first window that covers the screen draws there";
     EXPECT_EQ(memoryAt(0, 0), kRed) << "no other window does";
-    wm_->compose();
+    wm().compose();
     EXPECT_EQ(At(0, 0), kBlue);
     EXPECT_EQ(At(20, 20), 0u) << "the second window, on top, shows";
     EXPECT_EQ(memoryAt(20, 20), kRed) << "what shows is composed elsewhere";
@@ -193,17 +191,17 @@ TEST_F(CompositorTest, OneWindowThatCoversTheScreenDrawsIntoTheHostsMemory) {
     HWND third = Make(0, 0, kWidth, kHeight);
     Settle();
     Fill(third, {0, 0, kWidth, kHeight}, kBlue);
-    wm_->compose();
+    wm().compose();
     EXPECT_EQ(memoryAt(20, 20), kBlue);
-    ASSERT_EQ(host_.shownFrom.size(), 1u);
-    EXPECT_EQ(host_.shownFrom[0]->data(), host_.memory.data());
+    ASSERT_EQ(host().shownFrom.size(), 1u);
+    EXPECT_EQ(host().shownFrom[0]->data(), host().memory.data());
     EXPECT_EQ(At(20, 20), kBlue);
     // Made smaller, it draws in memory of its own.
     MoveWindow(third, 0, 0, 30, 30, TRUE);
     Settle();
     Fill(third, {0, 0, 30, 30}, kGreen);
     EXPECT_EQ(memoryAt(5, 5), kBlue);
-    wm_->compose();
+    wm().compose();
     EXPECT_EQ(At(5, 5), kGreen);
     EXPECT_EQ(At(40, 40), 0u) << "the desktop, where it no longer is";
 }
@@ -217,10 +215,10 @@ TEST_F(CompositorTest, AWindowThatGoesShowsWhatWasUnderIt) {
     Settle();
     // Drawn while covered: it shows once the cover goes.
     Fill(full, {0, 0, kWidth, kHeight}, kRed);
-    wm_->compose();
+    wm().compose();
     EXPECT_EQ(At(10, 10), kGreen);
     DestroyWindow(small);
-    wm_->compose();
+    wm().compose();
     for (int y = 0; y < kHeight; ++y)
         for (int x = 0; x < kWidth; ++x) ASSERT_EQ(At(x, y), kRed) << x << "," << y;
 }
@@ -232,11 +230,11 @@ TEST_F(CompositorTest, PixelsTheHostLostAreComposedAgainWhole) {
     Settle();
     // The host lost what it showed (an exposure): nothing was drawn, and
     // still all of the screen comes again.
-    host_.present(layer::Surface(kWidth, kHeight, 0x123456), {{0, 0, kWidth, kHeight}});
-    host_.presented.clear();
-    host_.lose = true;
-    wm_->compose();
-    std::vector<int> times = host_.coverage();
+    host().present(layer::Surface(kWidth, kHeight, 0x123456), {{0, 0, kWidth, kHeight}});
+    host().presented.clear();
+    host().lose = true;
+    wm().compose();
+    std::vector<int> times = host().coverage();
     EXPECT_EQ(std::count(times.begin(), times.end(), 1), kWidth * kHeight);
     for (int y = 0; y < kHeight; ++y)
         for (int x = 0; x < kWidth; ++x) ASSERT_EQ(At(x, y), kBlue) << x << "," << y;

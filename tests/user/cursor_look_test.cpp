@@ -33,7 +33,7 @@ protected:
     HINSTANCE LoadModule() {
         static const layer::CursorResource kCursors[] = {{77, 3, 4, Picture().pointers}};
         static const layer::ModuleResources kModule{"LOOKS", "", {}, {}, kCursors};
-        return wm_->loadModule(kModule);
+        return wm().loadModule(kModule);
     }
 };
 
@@ -57,10 +57,10 @@ TEST_F(CursorLookTest, SetCursorShowsTheSystemsCursorsByKindAndTheProgramsAsThei
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SetCursor(c.cursor);
-        EXPECT_EQ(host_->cursorLook().kind, c.kind);
+        EXPECT_EQ(host().cursorLook().kind, c.kind);
     }
     SetCursor(mine);
-    const layer::CursorLook& look = host_->cursorLook();
+    const layer::CursorLook& look = host().cursorLook();
     EXPECT_EQ(look.id, 77);
     EXPECT_EQ(look.hotX, 3);
     EXPECT_EQ(look.hotY, 4);
@@ -75,12 +75,12 @@ TEST_F(CursorLookTest, SetCursorShowsTheSystemsCursorsByKindAndTheProgramsAsThei
         }
     // Hidden, the look stays for when it shows again; destroyed, the handle is no cursor.
     SetCursor(0);
-    EXPECT_EQ(host_->cursorLook().kind, Kind::Picture);
-    EXPECT_FALSE(host_->cursorVisible());
+    EXPECT_EQ(host().cursorLook().kind, Kind::Picture);
+    EXPECT_FALSE(host().cursorVisible());
     EXPECT_TRUE(DestroyCursor(mine));
     SetCursor(mine);
-    EXPECT_EQ(host_->cursorLook().kind, Kind::Arrow);
-    EXPECT_TRUE(host_->cursorVisible());
+    EXPECT_EQ(host().cursorLook().kind, Kind::Arrow);
+    EXPECT_TRUE(host().cursorVisible());
 }
 
 TEST_F(CursorLookTest, TheCursorOverAWindowIsItsClassCursor) {
@@ -103,8 +103,8 @@ TEST_F(CursorLookTest, TheCursorOverAWindowIsItsClassCursor) {
     MSG msg;
     while (GetMessage(&msg, 0, 0, 0)) {
         DispatchMessage(&msg);
-        if (msg.message == WM_MOUSEMOVE && (seen.empty() || seen.back() != host_->cursorLook().kind))
-            seen.push_back(host_->cursorLook().kind);
+        if (msg.message == WM_MOUSEMOVE && (seen.empty() || seen.back() != host().cursorLook().kind))
+            seen.push_back(host().cursorLook().kind);
     }
     EXPECT_EQ(seen, (std::vector<Kind>{Kind::Arrow, Kind::IBeam, Kind::Picture, Kind::Arrow}));
     SetClassWord(list, GCW_HCURSOR, LoadCursor(0, MAKEINTRESOURCE(IDC_ARROW)));

@@ -68,16 +68,11 @@ public:
     int screenPresents = 0;
 };
 
-class DesktopWindowsTest : public ::testing::Test {
+class DesktopWindowsTest : public petal_test::LayerTest<DesktopHost> {
 protected:
     void SetUp() override {
-        wm_ = std::make_unique<layer::user::WindowManager>(host_);
-        WNDCLASS wc{};
-        wc.lpfnWndProc = ParentProc;
-        wc.lpszClassName = kParentClass;
-        wc.hbrBackground = GetStockObject(WHITE_BRUSH);
-        RegisterClass(&wc);
-        Notifications().clear();
+        StartLayer();
+        RegisterParentClass();
     }
 
     // Runs the message loop until nothing is left to do.
@@ -91,8 +86,6 @@ protected:
 
     static std::string N(HWND h) { return std::to_string(h); }
 
-    DesktopHost host_;
-    std::unique_ptr<layer::user::WindowManager> wm_;
 };
 
 TEST_F(DesktopWindowsTest, EachTopLevelWindowIsADesktopWindowShownWithItsPixels) {
@@ -100,35 +93,35 @@ TEST_F(DesktopWindowsTest, EachTopLevelWindowIsADesktopWindowShownWithItsPixels)
     HWND list = CreateWindow(kParentClass, "", WS_POPUP | WS_BORDER | WS_VISIBLE, 120, 90, 80, 60, main, 0, 0, nullptr);
     HWND child = MakeChild(main, "button", "OK", BS_PUSHBUTTON, IDOK, 10, 10, 80, 28);
     Pump();
-    wm_->compose();
+    wm().compose();
 
-    ASSERT_EQ(host_.windows.size(), 2u) << "children are no desktop windows";
-    EXPECT_FALSE(host_.windows.count(child));
-    const DesktopWindow& m = host_.windows[main];
+    ASSERT_EQ(host().windows.size(), 2u) << "children are no desktop windows";
+    EXPECT_FALSE(host().windows.count(child));
+    const DesktopWindow& m = host().windows[main];
     EXPECT_EQ(m.kind, DesktopWindow::Kind::Framed);
     EXPECT_EQ(m.owner, 0);
     EXPECT_EQ(m.rect, (layer::Rect{100, 50, 400, 250}));
     EXPECT_EQ(m.title, "Main");
-    const DesktopWindow& l = host_.windows[list];
+    const DesktopWindow& l = host().windows[list];
     EXPECT_EQ(l.kind, DesktopWindow::Kind::Popup);
     EXPECT_EQ(l.owner, main);
     for (HWND h : {main, list}) {
         SCOPED_TRACE(h);
-        EXPECT_EQ(host_.logged("show " + N(h)), 1u);
-        EXPECT_LT(host_.where("present whole " + N(h)), host_.where("show " + N(h))) << "shown before its pixels";
+        EXPECT_EQ(host().logged("show " + N(h)), 1u);
+        EXPECT_LT(host().where("present whole " + N(h)), host().where("show " + N(h))) << "shown before its pixels";
     }
-    EXPECT_EQ(host_.screenPresents, 0) << "there is no screen to compose";
+    EXPECT_EQ(host().screenPresents, 0) << "there is no screen to compose";
 
     // Moves, titles, hiding and the end reach the desktop; owned windows go first.
     MoveWindow(main, 10, 20, 300, 200, TRUE);
-    EXPECT_EQ(host_.windows[main].rect, (layer::Rect{10, 20, 310, 220}));
+    EXPECT_EQ(host().windows[main].rect, (layer::Rect{10, 20, 310, 220}));
     SetWindowText(main, "\x83\x79\x83\x5E\x83\x8B");  // ペタル in Shift-JIS
-    EXPECT_EQ(host_.windows[main].title, "\xE3\x83\x9A\xE3\x82\xBF\xE3\x83\xAB");
+    EXPECT_EQ(host().windows[main].title, "\xE3\x83\x9A\xE3\x82\xBF\xE3\x83\xAB");
     ShowWindow(list, SW_HIDE);
-    EXPECT_EQ(host_.logged("hide " + N(list)), 1u);
+    EXPECT_EQ(host().logged("hide " + N(list)), 1u);
     DestroyWindow(main);
-    EXPECT_TRUE(host_.windows.empty());
-    EXPECT_LT(host_.where("destroy " + N(list)), host_.where("destroy " + N(main)));
+    EXPECT_TRUE(host().windows.empty());
+    EXPECT_LT(host().where("destroy " + N(list)), host().where("destroy " + N(main)));
 }
 
 // The dialog of the modal tests: what it does at the start, and how it ended.
@@ -166,7 +159,7 @@ constexpr layer::DialogTemplate kModal{1, DS_MODALFRAME | WS_POPUP | WS_CAPTION 
 
 TEST_F(DesktopWindowsTest, TheDesktopsCloseIsCancelAndTheDisabledOwnerHandsEverythingToItsDialog) {
     ModalRun run;
-    run.host = &host_;
+    run.host = &host();
     g_run = &run;
     run.owner = CreateWindow(kParentClass, "Owner", kFramed, 0, 0, 400, 300, 0, 0, 0, nullptr);
     int result = layer::user::RunModalDialog(0, kModal, run.owner, ModalProc, 0, MSGF_DIALOGBOX);
@@ -177,7 +170,7 @@ TEST_F(DesktopWindowsTest, TheDesktopsCloseIsCancelAndTheDisabledOwnerHandsEvery
     // The dialog came forward when it showed, at the close of its owner and
     // when the owner was given the keyboard.
     size_t forward = 0;
-    for (size_t i = host_.where("show " + N(run.dialog)); i < run.logAtEnd.size(); ++i)
+    for (size_t i = host().where("show " + N(run.dialog)); i < run.logAtEnd.size(); ++i)
         forward += run.logAtEnd[i] == "activate " + N(run.dialog);
     EXPECT_EQ(forward, 3u);
     EXPECT_EQ(GetActiveWindow(), run.owner);
@@ -188,16 +181,16 @@ TEST_F(DesktopWindowsTest, AWindowTheDesktopMovedIsWhereTheDesktopSays) {
     HWND main = CreateWindow(kParentClass, "Main", kFramed, 100, 50, 300, 200, 0, 0, 0, nullptr);
     MakeChild(main, "button", "OK", BS_PUSHBUTTON, IDOK, 10, 10, 80, 28);
     Pump();
-    host_.give(HostEvent::Type::Moved, main, 200, 150);
+    host().give(HostEvent::Type::Moved, main, 200, 150);
     // A click on the button where it now is; the host says which window it was in.
-    host_.give(HostEvent::Type::ButtonDown, main, 200 + 4 + 20, 150 + 24 + 20);
-    host_.give(HostEvent::Type::ButtonUp, main, 200 + 4 + 20, 150 + 24 + 20);
+    host().give(HostEvent::Type::ButtonDown, main, 200 + 4 + 20, 150 + 24 + 20);
+    host().give(HostEvent::Type::ButtonUp, main, 200 + 4 + 20, 150 + 24 + 20);
     Pump();
     RECT r;
     GetWindowRect(main, &r);
     EXPECT_EQ(r.left, 200);
     EXPECT_EQ(r.top, 150);
-    EXPECT_EQ(host_.windows[main].rect.left, 100) << "the desktop was told of a move it made itself";
+    EXPECT_EQ(host().windows[main].rect.left, 100) << "the desktop was told of a move it made itself";
     ASSERT_EQ(Notifications().size(), 1u);
     EXPECT_EQ(Notifications()[0].id, IDOK);
     DestroyWindow(main);
@@ -210,10 +203,10 @@ TEST_F(DesktopWindowsTest, ThePointerComingIntoAnotherWindowWhereItWasIsOverThat
     HWND front = CreateWindow(kParentClass, "Front", kFramed, 100, 100, 200, 100, 0, 0, 0, nullptr);
     MakeChild(front, "edit", "", WS_BORDER, 1, 10, 10, 100, 24);
     Pump();
-    host_.give(HostEvent::Type::MouseMove, back, 150, 140);
-    host_.give(HostEvent::Type::MouseMove, front, 150, 140);
+    host().give(HostEvent::Type::MouseMove, back, 150, 140);
+    host().give(HostEvent::Type::MouseMove, front, 150, 140);
     Pump();
-    EXPECT_EQ(host_.cursorLook().kind, layer::CursorLook::Kind::IBeam);
+    EXPECT_EQ(host().cursorLook().kind, layer::CursorLook::Kind::IBeam);
     DestroyWindow(front);
     DestroyWindow(back);
 }

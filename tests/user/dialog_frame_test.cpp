@@ -1,6 +1,7 @@
 // A dialog's frame goes around the client area its template gives; a dialog
 // keeps its focused control while another program has the keyboard; a click
-// on a window a dialog keeps disabled brings the dialog to the front.
+// on a window a dialog keeps disabled brings the dialog to the front; a
+// dialog's owner is active again after the dialog.
 #include "platform/user/dialog_internal.h"
 #include "tests/user/user_fixture.h"
 
@@ -89,6 +90,26 @@ TEST_F(UserTest, AClickOnAWindowADialogKeepsDisabledBringsTheDialogForward) {
     EXPECT_EQ(GetActiveWindow(), dialog);
     EXPECT_TRUE(Notifications().empty());
     DestroyWindow(dialog);
+}
+
+BOOL SayAndEndProc(HWND dialog, UINT message, WPARAM, LPARAM) {
+    if (message != WM_INITDIALOG) return FALSE;
+    MessageBox(dialog, "Not now", "Three", MB_OK);
+    EndDialog(dialog, 2);
+    return FALSE;
+}
+
+// A dialog that ends at its opening, after a message box, was never shown
+// and had no activation to hand back: its owner takes the activation again,
+// and with it the keyboard.
+TEST_F(UserTest, ADialogEndedAtItsOpeningGivesItsOwnerTheActivationBack) {
+    Start("100 key RETURN\n");
+    HWND owner = MakeParent(0, 0, 300, 300, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE);
+    SetActiveWindow(owner);
+    ASSERT_EQ(GetActiveWindow(), owner);
+    EXPECT_EQ(layer::user::RunModalDialog(0, kThreeButtonsDialog, owner, SayAndEndProc, 0, MSGF_DIALOGBOX), 2);
+    EXPECT_EQ(GetActiveWindow(), owner);
+    EXPECT_TRUE(IsWindowEnabled(owner));
 }
 
 }  // namespace

@@ -65,7 +65,7 @@ protected:
     Outcome Run(const std::string& script) {
         g_outcome = {};
         Start(script);
-        HINSTANCE instance = wm_->loadModule(kModule);
+        HINSTANCE instance = wm().loadModule(kModule);
         g_outcome.result = DialogBox(instance, MAKEINTRESOURCE(500), 0, KeysProc);
         TearDown();
         return g_outcome;

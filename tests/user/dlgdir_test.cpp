@@ -35,12 +35,6 @@ protected:
         MakeChild(dialog_, "listbox", "", LBS_SORT | LBS_HASSTRINGS | WS_VSCROLL, kDirectories, 170, 10, 150, 100);
         MakeChild(dialog_, "static", "c:\\windows", SS_LEFT | SS_NOPREFIX, kWhere, 10, 120, 300, 16);
     }
-    void TearDown() override {
-        UserTest::TearDown();
-        dos::SetCurrentDirectory("C:\\");
-        dos::SetDrive('P', "");
-    }
-
     std::vector<std::string> Rows(int id) {
         std::vector<std::string> rows;
         LRESULT n = SendDlgItemMessage(dialog_, id, LB_GETCOUNT, 0, 0);

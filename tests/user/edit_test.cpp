@@ -267,7 +267,7 @@ const layer::ModuleResources kTestModule{"TEST", "test", {}, kTwoEditsDialog, {}
 
 TEST_F(EditTest, InADialogTabSelectsAllAndEnterPressesTheDefault) {
     Start("100 char abc\n200 key TAB\n300 char def\n400 key TAB\n500 key TAB\n600 char z\n700 key RETURN\n");
-    HINSTANCE instance = wm_->loadModule(kTestModule);
+    HINSTANCE instance = wm().loadModule(kTestModule);
     EXPECT_EQ(DialogBox(instance, MAKEINTRESOURCE(300), 0, TwoEditsProc), 1);
 }
 

@@ -13,10 +13,11 @@ namespace {
 
 constexpr DWORD kFramed = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE;
 constexpr int kQuitCode = 7;
-constexpr UINT kQuitTimer = 5;
+// A timer of no window has the number SetTimer gives it.
+UINT g_quitTimer = 0;
 
 void QuitNow(HWND, UINT, UINT, DWORD) {
-    KillTimer(0, kQuitTimer);
+    KillTimer(0, g_quitTimer);
     PostQuitMessage(kQuitCode);
 }
 
@@ -58,9 +59,10 @@ TEST_F(ModalLoopTest, AQuitEndsTheLoopAndReachesTheLoopOutside) {
         SCOPED_TRACE(loop.name);
         Start();
         HWND w = MakeFramed();
-        ASSERT_NE(SetTimer(0, kQuitTimer, 200, QuitNow), 0u);
+        g_quitTimer = SetTimer(0, 0, 200, QuitNow);
+        ASSERT_NE(g_quitTimer, 0u);
         loop.run(w);
-        EXPECT_EQ(host_->now(), 200u) << "the loop ended before the quit, or ran on after it";
+        EXPECT_EQ(host().now(), 200u) << "the loop ended before the quit, or ran on after it";
         MSG msg;
         EXPECT_FALSE(GetMessage(&msg, 0, 0, 0));
         EXPECT_EQ(msg.wParam, static_cast<WPARAM>(kQuitCode));
@@ -81,7 +83,7 @@ TEST_F(ModalLoopTest, TheMouseGoesBackToTheWindowThatHeldIt) {
         HWND holder = MakeChild(w, "button", "held", BS_PUSHBUTTON, 1, 0, 0, 40, 20);
         SetCapture(holder);
         c.loop.run(w);
-        EXPECT_EQ(host_->now(), 300u) << "the loop ended only with the run";
+        EXPECT_EQ(host().now(), 300u) << "the loop ended only with the run";
         EXPECT_EQ(GetCapture(), holder);
         TearDown();
     }

@@ -62,7 +62,7 @@ TEST_F(UserTest, LoadStringKeepsRoomForTheTerminatorAndWholeCharacters) {
     Start();
     static const layer::StringResource kStrings[] = {{7, "aあい"}};
     static const layer::ModuleResources kModule{"NAMES", "", kStrings, {}, {}};
-    HINSTANCE module = wm_->loadModule(kModule);
+    HINSTANCE module = wm().loadModule(kModule);
     struct Case {
         int room;
         const char* expected;

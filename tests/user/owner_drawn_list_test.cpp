@@ -78,7 +78,7 @@ protected:
         return list;
     }
     void TearDown() override {
-        if (!wm_) return;  // torn down already, by a test of many sessions
+        if (!started()) return;
         if (parent_) DestroyWindow(parent_);
         parent_ = 0;
         UnregisterClass(kDrawingParent, 0);

@@ -75,10 +75,10 @@ class SystemMenuTest : public UserTest {
 protected:
     // The system box of a framed window at 100, 100, as on the screen.
     std::vector<uint32_t> SystemBox() {
-        wm_->compose();
+        wm().compose();
         std::vector<uint32_t> out;
         for (int y = 101; y < 120; ++y)
-            for (int x = 101; x < 120; ++x) out.push_back(host_->screen().pixel(x, y));
+            for (int x = 101; x < 120; ++x) out.push_back(host().screen().pixel(x, y));
         return out;
     }
 
@@ -227,35 +227,26 @@ TEST_F(SystemMenuTest, TheMenuDropsFromTheBoxWithItsCommandsAndGreysClose) {
         int height = p.bottom - p.top - 2;
         ASSERT_EQ(height, 20 + 8 + 20);
         // The rows as they should read: Move selected, a line, Close with its shortcut.
-        HDC screen = GetDC(0);
-        HDC hdc = CreateCompatibleDC(screen);
-        HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
-        ReleaseDC(0, screen);
-        HGDIOBJ old = SelectObject(hdc, bitmap);
-        RECT all{0, 0, static_cast<int16_t>(width), static_cast<int16_t>(height)};
-        FillRect(hdc, &all, GetStockObject(WHITE_BRUSH));
-        RECT move{0, 0, static_cast<int16_t>(width), 20};
-        HBRUSH navy = CreateSolidBrush(RGB(0, 0, 128));
-        FillRect(hdc, &move, navy);
-        DeleteObject(navy);
-        RECT line{0, 24, static_cast<int16_t>(width), 25};
-        FillRect(hdc, &line, GetStockObject(BLACK_BRUSH));
-        SetBkMode(hdc, TRANSPARENT);
-        SetTextColor(hdc, RGB(255, 255, 255));
-        RECT text{16, 0, static_cast<int16_t>(width - 16), 20};
-        DrawText(hdc, "移動(&M)", -1, &text, DT_LEFT | DT_SINGLELINE | DT_VCENTER);
-        SetTextColor(hdc, grey ? RGB(128, 128, 128) : RGB(0, 0, 0));
-        text.top = 28;
-        text.bottom = 48;
-        DrawText(hdc, "閉じる(&C)", -1, &text, DT_LEFT | DT_SINGLELINE | DT_VCENTER);
-        DrawText(hdc, "Alt+F4", -1, &text, DT_RIGHT | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
-        std::vector<COLORREF> expected;
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x) expected.push_back(GetPixel(hdc, x, y));
-        SelectObject(hdc, old);
-        DeleteObject(bitmap);
-        DeleteDC(hdc);
-        EXPECT_TRUE(Record().pixels == expected) << "the menu's rows differ from the commands' texts";
+        {
+            petal_test::Canvas canvas(width, height);
+            HDC hdc = canvas.dc();
+            RECT move{0, 0, static_cast<int16_t>(width), 20};
+            HBRUSH navy = CreateSolidBrush(RGB(0, 0, 128));
+            FillRect(hdc, &move, navy);
+            DeleteObject(navy);
+            RECT line{0, 24, static_cast<int16_t>(width), 25};
+            FillRect(hdc, &line, GetStockObject(BLACK_BRUSH));
+            SetBkMode(hdc, TRANSPARENT);
+            SetTextColor(hdc, RGB(255, 255, 255));
+            RECT text{16, 0, static_cast<int16_t>(width - 16), 20};
+            DrawText(hdc, "移動(&M)", -1, &text, DT_LEFT | DT_SINGLELINE | DT_VCENTER);
+            SetTextColor(hdc, grey ? RGB(128, 128, 128) : RGB(0, 0, 0));
+            text.top = 28;
+            text.bottom = 48;
+            DrawText(hdc, "閉じる(&C)", -1, &text, DT_LEFT | DT_SINGLELINE | DT_VCENTER);
+            DrawText(hdc, "Alt+F4", -1, &text, DT_RIGHT | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+            EXPECT_TRUE(Record().pixels == canvas.pixels()) << "the menu's rows differ from the commands' texts";
+        }
         TearDown();
     }
 }

@@ -1,20 +1,18 @@
 // Shared by the USER tests: a headless screen with the window manager and
 // scripted input, a parent window that records what its children notify,
-// and a check that no window is left behind.
+// and a check that nothing the test made is left behind.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "platform/accounting.h"
 #include "platform/gdi/gdi.h"
 #include "platform/host/headless_host.h"
 #include "platform/user/user.h"
-#include "platform/user/window_manager.h"
-#include "tests/support/live_objects.h"
+#include "tests/support/headless_layer.h"
 #include "tests/support/windows.h"
 
 namespace user_test {
@@ -43,7 +41,17 @@ inline LRESULT ParentProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 
 constexpr const char* kParentClass = "UserTestParent";
 
-class UserTest : public ::testing::Test {
+// The class of the parents, white, whose notifications are recorded afresh.
+inline void RegisterParentClass() {
+    WNDCLASS wc{};
+    wc.lpfnWndProc = ParentProc;
+    wc.lpszClassName = kParentClass;
+    wc.hbrBackground = GetStockObject(WHITE_BRUSH);
+    RegisterClass(&wc);
+    Notifications().clear();
+}
+
+class UserTest : public petal_test::LayerTest<> {
 protected:
     // The screen, with the script's input for a message loop (Pump) or a
     // modal loop to take; the run ends a second after the script's last line.
@@ -51,29 +59,12 @@ protected:
         std::string error;
         std::optional<layer::Script> parsed = layer::ParseScript(script, &error);
         ASSERT_TRUE(parsed) << error;
-        host_ = std::make_unique<layer::HeadlessHost>(640, 480, *parsed, parsed->lastTime + 1000);
-        wm_ = std::make_unique<layer::user::WindowManager>(*host_);
-        WNDCLASS wc{};
-        wc.lpfnWndProc = ParentProc;
-        wc.lpszClassName = kParentClass;
-        wc.hbrBackground = GetStockObject(WHITE_BRUSH);
-        RegisterClass(&wc);
-        Notifications().clear();
-        objects_.count();
-    }
-
-    void TearDown() override {
-        if (!wm_) return;
-        for (HWND w : windows_) DestroyWindow(w);
-        windows_.clear();
-        objects_.expectBack(layer::Resource::Window, "windows left behind");
-        wm_.reset();
+        StartLayer(640, 480, *parsed, parsed->lastTime + 1000);
+        RegisterParentClass();
     }
 
     HWND MakeParent(int x, int y, int width, int height, DWORD style = WS_POPUP | WS_VISIBLE) {
-        HWND w = CreateWindow(kParentClass, "Parent", style, x, y, width, height, 0, 0, 0, nullptr);
-        windows_.push_back(w);
-        return w;
+        return Keep(CreateWindow(kParentClass, "Parent", style, x, y, width, height, 0, 0, 0, nullptr));
     }
 
     // Runs a message loop until the script has run out.
@@ -84,13 +75,6 @@ protected:
             DispatchMessage(&msg);
         }
     }
-
-    std::unique_ptr<layer::HeadlessHost> host_;
-    std::unique_ptr<layer::user::WindowManager> wm_;
-
-private:
-    std::vector<HWND> windows_;
-    petal_test::LiveObjects objects_;
 };
 
 }  // namespace user_test

@@ -16,10 +16,6 @@ constexpr UINT kTextFormat = DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX;
 class WinHelpTest : public UserTest {
 protected:
     void SetUp() override { layer::dos::SetWindowsDirectory(dir_.path().string()); }
-    void TearDown() override {
-        UserTest::TearDown();
-        layer::dos::SetWindowsDirectory("");
-    }
 
     static HWND Viewer() {
         HWND found = 0;
