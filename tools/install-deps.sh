@@ -6,7 +6,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libsdl2-dev libsdl2-mixer-dev libx11-dev libxext-dev libasound2-dev unifont groff-base
   googletest libgtest-dev libgmock-dev
-  xvfb xdotool openbox xscreensaver libxfixes-dev libxss-dev
+  xvfb xdotool openbox xscreensaver x11-xserver-utils libxfixes-dev libxss-dev
   desktop-file-utils libxml2-utils dpkg-dev file
 )
 if [ "${1:-}" = "--bench" ]; then

@@ -101,8 +101,8 @@ struct Options {
 bool ParseScreen(const std::string& v, Options* o) {
     long w = 0, h = 0;
     size_t x = v.find('x');
-    if (x == std::string::npos || !ParseNumber(v.substr(0, x), &w) || !ParseNumber(v.substr(x + 1), &h) || w < 16 ||
-        h < 16 || w > 8192 || h > 8192)
+    if (x == std::string::npos || !ParseNumber(v.substr(0, x), &w) || !ParseNumber(v.substr(x + 1), &h) ||
+        w < layer::kMinScreen || h < layer::kMinScreen || w > layer::kMaxScreen || h > layer::kMaxScreen)
         return false;
     o->width = static_cast<int>(w);
     o->height = static_cast<int>(h);

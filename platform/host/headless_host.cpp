@@ -94,7 +94,12 @@ std::optional<HostEvent> HeadlessHost::wait(std::optional<uint64_t> deadline) {
                     continue;
                 }
                 HostEvent e = line.event;
-                if (e.type == HostEvent::Type::MouseMove) {
+                if (e.type == HostEvent::Type::DisplayChanged) {
+                    width_ = e.x;
+                    height_ = e.y;
+                    pointerX_ = std::min(pointerX_, width_ - 1);
+                    pointerY_ = std::min(pointerY_, height_ - 1);
+                } else if (e.type == HostEvent::Type::MouseMove) {
                     pointerX_ = e.x;
                     pointerY_ = e.y;
                 } else if (e.type == HostEvent::Type::ButtonDown || e.type == HostEvent::Type::ButtonUp) {
@@ -116,6 +121,8 @@ std::optional<HostEvent> HeadlessHost::wait(std::optional<uint64_t> deadline) {
 }
 
 uint32_t* HeadlessHost::screenMemory() {
+    // Once the screen took a new size the layer has let go of the old memory.
+    if (memory_.width() != width_ || memory_.height() != height_) memory_ = Surface::Uniform(width_, height_, 0);
     memoryGiven_ = true;
     return memory_.data();
 }
@@ -127,8 +134,9 @@ void HeadlessHost::present(const Surface& pixels, const std::vector<Rect>& chang
         composed_ = Surface();
         return;
     }
-    if (showingMemory_) {
-        composed_ = memory_;
+    if (showingMemory_ || composed_.width() != width_ || composed_.height() != height_) {
+        const bool sameSize = memory_.width() == width_ && memory_.height() == height_;
+        composed_ = showingMemory_ && sameSize ? memory_ : Surface(width_, height_);
         showingMemory_ = false;
     }
     for (const Rect& c : changed) {

@@ -96,6 +96,7 @@ public:
         if (v == "DEACTIVATE") return event(HostEvent::Type::FocusLost);
         if (v == "ACTIVATE") return event(HostEvent::Type::FocusGained);
         if (v == "CLOSE") return event(HostEvent::Type::Close);
+        if (v == "SCREEN") return screen();
         return wrong("unknown command " + verb);
     }
 
@@ -170,6 +171,23 @@ private:
             for (WORD vk : vks) add(Key(vk, true));
         if (v != "KEYDOWN")
             for (auto it = vks.rbegin(); it != vks.rend(); ++it) add(Key(*it, false));
+        return true;
+    }
+
+    // WxH, each from 16 to 8192, as --screen takes it.
+    bool screen() {
+        std::string size;
+        words_ >> size;
+        const size_t x = size.find('x');
+        long w = 0, h = 0;
+        if (x == std::string::npos || !ParseInt(size.substr(0, x), &w) || !ParseInt(size.substr(x + 1), &h) ||
+            w < kMinScreen || h < kMinScreen || w > kMaxScreen || h > kMaxScreen)
+            return wrong("screen WxH, each from 16 to 8192");
+        HostEvent e;
+        e.type = HostEvent::Type::DisplayChanged;
+        e.x = static_cast<int>(w);
+        e.y = static_cast<int>(h);
+        add(e);
         return true;
     }
 

@@ -26,6 +26,10 @@ struct Script {
     uint64_t lastTime = 0;
 };
 
+// The sizes a screen may have, each way.
+inline constexpr int kMinScreen = 16;
+inline constexpr int kMaxScreen = 8192;
+
 // Parses a whole script; on a bad line gives nothing and says why in error.
 std::optional<Script> ParseScript(const std::string& text, std::string* error);
 

@@ -150,7 +150,15 @@ std::optional<HostEvent> SdlEvents::fromX(const SDL_SysWMmsg* msg) {
     if (!msg || msg->subsystem != SDL_SYSWM_X11) return std::nullopt;
     const XEvent& x = msg->msg.x11.event;
     notePointer(x);
-    if (parts_.saver) parts_.saver->note(x);
+    if (parts_.saver) {
+        if (std::optional<std::pair<int, int>> size = parts_.saver->note(x)) {
+            HostEvent changed;
+            changed.type = HostEvent::Type::DisplayChanged;
+            changed.x = size->first;
+            changed.y = size->second;
+            return changed;
+        }
+    }
     return rawKey(x);
 }
 

@@ -202,7 +202,12 @@ int64_t SdlHost::calendarTime() { return static_cast<int64_t>(std::time(nullptr)
 std::optional<HostEvent> SdlHost::wait(std::optional<uint64_t> deadline) {
     // The events keep SDL's clock, which started before ours.
     if (deadline) *deadline += start_;
-    return events_->wait(deadline);
+    std::optional<HostEvent> e = events_->wait(deadline);
+    if (e && e->type == HostEvent::Type::DisplayChanged) {
+        width_ = e->x;
+        height_ = e->y;
+    }
+    return e;
 }
 
 void SdlHost::present(const Surface& pixels, const std::vector<Rect>& changed) {

@@ -81,18 +81,24 @@ bool SaverWindow::connect(int width, int height, std::string* error) {
     // The X server takes the pixels straight from the layer's surfaces;
     // otherwise they go through the window's own surface. No renderer is
     // needed for a picture that changes a few times a minute.
-    Visual* visual = display_ && !foreign_ ? OurPixelsVisual(display_, xwindow_) : nullptr;
-    if (visual) {
+    visual_ = display_ && !foreign_ ? OurPixelsVisual(display_, xwindow_) : nullptr;
+    width_ = width;
+    height_ = height;
+    if (visual_) {
         gc_ = XCreateGC(display_, xwindow_, 0, nullptr);
-        // Neither takes memory before it is written.
-        shared_ = SharedStrip::Open(display_, visual, width, height);
-        const int rows = std::max(1, static_cast<int>(SharedStrip::kStripBytes / (static_cast<size_t>(width) * 4)));
-        strip_ = SharedStrip::Open(display_, visual, width, rows);
+        shareMemory();
         return true;
     }
     if (SDL_GetWindowSurface(window_)) return true;
     *error = SDL_GetError();
     return false;
+}
+
+void SaverWindow::shareMemory() {
+    // Neither takes memory before it is written.
+    shared_ = SharedStrip::Open(display_, visual_, width_, height_);
+    const int rows = std::max(1, static_cast<int>(SharedStrip::kStripBytes / (static_cast<size_t>(width_) * 4)));
+    strip_ = SharedStrip::Open(display_, visual_, width_, rows);
 }
 
 void SaverWindow::cover() {
@@ -104,6 +110,10 @@ void SaverWindow::cover() {
     XWindowAttributes attributes;
     if (XGetWindowAttributes(display_, xwindow_, &attributes))
         XSelectInput(display_, xwindow_, attributes.your_event_mask | VisibilityChangeMask);
+    // And when the screen takes a new size.
+    const ::Window root = DefaultRootWindow(display_);
+    if (XGetWindowAttributes(display_, root, &attributes))
+        XSelectInput(display_, root, attributes.your_event_mask | StructureNotifyMask);
     SDL_ShowWindow(window_);
     mapped_ = true;
     refocus_ = true;
@@ -111,8 +121,11 @@ void SaverWindow::cover() {
     keep();
 }
 
-void SaverWindow::note(const XEvent& event) {
-    if (!grab_ || event.xany.window != xwindow_) return;
+std::optional<std::pair<int, int>> SaverWindow::note(const XEvent& event) {
+    if (!grab_) return std::nullopt;
+    if (event.type == ConfigureNotify && event.xconfigure.window == DefaultRootWindow(display_))
+        return followScreen(event.xconfigure.width, event.xconfigure.height);
+    if (event.xany.window != xwindow_) return std::nullopt;
     grab_->note(event);
     switch (event.type) {
         case UnmapNotify:
@@ -128,6 +141,20 @@ void SaverWindow::note(const XEvent& event) {
         case DestroyNotify: destroyed_ = true; break;
         default: break;
     }
+    return std::nullopt;
+}
+
+std::optional<std::pair<int, int>> SaverWindow::followScreen(int width, int height) {
+    if (width == width_ && height == height_) return std::nullopt;
+    XMoveResizeWindow(display_, xwindow_, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    XFlush(display_);
+    width_ = width;
+    height_ = height;
+    // The memory shown as it is keeps its size until the layer, told of
+    // the new one, has let go of it.
+    memoryStale_ = visual_ != nullptr;
+    lose();
+    return std::pair{width, height};
 }
 
 void SaverWindow::keep() {
@@ -167,11 +194,8 @@ void SaverWindow::remake() {
     // go of the old one asks of a window that is gone, forgiven.
     int x = 0;
     int y = 0;
-    int width = 0;
-    int height = 0;
     SDL_GetWindowPosition(window_, &x, &y);
-    SDL_GetWindowSize(window_, &width, &height);
-    SDL_Window* made = MakeCovering(x, y, width, height);
+    SDL_Window* made = MakeCovering(x, y, width_, height_);
     if (!made) {
         std::fprintf(stderr, "petal: the saver's window was destroyed and cannot be made again: %s\n", SDL_GetError());
         return;  // asked again a tick later
@@ -187,7 +211,15 @@ void SaverWindow::remake() {
     lose();
 }
 
-uint32_t* SaverWindow::screenMemory() const { return shared_ ? shared_->pixels() : nullptr; }
+uint32_t* SaverWindow::screenMemory() {
+    if (memoryStale_) {
+        memoryStale_ = false;
+        strip_.reset();
+        shared_.reset();
+        shareMemory();
+    }
+    return shared_ ? shared_->pixels() : nullptr;
+}
 
 void SaverWindow::present(const Surface& pixels, const std::vector<Rect>& changed) {
     if (changed.empty()) return;

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -50,15 +51,19 @@ public:
     // with the error, where none does.
     bool connect(int width, int height, std::string* error);
 
-    // The screen's memory that the X server shows as it is; null for none.
-    uint32_t* screenMemory() const;
+    // The screen's memory that the X server shows as it is, of the
+    // window's size; null for none. Once the screen took a new size, the
+    // next call gives memory of it, and the old goes.
+    uint32_t* screenMemory();
     void present(const Surface& pixels, const std::vector<Rect>& changed);
 
     // Shows our window on X on top of every other and takes the keyboard
     // and the pointer; it keeps them from now on.
     void cover();
     // Notes an X event that may have hidden the window or taken the input.
-    void note(const XEvent& event);
+    // When it tells of the screen's new size the window covers the new
+    // screen at once, and the size is given.
+    std::optional<std::pair<int, int>> note(const XEvent& event);
     // What is due before the event loop sleeps: the window made again, on
     // the screen, on top, with the input.
     void keep();
@@ -74,6 +79,9 @@ private:
     static constexpr uint64_t kTickMs = 100;
 
     void takeXWindow();
+    // The memory shared with the server, of the window's size.
+    void shareMemory();
+    std::optional<std::pair<int, int>> followScreen(int width, int height);
     void remake();
     // SDL lets the window go, also one another client destroyed.
     void letGo();
@@ -83,10 +91,14 @@ private:
     bool foreign_;
     Display* display_ = nullptr;
     ::Window xwindow_ = 0;
+    Visual* visual_ = nullptr;             // of a window that takes our pixels as they are
     GC gc_ = nullptr;                      // where the X server takes our pixels as they are
     std::unique_ptr<SharedStrip> shared_;  // the screen's memory, shown as it is
     std::unique_ptr<SharedStrip> strip_;   // a band for other pixels
     std::unique_ptr<InputGrab> grab_;      // while it covers the display on X
+    int width_ = 0;
+    int height_ = 0;
+    bool memoryStale_ = false;  // the shared memory is of the screen's old size
     bool mapped_ = false;
     bool refocus_ = false;    // the keyboard's focus is due to come back to it
     bool covered_ = false;    // another window is over it

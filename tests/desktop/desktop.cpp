@@ -305,15 +305,18 @@ bool XServer::syncWindowManager() const {
 Screenshot XServer::grab() const {
     Screenshot s;
     if (!display_) return s;
-    XImage* image = XGetImage(display_, DefaultRootWindow(display_), 0, 0, static_cast<unsigned>(width_),
-                              static_cast<unsigned>(height_), AllPlanes, ZPixmap);
+    // The screen as large as it is now.
+    XWindowAttributes root;
+    if (!XGetWindowAttributes(display_, DefaultRootWindow(display_), &root)) return s;
+    XImage* image = XGetImage(display_, DefaultRootWindow(display_), 0, 0, static_cast<unsigned>(root.width),
+                              static_cast<unsigned>(root.height), AllPlanes, ZPixmap);
     if (!image) return s;
-    s.width = width_;
-    s.height = height_;
-    s.pixels.resize(static_cast<size_t>(width_) * height_);
-    for (int y = 0; y < height_; ++y)
-        for (int x = 0; x < width_; ++x)
-            s.pixels[static_cast<size_t>(y) * width_ + x] = static_cast<uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFF;
+    s.width = root.width;
+    s.height = root.height;
+    s.pixels.resize(static_cast<size_t>(s.width) * s.height);
+    for (int y = 0; y < s.height; ++y)
+        for (int x = 0; x < s.width; ++x)
+            s.pixels[static_cast<size_t>(y) * s.width + x] = static_cast<uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFF;
     XDestroyImage(image);
     return s;
 }

@@ -112,6 +112,7 @@ public:
     // key it takes, as Alt+F4): it answers a request that comes after.
     bool syncWindowManager() const;
 
+    // The whole screen, at the size it has now.
     Screenshot grab() const;
     uint32_t pixel(int x, int y) const;
     // Paints the root window in one colour, so that a window shows against it.
