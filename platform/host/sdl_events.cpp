@@ -5,6 +5,8 @@
 #include <X11/Xutil.h>
 #include <poll.h>
 
+#include <algorithm>
+#include <climits>
 #include <utility>
 
 #include "platform/host/sdl_desktop_windows.h"
@@ -17,10 +19,12 @@ namespace layer {
 namespace {
 
 // Milliseconds from now to the deadline: 0 once it has come, -1 for none.
+// The sleeps take an int: a deadline further off (a timer of weeks) is slept
+// towards as far as they go, and the loop looks again.
 int MsUntil(std::optional<uint64_t> deadline) {
     if (!deadline) return -1;
     const uint64_t t = SDL_GetTicks64();
-    return *deadline <= t ? 0 : static_cast<int>(*deadline - t);
+    return *deadline <= t ? 0 : static_cast<int>(std::min<uint64_t>(*deadline - t, INT_MAX));
 }
 
 bool Passed(std::optional<uint64_t> deadline) { return deadline && *deadline <= SDL_GetTicks64(); }
