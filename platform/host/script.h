@@ -26,9 +26,9 @@ struct Script {
     uint64_t lastTime = 0;
 };
 
-// The sizes a screen may have, each way.
-inline constexpr int kMinScreen = 16;
-inline constexpr int kMaxScreen = 8192;
+// A screen's size, WxH, each from 16 to 8192, as petal-sim's --screen and
+// the script's screen line take it; false for anything else.
+bool ParseScreenSize(const std::string& text, int* width, int* height);
 
 // Parses a whole script; on a bad line gives nothing and says why in error.
 std::optional<Script> ParseScript(const std::string& text, std::string* error);
