@@ -135,8 +135,10 @@ void HeadlessHost::present(const Surface& pixels, const std::vector<Rect>& chang
         return;
     }
     if (showingMemory_ || composed_.width() != width_ || composed_.height() != height_) {
-        const bool sameSize = memory_.width() == width_ && memory_.height() == height_;
-        composed_ = showingMemory_ && sameSize ? memory_ : Surface(width_, height_);
+        // What showed is where the parts not presented come from.
+        const bool fromMemory =
+            showingMemory_ && memoryGiven_ && memory_.width() == width_ && memory_.height() == height_;
+        composed_ = fromMemory ? memory_ : Surface(width_, height_);
         showingMemory_ = false;
     }
     for (const Rect& c : changed) {
