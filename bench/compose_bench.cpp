@@ -69,6 +69,7 @@ void BM_ComposeNextPicture(benchmark::State& state) {
     wc.lpszClassName = "BenchWindow";
     RegisterClass(&wc);
     HWND hwnd = CreateWindowEx(0, "BenchWindow", "", WS_POPUP | WS_VISIBLE, 0, 0, width, height, 0, 0, 0, nullptr);
+    FindMonitors(hwnd);
     PictureEntry entry{};
     std::strcpy(entry.path, "D:\\PHOTO.BMP");
     SaverSettings.pictures = &entry;

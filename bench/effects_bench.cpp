@@ -42,12 +42,13 @@ struct PictureCopy {
     }
 };
 
-// The saver's window and picture copies, for the whole run.
+// The saver's window on one monitor, for the whole run.
 struct Stage {
     layer::HeadlessHost host{kWidth, kHeight, {}, 0};
     layer::user::WindowManager wm{host};
     HWND hwnd = 0;
     HDC screen = 0;
+    MonitorChange monitor{};
 
     Stage() {
         WNDCLASS wc{};
@@ -56,6 +57,7 @@ struct Stage {
         RegisterClass(&wc);
         hwnd = CreateWindow("EffectBench", "", WS_POPUP | WS_VISIBLE, 0, 0, kWidth, kHeight, 0, 0, 0, nullptr);
         screen = GetDC(hwnd);
+        GetClientRect(hwnd, &monitor.area);
     }
     ~Stage() {
         ReleaseDC(hwnd, screen);
@@ -72,36 +74,37 @@ struct Tick {
 };
 
 struct Kept {
-    RECT changeRectangle;
+    MonitorChange monitor;  // its change rectangle and blind strips
     WORD phase;
 };
 
 // One step, through the controller's table; the next copy is handed over only in the reveal phase.
 void Step(const Tick& t, Stage& stage, const PictureCopy& current, const PictureCopy& next, WORD* phase) {
     ChangeCounters counters{t.k, t.j, *phase, kChangeComposed};
-    StepEffect(t.effect, {stage.hwnd, stage.screen, current.dc, *phase == kPhaseReveal ? next.dc : HDC{0}}, counters);
+    StepEffect(t.effect, {stage.screen, current.dc, *phase == kPhaseReveal ? next.dc : HDC{0}, &stage.monitor, 1},
+               counters);
     *phase = counters.phase;
 }
 
 // Runs a change up to the tick, so that the kept values are those the step finds.
 Kept Prepare(const Tick& t, Stage& stage, const PictureCopy& current, const PictureCopy& next) {
     // What the controller lends when a change starts.
-    GetClientRect(stage.hwnd, &ChangeRectangle);
+    BeginChange(&stage.monitor, 1);
     TransitionColour = WHITENESS;
     WORD phase = kPhaseCover;
     for (WORD k = 0; k <= t.k; ++k) {
         for (WORD j = 0; j < (t.effect == kEffectStaircaseWipe ? 8 : 1); ++j) {
-            if (k == t.k && j == t.j) return {ChangeRectangle, phase};
+            if (k == t.k && j == t.j) return {stage.monitor, phase};
             Step({t.effect, k, j}, stage, current, next, &phase);
         }
     }
-    return {ChangeRectangle, phase};
+    return {stage.monitor, phase};
 }
 
 size_t BytesWritten(const Tick& t, const Kept& kept, Stage& stage, const PictureCopy& current, const PictureCopy& next) {
     layer::Surface& s = stage.pixels();
     std::fill_n(s.data(), static_cast<size_t>(kWidth) * kHeight, kUnwritten);
-    ChangeRectangle = kept.changeRectangle;
+    stage.monitor = kept.monitor;
     WORD phase = kept.phase;
     Step(t, stage, current, next, &phase);
     return static_cast<size_t>(std::count_if(s.data(), s.data() + static_cast<size_t>(kWidth) * kHeight,
@@ -147,7 +150,7 @@ int main(int argc, char** argv) {
         const Tick tick = c.tick;
         benchmark::RegisterBenchmark(c.name, [&stage, &current, &next, tick, kept, bytes](benchmark::State& state) {
             for (auto _ : state) {
-                ChangeRectangle = kept.changeRectangle;
+                stage.monitor = kept.monitor;
                 WORD phase = kept.phase;
                 Step(tick, stage, current, next, &phase);
                 benchmark::ClobberMemory();

@@ -13,8 +13,8 @@
 
 namespace {
 
-constexpr int kTypeNameBytes = 32;
-constexpr int kPatternBytes = 32;
+constexpr int kTypeNameBytes = 64;
+constexpr int kPatternBytes = 64;
 constexpr int kPathBytes = sizeof(PictureEntry::path);
 
 // The file types, in the order of the type box; the pattern is the text
@@ -23,6 +23,7 @@ constexpr char kFileTypes[][kTypeNameBytes] = {
     "Bitmap Files(*.BMP)",
     "DIB Files(*.DIB)",
     "RLE Files(*.RLE)",
+    "Photo Files(*.JPG;*.JPEG;*.PNG;*.WEBP;*.HEIC;*.HEIF;*.AVIF)",
     "All Files(*.*)",
 };
 

@@ -165,7 +165,10 @@ WORD FillMusicCombo(HWND dialog) {
     for (DWORD n = 1; n <= count; ++n) {
         MusicEntry entry = MusicEntryOf(static_cast<WORD>(n));
         OFSTRUCT of;
-        if (!entry.fileFits || !entry.nameFits || OpenFile(entry.file, &of, OF_EXIST) == HFILE_ERROR) continue;
+        // An empty file part names no file (a key that is not there reads so).
+        if (!entry.fileFits || !entry.nameFits || entry.file[0] == '\0' ||
+            OpenFile(entry.file, &of, OF_EXIST) == HFILE_ERROR)
+            continue;
         LRESULT item = SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry.name));
         if (item >= 0 && chosen.nameFits && lstrcmp(entry.name, chosen.name) == 0) selected = static_cast<int>(item);
     }

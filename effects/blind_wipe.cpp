@@ -1,11 +1,10 @@
 // Blind wipe: ten horizontal strips close like the slats of a blind, from
 // both edges of each strip, and open again from their middles. The strips are
-// laid out once per change; the bands are worked out at each step.
+// laid out on each monitor once per change; the bands are worked out at each
+// step.
 #include "effects/step.h"
 
 using namespace effects;
-
-BlindStrip BlindStripTable[kBlindStrips];
 
 namespace {
 
@@ -14,8 +13,9 @@ constexpr int kRemainder = 10;  // the record of the rows below the ten strips
 
 }  // namespace
 
-void BuildBlindStrips(HWND hwnd, BlindStrip* table) {
-    const RECT client = ClientRectOf(hwnd);
+void BuildBlindStrips(MonitorChange& monitor) {
+    const RECT client = MonitorScreen(monitor);
+    BlindStrip* table = monitor.blindStrips;
     int s = client.bottom / kStrips;
     if (s % 2 != 0) --s;  // even, so that a strip's middle splits it in equal halves
     for (int i = 0; i < kStrips; ++i) {
@@ -36,34 +36,36 @@ void BuildBlindStrips(HWND hwnd, BlindStrip* table) {
     }
 }
 
-void DrawBlindWipeStep(HWND hwnd, WORD n, WORD k, WORD* phase, HDC screen, HDC next, WORD* changeState) {
-    const RECT client = ClientRectOf(hwnd);
+void DrawBlindWipeStep(MonitorChange& monitor, WORD n, WORD k, WORD* phase, HDC screen, HDC next, WORD* changeState) {
+    const RECT client = MonitorScreen(monitor);
+    BlindStrip* table = monitor.blindStrips;
     const int mid = n / 2 - 1;
-    const int s = BlindStripTable[0].height;
+    const int s = table[0].height;
     // Rounded up, so that the bands meet by the midpoint whatever the strip height.
     const int q = s / n + (s % n != 0 ? 1 : 0);
     const bool cover = *phase == kPhaseCover;
     const int d = cover ? q * (k + 1) : q * (k - mid);
     for (int i = 0; i < kStrips; ++i) {
-        BlindStrip& strip = BlindStripTable[i];
+        BlindStrip& strip = table[i];
         strip.upperStart = static_cast<int16_t>(cover ? strip.top : strip.middle - d);
         strip.lowerStart = static_cast<int16_t>(cover ? strip.bottom - d : strip.middle);
         strip.upperHeight = strip.lowerHeight = static_cast<int16_t>(d);
         if (cover) {
-            Fill(screen, client.left, strip.upperStart, client.right, strip.upperHeight);
-            Fill(screen, client.left, strip.lowerStart, client.right, strip.lowerHeight);
+            Fill(monitor, screen, client.left, strip.upperStart, client.right, strip.upperHeight);
+            Fill(monitor, screen, client.left, strip.lowerStart, client.right, strip.lowerHeight);
         } else {
-            Copy(screen, client.left, strip.upperStart, client.right, strip.upperHeight, next, client.left,
+            Copy(monitor, screen, client.left, strip.upperStart, client.right, strip.upperHeight, next, client.left,
                  strip.upperStart);
-            Copy(screen, client.left, strip.lowerStart, client.right, strip.lowerHeight, next, client.left,
+            Copy(monitor, screen, client.left, strip.lowerStart, client.right, strip.lowerHeight, next, client.left,
                  strip.lowerStart);
         }
     }
     // The rows below the strips change only twice: to colour at the first step, to the picture at the last.
-    const BlindStrip& rest = BlindStripTable[kRemainder];
+    const BlindStrip& rest = table[kRemainder];
     if (rest.height != 0) {
-        if (cover && k == 0) Fill(screen, client.left, rest.top, client.right, rest.height);
-        if (!cover && k == n - 1) Copy(screen, client.left, rest.top, client.right, rest.height, next, client.left, rest.top);
+        if (cover && k == 0) Fill(monitor, screen, client.left, rest.top, client.right, rest.height);
+        if (!cover && k == n - 1)
+            Copy(monitor, screen, client.left, rest.top, client.right, rest.height, next, client.left, rest.top);
     }
     if (k == mid) EnterReveal(phase, changeState);
 }

@@ -1,6 +1,6 @@
 // The transition effects: the two-phase step protocol and the five effects.
-// Each step draws one tick of a change from the client rectangle, the step
-// and the few values the controller keeps.
+// Each step draws one tick of a change on a monitor, from the monitor's
+// rectangle, the step and the few values the controller keeps.
 #pragma once
 
 #include "platform/win16.h"
@@ -29,11 +29,9 @@ constexpr WORD kPhaseReveal = 1;
 
 // Module state, named as all of the program's is (settings.h): what the
 // controller lends to every step beyond its arguments, set when a change
-// starts and kept between its steps. The change rectangle starts as the
-// client rectangle: Wink wipe keeps its band in top and bottom, Scroll its
-// edge in right. The transition colour, BLACKNESS or WHITENESS, is what every
-// cover phase fills with.
-extern RECT ChangeRectangle;
+// starts. The transition colour, BLACKNESS or WHITENESS, is what every cover
+// phase fills with. What a change keeps between its steps is kept for each
+// monitor (MonitorChange).
 extern DWORD TransitionColour;
 
 // The counters of a change that the controller keeps and lends to every step.
@@ -43,36 +41,6 @@ struct ChangeCounters {
     WORD phase = kPhaseCover;
     WORD changeState = kChangeBeforeFirst;
 };
-
-// What a step draws on and copies from.
-struct StepTargets {
-    HWND hwnd;
-    HDC screen;
-    HDC current;  // the current picture copy, which Scroll's cover phase slides out
-    HDC next;     // the next picture copy; none until the change's composition
-};
-
-// One effect: its step count and its tick, which draws the step and
-// advances the counters. The controller, the tests and the benchmark all
-// run changes through this one table.
-struct EffectEntry {
-    EffectId id;
-    WORD steps;
-    void (*tick)(WORD n, const StepTargets& targets, ChangeCounters& counters);
-};
-
-// The entry of an effect; nullptr for no effect (0, or a number that names none).
-const EffectEntry* FindEffect(EffectId effect);
-
-// 0 for no effect: the change ends in the tick in which it starts.
-WORD EffectStepCount(EffectId effect);
-
-// One tick of a change with the effect; no effect draws nothing.
-void StepEffect(EffectId effect, const StepTargets& targets, ChangeCounters& counters);
-
-void DrawStandardStep(HWND hwnd, HDC screen, HDC next, WORD k, WORD* phase, WORD* changeState);
-void DrawScrollStep(HWND hwnd, WORD n, WORD k, HDC screen, HDC current, HDC next, WORD* phase, WORD* changeState);
-void DrawWinkWipeStep(HWND hwnd, WORD n, WORD k, WORD* phase, HDC screen, HDC next, WORD* changeState);
 
 // The blind strip table: ten strips from the top down, then the remainder strip.
 struct BlindStrip {
@@ -86,9 +54,61 @@ struct BlindStrip {
     int16_t middle;
 };
 constexpr int kBlindStrips = 11;
-extern BlindStrip BlindStripTable[kBlindStrips];
 
-void BuildBlindStrips(HWND hwnd, BlindStrip* table);
-void DrawBlindWipeStep(HWND hwnd, WORD n, WORD k, WORD* phase, HDC screen, HDC next, WORD* changeState);
-void DrawStaircaseWipeStep(HWND hwnd, WORD n, WORD k, WORD nc, WORD j, HDC screen, HDC next, WORD* phase,
-                           WORD* changeState);
+// A monitor of the saver's window. A change is drawn on each monitor as if
+// it were the whole screen: the steps work in the monitor's own coordinates,
+// from 0, 0, their drawing moved onto it and clipped to it, and what a change
+// keeps between its steps is kept for each monitor.
+struct MonitorChange {
+    RECT area;  // the monitor's part of the window, in client coordinates
+    // Set to the monitor's own rectangle when a change starts. Wink wipe
+    // keeps its band in top and bottom, Scroll its edge in right.
+    RECT changeRectangle;
+    BlindStrip blindStrips[kBlindStrips];  // built at the first step of a Blind wipe
+};
+constexpr WORD kMostMonitors = 16;
+
+// The monitor as its steps see it: the screen, from 0, 0.
+RECT MonitorScreen(const MonitorChange& monitor);
+
+// A change starts on every monitor: each one's change rectangle is its screen.
+void BeginChange(MonitorChange* monitors, WORD count);
+
+// What a step draws on and copies from: the picture copies are the window's
+// size, each monitor's part of them at its place.
+struct StepTargets {
+    HDC screen;
+    HDC current;  // the current picture copy, which Scroll's cover phase slides out
+    HDC next;     // the next picture copy; none until the change's composition
+    MonitorChange* monitors;
+    WORD monitorCount;
+};
+
+// One effect: its step count and its tick on one monitor, which draws the
+// step and advances the counters. The controller, the tests and the
+// benchmark all run changes through this one table.
+struct EffectEntry {
+    EffectId id;
+    WORD steps;
+    void (*tick)(WORD n, const StepTargets& targets, MonitorChange& monitor, ChangeCounters& counters);
+};
+
+// The entry of an effect; nullptr for no effect (0, or a number that names none).
+const EffectEntry* FindEffect(EffectId effect);
+
+// 0 for no effect: the change ends in the tick in which it starts.
+WORD EffectStepCount(EffectId effect);
+
+// One tick of a change with the effect, the same step on every monitor; no
+// effect draws nothing.
+void StepEffect(EffectId effect, const StepTargets& targets, ChangeCounters& counters);
+
+void DrawStandardStep(const MonitorChange& monitor, HDC screen, HDC next, WORD k, WORD* phase, WORD* changeState);
+void DrawScrollStep(MonitorChange& monitor, WORD n, WORD k, HDC screen, HDC current, HDC next, WORD* phase,
+                    WORD* changeState);
+void DrawWinkWipeStep(MonitorChange& monitor, WORD n, WORD k, WORD* phase, HDC screen, HDC next, WORD* changeState);
+
+void BuildBlindStrips(MonitorChange& monitor);
+void DrawBlindWipeStep(MonitorChange& monitor, WORD n, WORD k, WORD* phase, HDC screen, HDC next, WORD* changeState);
+void DrawStaircaseWipeStep(const MonitorChange& monitor, WORD n, WORD k, WORD nc, WORD j, HDC screen, HDC next,
+                           WORD* phase, WORD* changeState);

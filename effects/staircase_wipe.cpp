@@ -13,9 +13,9 @@ constexpr int kRows = 10;
 
 }  // namespace
 
-void DrawStaircaseWipeStep(HWND hwnd, WORD n, WORD k, WORD nc, WORD j, HDC screen, HDC next, WORD* phase,
-                           WORD* changeState) {
-    const RECT client = ClientRectOf(hwnd);
+void DrawStaircaseWipeStep(const MonitorChange& monitor, WORD n, WORD k, WORD nc, WORD j, HDC screen, HDC next,
+                           WORD* phase, WORD* changeState) {
+    const RECT client = MonitorScreen(monitor);
     const bool cover = *phase == kPhaseCover;
     // The top row takes the rows left over when the height does not divide.
     const bool uneven = client.bottom % kRows != 0;
@@ -26,10 +26,10 @@ void DrawStaircaseWipeStep(HWND hwnd, WORD n, WORD k, WORD nc, WORD j, HDC scree
     const int x = client.right - b;
     if (cover) {
         const int y = topRow ? client.top : client.bottom - (k + 1) * r;
-        Fill(screen, x, y, b, r);
+        Fill(monitor, screen, x, y, b, r);
     } else {
         const int y = topRow ? client.top : client.bottom + (kRows - 1 - k) * r;
-        Copy(screen, x, y, b, r, next, 0, y);
+        Copy(monitor, screen, x, y, b, r, next, 0, y);
     }
     if (k == kRows - 1 && j == nc - 1) EnterReveal(phase, changeState);
 }

@@ -3,12 +3,12 @@
 
 using namespace effects;
 
-void DrawStandardStep(HWND hwnd, HDC screen, HDC next, WORD k, WORD* phase, WORD* changeState) {
-    const RECT client = ClientRectOf(hwnd);
+void DrawStandardStep(const MonitorChange& monitor, HDC screen, HDC next, WORD k, WORD* phase, WORD* changeState) {
+    const RECT client = MonitorScreen(monitor);
     if (*phase == kPhaseCover) {
-        Fill(screen, 0, 0, client.right, client.bottom);
+        Fill(monitor, screen, 0, 0, client.right, client.bottom);
     } else {
-        Copy(screen, 0, 0, client.right, client.bottom, next, 0, 0);
+        Copy(monitor, screen, 0, 0, client.right, client.bottom, next, 0, 0);
     }
     if (k == 0) EnterReveal(phase, changeState);
 }

@@ -1,7 +1,7 @@
 // Wink wipe: two bands of colour close in from the top and the bottom edge
 // and meet in the middle; then the new picture opens from the middle row
-// outwards. The two moving edges are kept in the change rectangle's top and
-// bottom.
+// outwards. The two moving edges are kept in the monitor's change rectangle's
+// top and bottom.
 #include "effects/step.h"
 
 using namespace effects;
@@ -15,13 +15,14 @@ struct Band {
 
 }  // namespace
 
-void DrawWinkWipeStep(HWND hwnd, WORD n, WORD k, WORD* phase, HDC screen, HDC next, WORD* changeState) {
-    const RECT client = ClientRectOf(hwnd);
+void DrawWinkWipeStep(MonitorChange& monitor, WORD n, WORD k, WORD* phase, HDC screen, HDC next, WORD* changeState) {
+    const RECT client = MonitorScreen(monitor);
+    RECT& kept = monitor.changeRectangle;
     const int h = client.bottom / n;
     const int half = n / 2;
     const int width = client.right - client.left;
-    int yT = ChangeRectangle.top + h;
-    int yB = ChangeRectangle.bottom - h;
+    int yT = kept.top + h;
+    int yB = kept.bottom - h;
     Band bands[2] = {{yT - h, h}, {yB, h}};
     if (k == half - 1 || k == n - 1) {
         // The last step of a phase reaches from the middle row to both edges,
@@ -34,12 +35,12 @@ void DrawWinkWipeStep(HWND hwnd, WORD n, WORD k, WORD* phase, HDC screen, HDC ne
     }
     for (const Band& b : bands) {
         if (*phase == kPhaseCover) {
-            Fill(screen, client.left, b.y, width, b.height);
+            Fill(monitor, screen, client.left, b.y, width, b.height);
         } else {
-            Copy(screen, client.left, b.y, width, b.height, next, client.left, b.y);
+            Copy(monitor, screen, client.left, b.y, width, b.height, next, client.left, b.y);
         }
     }
-    ChangeRectangle.top = static_cast<int16_t>(yT);
-    ChangeRectangle.bottom = static_cast<int16_t>(yB);
+    kept.top = static_cast<int16_t>(yT);
+    kept.bottom = static_cast<int16_t>(yB);
     if (k == half - 1) EnterReveal(phase, changeState);
 }

@@ -40,6 +40,10 @@ void EngineSoundClose(WORD handle);
 // Pictures: a bitmap compatible with the DC, or 0; the picture's palette, or
 // none, through the pointer. The caller deletes both.
 HBITMAP EngineLoadPicture(HDC hdc, LPCSTR path, HPALETTE* palette);
+// How the pictures loaded from now on that are photos meet the screen: 0
+// shrunk to fit inside it, 1 shrunk to cover it (the overflow cropped,
+// centred), 2 at their own size, as bitmaps are; any other value is 0.
+void EngineSetPhotoFit(WORD way);
 
 // Start-up and notices.
 WORD EngineStartup(HWND hwnd);

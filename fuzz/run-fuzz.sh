@@ -37,6 +37,9 @@ if [ -d "$root/fuzz/corpus/$target" ]; then
     cp -R "$root/fuzz/corpus/$target/." "$run/corpus/"
 fi
 
+# Leaks inside the codecs' own libraries are not the decoders' to mend.
+export LSAN_OPTIONS="suppressions=$root/fuzz/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+
 # Fork mode keeps going after a crash, so one run finds more than one fault.
 "$fuzzer" -fork="$jobs" -max_total_time="$seconds" -timeout=10 \
     -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 \

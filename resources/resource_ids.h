@@ -85,6 +85,7 @@ constexpr UINT kStrSampleMusicName = 223;     // 223..226, their names
 constexpr UINT kKeyMusicCount = 227;          // "曲数"
 constexpr UINT kKeyMusicEntry = 228;          // "曲", followed by the entry's number
 constexpr UINT kStrNotSaved = 229;            // the settings file could not be written; %s its name
+constexpr UINT kKeyPhotoFit = 230;            // "写真表示"
 constexpr UINT kStrBlindWipe = 301;           // the effects' names, 301..305
 constexpr UINT kStrWinkWipe = 302;
 constexpr UINT kStrStaircaseWipe = 303;

@@ -4,7 +4,10 @@
 #include "resources/resource_ids.h"
 
 extern const layer::StringResource kPetalStrings[] = {
-    {kStrFileFilter, "Bitmap Files(*.BMP)|*.bmp|DIB Files(*.DIB)|*.DIB|RLE Files(*.RLE)|*.RLE|All Files(*.*)|*.*|"},
+    {kStrFileFilter,
+     "Bitmap Files(*.BMP)|*.bmp|DIB Files(*.DIB)|*.DIB|RLE Files(*.RLE)|*.RLE|"
+     "Photo Files(*.JPG;*.JPEG;*.PNG;*.WEBP;*.HEIC;*.HEIF;*.AVIF)|*.jpg;*.jpeg;*.png;*.webp;*.heic;*.heif;*.avif|"
+     "All Files(*.*)|*.*|"},
     {kKeyPictureCount, "総数"},
     {kKeyBlackTransition, "切替色が黒"},
     {kKeyInterval, "待ち時間"},
@@ -31,6 +34,7 @@ extern const layer::StringResource kPetalStrings[] = {
     {kStrSampleMusicName + 3, "シンセサイザー"},
     {kKeyMusicCount, "曲数"},
     {kKeyMusicEntry, "曲"},
+    {kKeyPhotoFit, "写真表示"},
     {kStrNotSaved, "設定を保存できませんでした。\nファイル %s に書き込めません。"},
     {kStrBlindWipe, "ブラインドワイプ"},
     {kStrWinkWipe, "ウィンクワイプ"},

@@ -83,6 +83,7 @@ void ReadSettings() {
     SaverSettings.musicIndex = ReadNumberKey(kKeyMusicIndex, 1);
     SaverSettings.volume = ReadNumberKey(kKeyVolume, 3);
     SaverSettings.randomOrder = ReadNumberKey(kKeyRandomOrder, 0);
+    SaverSettings.photoFit = ReadNumberKey(kKeyPhotoFit, 0);
 }
 
 // Stops at the first write that fails: the keys after it are not tried.

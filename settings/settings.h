@@ -31,6 +31,7 @@ struct SaverSettingsRecord {
     WORD musicIndex;
     WORD volume;
     WORD randomOrder;
+    WORD photoFit;  // how photos meet the screen: 0 fitted inside, 1 covering it, 2 as bitmaps
 };
 extern SaverSettingsRecord SaverSettings;
 

@@ -197,8 +197,15 @@ BOOL DLGGETPASSWORD(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
             SetWindowText(dialog, EngineStrings.saverName);
             RECT r;
             GetWindowRect(dialog, &r);
-            int left = GetSystemMetrics(SM_CXSCREEN) / 2 + (r.left - r.right) / 2;
-            int top = GetSystemMetrics(SM_CYSCREEN) / 2 + (r.top - r.bottom) / 2;
+            // Centred on the monitor that holds the pointer.
+            POINT pointer;
+            GetCursorPos(&pointer);
+            MONITORINFO monitor{};
+            monitor.cbSize = sizeof monitor;
+            GetMonitorInfo(MonitorFromPoint(pointer, MONITOR_DEFAULTTONEAREST), &monitor);
+            const RECT& screen = monitor.rcMonitor;
+            int left = (screen.left + screen.right) / 2 + (r.left - r.right) / 2;
+            int top = (screen.top + screen.bottom) / 2 + (r.top - r.bottom) / 2;
             MoveWindow(dialog, left, top, r.right - r.left, r.bottom - r.top, FALSE);
             PostMessage(GetDlgItem(dialog, kPromptEdit), EM_LIMITTEXT, kPasswordLength, 0);
             ShowWindow(dialog, SW_SHOWNORMAL);

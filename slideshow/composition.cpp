@@ -1,12 +1,14 @@
 // Picture loading and frame composition: each picture is loaded through the
-// engine and composed, centred or clipped on black, into a screen-sized
-// memory image; the effects copy rectangles from those images.
+// engine and composed, centred or clipped on black on each monitor, into a
+// screen-sized memory image; the effects copy rectangles from those images.
 #include "engine/engine.h"
 #include "slideshow/slideshow.h"
 
 HPALETTE PicturePalette;
 PictureCopy CurrentPictureCopy;
 PictureCopy NextPictureCopy;
+MonitorChange Monitors[kMostMonitors];
+WORD MonitorCount;
 
 namespace {
 
@@ -30,8 +32,14 @@ void SelectPictureIntoDC(HDC dc) {
 int16_t ClientWidth(const RECT& r) { return static_cast<int16_t>(r.right - r.left); }
 int16_t ClientHeight(const RECT& r) { return static_cast<int16_t>(r.bottom - r.top); }
 
+BOOL AddMonitor(HMONITOR, HDC, RECT* area, LPARAM) {
+    if (MonitorCount == kMostMonitors) return FALSE;
+    Monitors[MonitorCount++].area = *area;
+    return TRUE;
+}
+
 // Steps 2 to 7 of a composition: the image's DC and bitmap, the temporary DC
-// with the loaded picture, black, then the picture placed on it. The loaded
+// with the loaded picture, black, then the picture placed on each monitor. The loaded
 // bitmap is deleted on every path. LoadFirstPicture selects the image's
 // bitmap only once the temporary DC exists.
 WORD Compose(HDC windowDC, const LoadedPicture& picture, const RECT& client, PictureCopy* image, bool selectLate) {
@@ -61,9 +69,11 @@ WORD Compose(HDC windowDC, const LoadedPicture& picture, const RECT& client, Pic
     if (selectLate) image->original = SelectObject(image->dc, image->bitmap);
     SelectPictureIntoDC(temp);
     HGDIOBJ tempOriginal = SelectObject(temp, picture.bitmap);
-    Placement place = PlacePicture(picture.width, picture.height, client);
     PatBlt(image->dc, 0, 0, ClientWidth(client), ClientHeight(client), BLACKNESS);
-    BitBlt(image->dc, place.x, place.y, place.width, place.height, temp, 0, 0, SRCCOPY);
+    for (WORD m = 0; m < MonitorCount; ++m) {
+        Placement place = PlacePicture(picture.width, picture.height, Monitors[m].area);
+        BitBlt(image->dc, place.x, place.y, place.width, place.height, temp, 0, 0, SRCCOPY);
+    }
     SelectObject(temp, tempOriginal);
     DeleteObject(picture.bitmap);
     DeleteDC(temp);
@@ -82,14 +92,27 @@ bool SizeOf(HBITMAP bitmap, LoadedPicture* picture) {
 
 BOOL PicturePalettePresent() { return PicturePalette != 0 && IsGDIObject(PicturePalette); }
 
-Placement PlacePicture(int16_t pictureWidth, int16_t pictureHeight, const RECT& client) {
-    Placement p{0, 0, ClientWidth(client), ClientHeight(client)};
+void FindMonitors(HWND hwnd) {
+    MonitorCount = 0;
+    HDC hdc = GetDC(hwnd);
+    if (hdc) {
+        EnumDisplayMonitors(hdc, nullptr, AddMonitor, 0);
+        ReleaseDC(hwnd, hdc);
+    }
+    if (MonitorCount == 0) {
+        GetClientRect(hwnd, &Monitors[0].area);
+        MonitorCount = 1;
+    }
+}
+
+Placement PlacePicture(int16_t pictureWidth, int16_t pictureHeight, const RECT& area) {
+    Placement p{area.left, area.top, ClientWidth(area), ClientHeight(area)};
     if (pictureWidth < p.width) {
-        p.x = static_cast<int16_t>((p.width - pictureWidth) / 2);
+        p.x = static_cast<int16_t>(area.left + (p.width - pictureWidth) / 2);
         p.width = pictureWidth;
     }
     if (pictureHeight < p.height) {
-        p.y = static_cast<int16_t>((p.height - pictureHeight) / 2);
+        p.y = static_cast<int16_t>(area.top + (p.height - pictureHeight) / 2);
         p.height = pictureHeight;
     }
     return p;

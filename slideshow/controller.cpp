@@ -67,6 +67,7 @@ LRESULT StartUp(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     LoadEngineStrings();
     ReadSettings();
     KeepProtectionAtStart();
+    EngineSetPhotoFit(SaverSettings.photoFit);
     if (SaverSettings.pictureCount == 0) {
         Controller.noticeFlag = 1;
         Controller.timer = SetTimer(hwnd, kTimerId, kTimerPeriod, nullptr);
@@ -81,6 +82,7 @@ LRESULT StartUp(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         AllocShownFlags();
         if (RandomOrder()) Controller.listIndex = PickRandomPicture();
     }
+    FindMonitors(hwnd);
     code = LoadFirstPicture(hwnd, &SaverSettings.pictures[Controller.listIndex]);
     if (code != 0) {
         Controller.noticeFlag = 1;
@@ -95,14 +97,15 @@ LRESULT StartUp(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     return 0;
 }
 
-void DrawEffectStep(HWND hwnd, HDC hdc) {
+void DrawEffectStep(HDC hdc) {
     HPALETTE previous = 0;
     if (PicturePalettePresent()) {
         previous = SelectPalette(hdc, PicturePalette, FALSE);
         RealizePalette(hdc);
     }
     HDC source = Controller.change.changeState == kChangeBeforeFirst ? 0 : NextPictureCopy.dc;
-    StepEffect(Controller.currentEffect, {hwnd, hdc, CurrentPictureCopy.dc, source}, Controller.change);
+    StepEffect(Controller.currentEffect, {hdc, CurrentPictureCopy.dc, source, Monitors, MonitorCount},
+               Controller.change);
     if (previous && IsGDIObject(previous)) SelectPalette(hdc, previous, FALSE);
 }
 
@@ -162,13 +165,13 @@ LRESULT TimerTick(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     } else {
         if (Controller.tickCounter >= Controller.wait) {
             Controller.changeActive = 1;
-            GetClientRect(hwnd, &ChangeRectangle);
+            BeginChange(Monitors, MonitorCount);
             TransitionColour = SettingTransitionColour();
             Controller.tickCounter = 0;
         }
         if (!Controller.changeActive) return SaverBaseProc(hwnd, message, wParam, lParam);
         hdc = GetDC(hwnd);
-        DrawEffectStep(hwnd, hdc);
+        DrawEffectStep(hdc);
     }
     if (Controller.change.changeState == kChangeComposeNow) ComposeAtMidpoint(hwnd, hdc);
     if (Controller.change.step == EffectStepCount(Controller.currentEffect)) EndChange();
@@ -194,6 +197,7 @@ void ReleasePictures() {
 // next tick; a notice shows again, over the new screen.
 void FollowDisplay(HWND hwnd, WORD width, WORD height) {
     MoveWindow(hwnd, 0, 0, width, height, TRUE);
+    FindMonitors(hwnd);
     WORD code = 0;
     if (Controller.repaintFromCopy) {
         if (Controller.changeActive && NextPictureCopy.dc) {

@@ -2,6 +2,7 @@
 // composition of each picture into a screen-sized memory image.
 #pragma once
 
+#include "effects/effects.h"
 #include "platform/win16.h"
 #include "settings/settings.h"
 
@@ -19,6 +20,14 @@ struct PictureCopy {
 extern HPALETTE PicturePalette;  // of the picture last loaded; none when cleared
 extern PictureCopy CurrentPictureCopy;
 extern PictureCopy NextPictureCopy;
+// The monitors of the saver's window, each showing the picture placed on it
+// and each change drawn on it as if it were the screen.
+extern MonitorChange Monitors[kMostMonitors];
+extern WORD MonitorCount;
+
+// The monitors' parts of the window's client area, as the system tells of
+// them; the whole client area where it tells of none.
+void FindMonitors(HWND hwnd);
 
 // Result codes of the composing operations.
 constexpr WORD kComposed = 0;
@@ -29,7 +38,8 @@ struct Placement {
     int16_t width;
     int16_t height;
 };
-Placement PlacePicture(int16_t pictureWidth, int16_t pictureHeight, const RECT& client);
+// Where a picture goes on a monitor (its area in client coordinates).
+Placement PlacePicture(int16_t pictureWidth, int16_t pictureHeight, const RECT& area);
 
 WORD LoadFirstPicture(HWND hwnd, const PictureEntry* entry);
 WORD ComposeNextPicture(HWND hwnd, HDC windowDC, int16_t index);

@@ -23,6 +23,9 @@
 #   ROUNDS         rounds per size (default 3)
 #   CHANGES        picture changes per run (default 20)
 #   PETAL_EFFECT   the saver's effect for every picture (default ブラインドワイプ)
+#   PHOTOS         when set, that many 6000x4000 JPEG photos (a camera's 24
+#                  megapixels) instead of three screen-sized bitmaps; both
+#                  programs fit them to the screen
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -62,22 +65,33 @@ trap cleanup EXIT
 
 # Three pictures: a gradient (so decoding is real work) with a solid patch of
 # the picture's own colour in the middle, which is what the poll looks for.
+# With PHOTOS, the three pictures are photos of 6000x4000 (the patch in
+# proportion), copied to make as many as asked for.
 colours=(33cc66 cc6633 6633cc)
+count=${PHOTOS:-3}
 make_pictures() {  # WIDTH HEIGHT DIR
-    local w=$1 h=$2 dir=$3 i
+    local w=$1 h=$2 dir=$3 i patch=40 ext=BMP format=BMP3 quality=()
+    if [ -n "${PHOTOS:-}" ]; then
+        w=6000 h=4000 patch=200 ext=JPG format=JPG quality=(-quality 90)
+    fi
     mkdir -p "$dir"
     for i in 0 1 2; do
         convert -size "${w}x${h}" "gradient:#202020-#e0e0e0" -rotate $((i * 90)) \
             -resize "${w}x${h}!" -fill "#${colours[i]}" \
-            -draw "rectangle $((w / 2 - 40)),$((h / 2 - 40)) $((w / 2 + 40)),$((h / 2 + 40))" \
-            -type TrueColor "BMP3:$dir/PIC$i.BMP"
+            -draw "rectangle $((w / 2 - patch)),$((h / 2 - patch)) $((w / 2 + patch)),$((h / 2 + patch))" \
+            -type TrueColor "${quality[@]}" "$format:$dir/PIC$i.$ext"
     done
+    for i in $(seq 3 $((count - 1))); do cp "$dir/PIC$((i % 3)).$ext" "$dir/PIC$i.$ext"; done
+    pictures=()
+    for i in $(seq 0 $((count - 1))); do pictures+=("$dir/PIC$i.$ext"); done
 }
 
 write_control_ini() {  # DIR
+    local ext=BMP
+    [ -n "${PHOTOS:-}" ] && ext=JPG
     {
-        printf '[Screen Saver.ペタリナ]\r\n待ち時間=0\r\n切替色が黒=1\r\nPWProtected=0\r\n総数=3\r\n'
-        for i in 0 1 2; do printf '組み合わせ%d=D:\\PIC%d.BMP,%s\r\n' $((i + 1)) "$i" "$effect"; done
+        printf '[Screen Saver.ペタリナ]\r\n待ち時間=0\r\n切替色が黒=1\r\nPWProtected=0\r\n総数=%d\r\n' "$count"
+        for i in $(seq 0 $((count - 1))); do printf '組み合わせ%d=D:\\PIC%d.%s,%s\r\n' $((i + 1)) "$i" "$ext" "$effect"; done
         printf 'おまかせモード=0\r\n曲数=0\r\nＢＧＭセレクト=0\r\n音量=0\r\nランダム表示=0\r\n'
     } | iconv -f UTF-8 -t CP932 > "$1/CONTROL.INI"
 }
@@ -91,6 +105,13 @@ import ctypes, os, subprocess, sys, time
 display, period, want = sys.argv[1], float(sys.argv[2]), int(sys.argv[3])
 command = sys.argv[4:]
 colours = {0x33cc66, 0xcc6633, 0x6633cc}
+
+def colour_of(pixel):
+    # The patch's colour, within what a photo's compression changes of it.
+    for c in colours:
+        if all(abs(((pixel >> s) & 0xFF) - ((c >> s) & 0xFF)) <= 12 for s in (0, 8, 16)):
+            return c
+    return pixel
 
 x11 = ctypes.CDLL("libX11.so.6")
 x11.XOpenDisplay.restype = ctypes.c_void_p
@@ -122,7 +143,7 @@ def centre():
     pixel = im.data[0] & 0xFFFFFF
     x11.XFree(ctypes.cast(im.data, ctypes.c_void_p))
     x11.XFree(image)
-    return pixel
+    return colour_of(pixel)
 
 def cpu_ms(pid):
     # user + sys of the whole process: every thread, those that have ended
@@ -197,6 +218,7 @@ EOF
 echo "petal: $petal"
 echo "feh:   $(feh --version | head -n 1)"
 echo "rounds: $rounds, changes per run: $changes, petal's effect: $effect, a change every $period s"
+if [ -n "${PHOTOS:-}" ]; then echo "pictures: $PHOTOS JPEG photos of 6000x4000"; else echo "pictures: three screen-sized bitmaps"; fi
 for size in "${sizes[@]}"; do
     w=${size%x*} h=${size#*x}
     dir="$work/$size"
@@ -227,7 +249,7 @@ for size in "${sizes[@]}"; do
         XDG_RUNTIME_DIR="$work/runtime" PETAL_WINDIR="$dir/windows" PETAL_DRIVES="D=$dir/pictures" \
             measure "$display" "$period" "$changes" "$petal" /s >> "$dir/petal.txt"
         measure "$display" "$period" "$changes" feh -F --hide-pointer --slideshow-delay "$period" \
-            "$dir/pictures/PIC0.BMP" "$dir/pictures/PIC1.BMP" "$dir/pictures/PIC2.BMP" >> "$dir/feh.txt"
+            "${pictures[@]}" >> "$dir/feh.txt"
         echo "  $size round $round: petal $(tail -n 1 "$dir/petal.txt"), feh $(tail -n 1 "$dir/feh.txt") (first ms, cpu ms/change, peak kB, changes, kB at the end)" >&2
     done
     kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null || true

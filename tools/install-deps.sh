@@ -4,14 +4,20 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  libsdl2-dev libsdl2-mixer-dev libx11-dev libxext-dev libasound2-dev unifont groff-base
+  libsdl2-dev libsdl2-mixer-dev libx11-dev libxext-dev libxinerama-dev libasound2-dev unifont groff-base
   googletest libgtest-dev libgmock-dev
-  xvfb xdotool openbox xscreensaver x11-xserver-utils libxfixes-dev libxss-dev
+  xvfb xdotool openbox xscreensaver libxfixes-dev libxss-dev x11-xserver-utils
   desktop-file-utils libxml2-utils dpkg-dev file
+  libjpeg62-turbo-dev libpng-dev libwebp-dev libheif-dev libavif-dev liblcms2-dev
+  libturbojpeg0-dev libspng-dev
 )
-if [ "${1:-}" = "--bench" ]; then
-  packages+=(libbenchmark-dev libsdl2-image-dev libstb-dev clang libclang-rt-dev)
-fi
+# --bench: the benchmarks and their peers; --photos: what
+# tools/make-test-photos.py makes the tests' photos with.
+case "${1:-}" in
+  --bench) packages+=(libbenchmark-dev libsdl2-image-dev libstb-dev clang libclang-rt-dev
+                      imagemagick feh libvips-tools libheif-examples) ;;
+  --photos) packages+=(imagemagick webp libheif-examples libavif-bin liblcms2-2) ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,13 +1,20 @@
 #!/usr/bin/env python3
-"""Makes the bundled demo: pictures in each kind the engine reads, a short
-waltz as background music, and the CONTROL.INI that lists them.
+"""Makes the bundled demo: pictures in each kind the engine reads, photos
+among them (one stored sideways, upright by its EXIF orientation, and one
+larger than any screen), a short waltz as background music, and the
+CONTROL.INI that lists them.
 
-The files are committed; run this again only to change them."""
+The files are committed; run this again only to change them. The photos
+need ImageMagick's convert and cwebp (tools/install-deps.sh --photos)."""
 
 import math
 import os
 import struct
+import subprocess
 import sys
+import tempfile
+
+from photo_files import jpeg_with_exif
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "demo")
 
@@ -180,6 +187,53 @@ def flat_big(w, h):
     return palette, rows
 
 
+def ppm(path, w, h, f, alpha=None):
+    """A picture as a PPM (or, with alpha(x, y, w, h), a PAM) for convert to encode."""
+    with open(path, "wb") as out:
+        if alpha:
+            out.write(b"P7\nWIDTH %d\nHEIGHT %d\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n" % (w, h))
+        else:
+            out.write(b"P6\n%d %d\n255\n" % (w, h))
+        for y in range(h):
+            row = bytearray()
+            for x in range(w):
+                row += bytes(f(x, y, w, h))
+                if alpha:
+                    row.append(alpha(x, y, w, h))
+            out.write(row)
+
+
+def round_petal_alpha(x, y, w, h):
+    """Opaque inside an ellipse, transparent outside it, with a soft edge."""
+    d = math.hypot((x - w / 2) / (w / 2), (y - h / 2) / (h / 2))
+    return clamp((1.0 - d) * 40 * 255)
+
+
+def photos(pictures):
+    """HARBOUR.JPG, stored a quarter turn anticlockwise with EXIF orientation 6
+    (shown turned back upright); NIGHT.JPG, 8192 x 5120, larger than any
+    screen; GARDEN.PNG, transparent round its petals; LEAVES.WEBP."""
+    with tempfile.TemporaryDirectory() as tmp:
+        source = os.path.join(tmp, "harbour.ppm")
+        ppm(source, 1440, 1080, sunset)
+        sideways = os.path.join(tmp, "harbour.jpg")
+        subprocess.run(["convert", source, "-rotate", "270", "-strip", "-quality", "88", sideways], check=True)
+        with open(sideways, "rb") as f, open(os.path.join(pictures, "HARBOUR.JPG"), "wb") as g:
+            g.write(jpeg_with_exif(f.read(), 6))
+        subprocess.run(["convert", "-size", "8192x5120", "gradient:#0a1030-#304880", "-fill", "#fff4d0",
+                        "-draw", "circle 5600,1700 5600,2350", "-fill", "#101820",
+                        "-draw", "polygon 0,5120 0,3900 1800,3300 3600,3800 5400,3200 8192,3700 8192,5120",
+                        "-strip", "-quality", "85", os.path.join(pictures, "NIGHT.JPG")], check=True)
+        source = os.path.join(tmp, "garden.pam")
+        ppm(source, 800, 600, petals, round_petal_alpha)
+        subprocess.run(["convert", source, "-strip", os.path.join(pictures, "GARDEN.PNG")], check=True)
+        source = os.path.join(tmp, "leaves.ppm")
+        ppm(source, 960, 640, petals)
+        png = os.path.join(tmp, "leaves.png")
+        subprocess.run(["convert", source, png], check=True)
+        subprocess.run(["cwebp", "-quiet", "-q", "80", png, "-o", os.path.join(pictures, "LEAVES.WEBP")], check=True)
+
+
 def waltz(path, seconds=8, rate=22050):
     """A little waltz in 3/4: a bass note and a two-note chord each bar, a melody over it."""
     notes = {"C4": 261.63, "D4": 293.66, "E4": 329.63, "F4": 349.23, "G4": 392.0, "A4": 440.0, "B4": 493.88,
@@ -221,6 +275,7 @@ def main():
     bmp(os.path.join(pictures, "BLOSSOM.DIB"), 320, 200, 24, rgb24_rows(320, 200, petals))
     palette, rows = flat_big(2400, 1500)
     bmp(os.path.join(pictures, "MOON.BMP"), 2400, 1500, 8, None, palette, compression=1, data=rle8(rows))
+    photos(pictures)
     waltz(os.path.join(music, "WALTZ.WAV"))
 
     ini = "\r\n".join([
@@ -229,13 +284,17 @@ def main():
         "待ち時間=0",
         "切替色が黒=1",
         "PWProtected=0",
-        "総数=6",
+        "総数=10",
         "組み合わせ1=D:\\PICTURES\\SUNSET.BMP,ブラインドワイプ",
         "組み合わせ2=D:\\PICTURES\\PETALS.BMP,ウィンクワイプ",
         "組み合わせ3=D:\\PICTURES\\EVENING.RLE,階段状ワイプ",
         "組み合わせ4=D:\\PICTURES\\HOUSE.RLE,スクロール",
         "組み合わせ5=D:\\PICTURES\\BLOSSOM.DIB,スタンダード",
         "組み合わせ6=D:\\PICTURES\\MOON.BMP,ブラインドワイプ",
+        "組み合わせ7=D:\\PICTURES\\HARBOUR.JPG,ウィンクワイプ",
+        "組み合わせ8=D:\\PICTURES\\NIGHT.JPG,階段状ワイプ",
+        "組み合わせ9=D:\\PICTURES\\GARDEN.PNG,スクロール",
+        "組み合わせ10=D:\\PICTURES\\LEAVES.WEBP,スタンダード",
         "おまかせモード=0",
         "曲数=1",
         "曲1=D:\\MUSIC\\WALTZ.WAV,花のワルツ",

@@ -28,6 +28,7 @@ constexpr int kUsage = 2;
 const char* const kUsageText =
     "usage: petal-sim [options] [--] [COMMAND-LINE]\n"
     "  --screen WxH          screen size (default 640x480)\n"
+    "  --monitor X,Y,WxH     a monitor of the screen, at X,Y of size WxH (repeatable; default: one, the screen)\n"
     "  --windir DIR          the Windows directory, where CONTROL.INI lives\n"
     "  --drive L=DIR[:LABEL] map drive letter L to host directory DIR, with a volume label (repeatable)\n"
     "  --script FILE         timed input and snapshots, one a line; - for standard input\n"
@@ -94,6 +95,7 @@ struct Options {
     bool noSound = false;
     bool previousInstance = false;
     std::vector<std::string> drives;  // --drive, mapped over the settings' map
+    std::vector<layer::Rect> monitors;
     std::string commandLine;
 };
 
@@ -106,6 +108,22 @@ bool ParseCursor(const std::string& v, Options* o) {
         return false;
     o->cursorX = static_cast<int>(x);
     o->cursorY = static_cast<int>(y);
+    return true;
+}
+
+// X,Y,WxH; whether it lies within the screen is known once all options are read.
+bool ParseMonitor(const std::string& v, Options* o) {
+    const size_t comma = v.find(',');
+    const size_t second = comma == std::string::npos ? comma : v.find(',', comma + 1);
+    const size_t times = second == std::string::npos ? second : v.find('x', second + 1);
+    long x = 0, y = 0, w = 0, h = 0;
+    if (times == std::string::npos || !ParseNumber(v.substr(0, comma), &x) ||
+        !ParseNumber(v.substr(comma + 1, second - comma - 1), &y) ||
+        !ParseNumber(v.substr(second + 1, times - second - 1), &w) || !ParseNumber(v.substr(times + 1), &h) || w < 1 ||
+        h < 1)
+        return false;
+    o->monitors.push_back(
+        layer::Rect{static_cast<int>(x), static_cast<int>(y), static_cast<int>(x + w), static_cast<int>(y + h)});
     return true;
 }
 
@@ -135,6 +153,7 @@ struct ValueOption {
 
 const ValueOption kValueOptions[] = {
     {"--screen", "--screen WxH, each from 16 to 8192", ParseScreen},
+    {"--monitor", "--monitor X,Y,WxH", ParseMonitor},
     {"--windir", "--windir DIR",
      [](const std::string& v, Options*) {
          layer::dos::SetWindowsDirectory(v);
@@ -190,6 +209,8 @@ std::optional<int> ParseOptions(int argc, char** argv, Options* o) {
         if (a.starts_with("--")) return Usage("unknown option " + a);
         break;
     }
+    for (const layer::Rect& m : o->monitors)
+        if (m.right > o->width || m.bottom > o->height) return Usage("--monitor X,Y,WxH within the screen");
     for (int first = i; i < argc; ++i) {
         if (i > first) o->commandLine += ' ';
         o->commandLine += argv[i];
@@ -215,6 +236,7 @@ std::optional<int> MapDrives(const Options& o) {
 int Run(const Options& o, layer::Script script) {
     uint64_t end = o.until ? static_cast<uint64_t>(*o.until) : script.lastTime + 1000;
     layer::HeadlessHost host(o.width, o.height, std::move(script), end, o.cursorX, o.cursorY);
+    host.setMonitors(o.monitors);
     if (o.trace) layer::torva2::SetTrace(&std::cout, [&host] { return host.now(); });
     if (o.spy) layer::user::SetSpy(&std::cout);
     host.setReport(&std::cout);

@@ -2,6 +2,8 @@
 // top-level window's backing store, or the bits of a bitmap.
 #pragma once
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -9,8 +11,6 @@
 #include <new>
 #include <utility>
 #include <vector>
-
-#include "platform/gdi/pixel_memory.h"
 
 namespace layer {
 
@@ -105,16 +105,41 @@ private:
     std::vector<Rect> rects_;
 };
 
-// The pixels' memory (pixel_memory.h): rows on cache lines, and a screen's
-// pixels given back to the system when they go.
+// Pixel rows start on cache lines: the block transfers copy bands of rows,
+// and a row that straddles lines at both ends costs a third more to copy.
+// Large surfaces (the screen-sized copies a slide show makes and frees at
+// every change) are mapped from the system and go back to it when freed: in
+// the heap, freed among smaller blocks, they would leave holes that the next
+// ones do not fit, and the show's memory would grow by a screen every few
+// changes. AddressSanitizer's builds keep them in the heap, where it guards
+// their edges.
 template <typename T>
-struct PixelAllocator {
+struct CacheLineAllocator {
     using value_type = T;
-    PixelAllocator() = default;
+    static constexpr std::align_val_t kAlignment{64};
+#if defined(__SANITIZE_ADDRESS__)
+    static constexpr size_t kMappedBytes = SIZE_MAX;
+#else
+    static constexpr size_t kMappedBytes = 1 << 20;
+#endif
+    CacheLineAllocator() = default;
     template <typename U>
-    PixelAllocator(const PixelAllocator<U>&) {}
-    T* allocate(size_t n) { return static_cast<T*>(AllocatePixels(n * sizeof(T))); }
-    void deallocate(T* p, size_t n) { FreePixels(p, n * sizeof(T)); }
+    CacheLineAllocator(const CacheLineAllocator<U>&) {}
+    T* allocate(size_t n) {
+        if (n * sizeof(T) < kMappedBytes) return static_cast<T*>(::operator new(n * sizeof(T), kAlignment));
+        void* p = mmap(nullptr, n * sizeof(T), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED) throw std::bad_alloc();
+        // Fresh memory faults in a page at a time under its first writer,
+        // which for a screen in small pages costs as much as decoding into
+        // it: large pages where the system has them.
+        madvise(p, n * sizeof(T), MADV_HUGEPAGE);
+        return static_cast<T*>(p);
+    }
+    // Unsized, since clang has sized deallocation off by default.
+    void deallocate(T* p, size_t n) {
+        if (n * sizeof(T) < kMappedBytes) ::operator delete(p, kAlignment);
+        else munmap(p, n * sizeof(T));
+    }
     // Pixels made without a value are left as they come: a decoder that
     // writes every pixel need not clear the surface first.
     template <typename U>
@@ -125,7 +150,7 @@ struct PixelAllocator {
     void construct(U* p, Args&&... args) {
         ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
     }
-    bool operator==(const PixelAllocator&) const = default;
+    bool operator==(const CacheLineAllocator&) const = default;
 };
 
 // Pixels that are made only when they are used: a colour, or a picture
@@ -157,14 +182,10 @@ public:
         : width_(width), height_(height), pixels_(static_cast<size_t>(width) * static_cast<size_t>(height), fill) {}
     // A surface whose every pixel the caller writes before reading any.
     static Surface Unfilled(int width, int height) { return Surface(width, height, Unset{}); }
-    // A surface all in one colour, that takes memory and is written only
-    // when first read or written: a new bitmap that a fill or a copy then
-    // covers is never cleared first, and a desktop the saver's window covers
-    // whole never takes any.
+    // A surface all in one colour, written only when first read or written:
+    // a new bitmap that a fill or a copy then covers is never cleared first.
     static Surface Uniform(int width, int height, uint32_t colour) {
-        Surface s;
-        s.width_ = width;
-        s.height_ = height;
+        Surface s(width, height, Unset{});
         s.fillLater(colour);
         return s;
     }
@@ -261,7 +282,7 @@ private:
     void allocate() const {
         if (!over_) pixels_.resize(static_cast<size_t>(width_) * static_cast<size_t>(height_));
     }
-    std::vector<uint32_t, PixelAllocator<uint32_t>> copyOfPixels() const {
+    std::vector<uint32_t, CacheLineAllocator<uint32_t>> copyOfPixels() const {
         settle();
         if (!over_) return pixels_;
         return {over_, over_ + static_cast<size_t>(width_) * static_cast<size_t>(height_)};
@@ -282,7 +303,7 @@ private:
 
     int width_ = 0;
     int height_ = 0;
-    mutable std::vector<uint32_t, PixelAllocator<uint32_t>> pixels_;
+    mutable std::vector<uint32_t, CacheLineAllocator<uint32_t>> pixels_;
     uint32_t* over_ = nullptr;  // pixels someone else owns, in place of pixels_
     // What makes the pixels that are not made yet; null once they are.
     mutable std::shared_ptr<const PixelSource> pending_;

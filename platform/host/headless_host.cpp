@@ -95,8 +95,10 @@ std::optional<HostEvent> HeadlessHost::wait(std::optional<uint64_t> deadline) {
                 }
                 HostEvent e = line.event;
                 if (e.type == HostEvent::Type::DisplayChanged) {
+                    // One screen of the new size, its monitors none.
                     width_ = e.x;
                     height_ = e.y;
+                    monitors_.clear();
                     pointerX_ = std::min(pointerX_, width_ - 1);
                     pointerY_ = std::min(pointerY_, height_ - 1);
                 } else if (e.type == HostEvent::Type::MouseMove) {

@@ -6,6 +6,7 @@
 #include <iosfwd>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/host/script.h"
@@ -19,6 +20,7 @@ public:
 
     int screenWidth() const override { return width_; }
     int screenHeight() const override { return height_; }
+    std::vector<Rect> monitors() const override { return monitors_; }
     uint64_t now() override { return now_; }
     // A fixed date, so that a run seeds its random numbers the same way each time.
     int64_t calendarTime() override { return kEpoch + static_cast<int64_t>(now_ / 1000); }
@@ -44,6 +46,9 @@ public:
     void setSound(bool available) { sound_ = available; }
     void setSoundLog(std::ostream* out) { soundLog_ = out; }
     const std::vector<std::string>& soundRecord() const { return soundRecord_; }
+
+    // The monitors the screen is made of; none: the screen is one.
+    void setMonitors(std::vector<Rect> monitors) { monitors_ = std::move(monitors); }
 
     // Where "counters" lines of the script report the layer's live objects.
     void setReport(std::ostream* out) { report_ = out; }
@@ -75,6 +80,7 @@ private:
     bool memoryGiven_ = false;
     Surface composed_;
     bool showingMemory_ = true;
+    std::vector<Rect> monitors_;
     Script script_;
     size_t next_ = 0;
     uint64_t now_ = 0;

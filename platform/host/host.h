@@ -77,6 +77,9 @@ public:
 
     virtual int screenWidth() const = 0;
     virtual int screenHeight() const = 0;
+    // Each monitor's rectangle, in screen coordinates, the first the
+    // primary; none where the host knows of no monitor but the screen.
+    virtual std::vector<Rect> monitors() const { return {}; }
 
     // Milliseconds since the host started.
     virtual uint64_t now() = 0;

@@ -22,7 +22,7 @@ void DesktopWindows::create(const DesktopWindow& window) {
     Uint32 flags = SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN;
     if (window.kind == DesktopWindow::Kind::Popup) flags |= SDL_WINDOW_POPUP_MENU | SDL_WINDOW_SKIP_TASKBAR;
     else if (window.owner) flags |= SDL_WINDOW_SKIP_TASKBAR;
-    const Rect& r = window.rect;
+    const Rect r = scale_.toDisplay(window.rect);
     SDL_Window* w = SDL_CreateWindow(window.title.c_str(), r.left, r.top, std::max(1, r.width()),
                                      std::max(1, r.height()), flags);
     if (!w) {
@@ -76,9 +76,11 @@ void DesktopWindows::move(HWND hwnd, const Rect& rect) {
     int height = 0;
     SDL_GetWindowPosition(w, &x, &y);
     SDL_GetWindowSize(w, &width, &height);
-    if (x != rect.left || y != rect.top) SDL_SetWindowPosition(w, rect.left, rect.top);
-    if (width != std::max(1, rect.width()) || height != std::max(1, rect.height()))
-        SDL_SetWindowSize(w, std::max(1, rect.width()), std::max(1, rect.height()));
+    const Rect r = scale_.toDisplay(rect);
+    if (x != r.left || y != r.top) SDL_SetWindowPosition(w, r.left, r.top);
+    const int newWidth = std::max(1, r.width());
+    const int newHeight = std::max(1, r.height());
+    if (width != newWidth || height != newHeight) SDL_SetWindowSize(w, newWidth, newHeight);
 }
 
 void DesktopWindows::setTitle(HWND hwnd, const std::string& title) {
@@ -92,7 +94,7 @@ void DesktopWindows::activate(HWND hwnd) {
 }
 
 void DesktopWindows::present(HWND hwnd, const Surface& pixels, const Rect& dirty) {
-    if (SDL_Window* w = find(hwnd)) ShowOnWindow(w, pixels, {dirty});
+    if (SDL_Window* w = find(hwnd)) ShowOnWindow(w, pixels, {dirty}, scale_.factor());
 }
 
 HWND DesktopWindows::windowOf(uint32_t sdlWindowId) const {

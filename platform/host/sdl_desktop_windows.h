@@ -1,6 +1,8 @@
 // Configuration mode's windows: each top-level window of the program is a
 // borderless desktop window of its own at its place, framed and captioned
-// by the layer. A drop-down list is a popup the desktop leaves alone.
+// by the layer. A drop-down list is a popup the desktop leaves alone. On a
+// display of small pixels every window is drawn at a multiple of its size,
+// pixel for pixel; the places here are the layer's, the scale maps them.
 #pragma once
 
 #include <X11/Xlib.h>
@@ -11,6 +13,7 @@
 #include <string>
 
 #include "platform/host/host.h"
+#include "platform/host/sdl_display.h"
 
 struct SDL_Window;
 
@@ -18,7 +21,7 @@ namespace layer {
 
 class DesktopWindows {
 public:
-    DesktopWindows() = default;
+    explicit DesktopWindows(Scale scale) : scale_(scale) {}
     ~DesktopWindows();
     DesktopWindows(const DesktopWindows&) = delete;
     DesktopWindows& operator=(const DesktopWindows&) = delete;
@@ -39,10 +42,12 @@ public:
     bool showAgain(HWND hwnd);
     // The X connection, once a window is on one.
     Display* display() const { return display_; }
+    const Scale& scale() const { return scale_; }
 
 private:
     SDL_Window* find(HWND hwnd) const;
 
+    Scale scale_;
     std::map<HWND, SDL_Window*> windows_;
     std::set<HWND> popups_;  // those of them the desktop leaves alone
     Display* display_ = nullptr;

@@ -174,6 +174,8 @@ HostEvent SdlEvents::pointer(HostEvent::Type type, int x, int y, uint32_t sdlWin
     if (parts_.desks) {
         out.window = parts_.desks->windowOf(sdlWindowId);
         pointerOnScreen(&out.x, &out.y);
+        out.x = parts_.desks->scale().toLayer(out.x);
+        out.y = parts_.desks->scale().toLayer(out.y);
     }
     return out;
 }
@@ -206,8 +208,8 @@ std::optional<HostEvent> SdlEvents::windowEvent(const SDL_WindowEvent& e) {
         case SDL_WINDOWEVENT_MOVED:
             if (!out.window) return std::nullopt;
             out.type = HostEvent::Type::Moved;
-            out.x = e.data1;
-            out.y = e.data2;
+            out.x = parts_.desks->scale().toLayer(e.data1);
+            out.y = parts_.desks->scale().toLayer(e.data2);
             return out;
         case SDL_WINDOWEVENT_EXPOSED:
             // A desktop window's surface still holds its pixels; the saver's

@@ -7,8 +7,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <memory>
 
 #include "platform/host/sdl_desktop_windows.h"
+#include "platform/host/sdl_display.h"
 #include "platform/host/sdl_end_signal.h"
 #include "platform/host/sdl_events.h"
 #include "platform/host/sdl_saver_window.h"
@@ -82,11 +84,36 @@ unsigned long FindWindow(unsigned long xwindow, std::string* error) {
     return 0;
 }
 
-// The display's place and size; the size given where SDL cannot tell.
+// The whole desktop: every display's place and size together; the size
+// given where SDL cannot tell.
 SDL_Rect DisplayBounds(int width, int height) {
-    SDL_Rect bounds;
-    if (SDL_GetDisplayBounds(0, &bounds) != 0) bounds = {0, 0, width, height};
+    SDL_Rect bounds{0, 0, 0, 0};
+    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+        SDL_Rect display;
+        if (SDL_GetDisplayBounds(i, &display) == 0) SDL_UnionRect(&bounds, &display, &bounds);
+    }
+    if (SDL_RectEmpty(&bounds)) bounds = {0, 0, width, height};
     return bounds;
+}
+
+struct CloseDisplay {
+    void operator()(Display* display) const { XCloseDisplay(display); }
+};
+
+// A connection of our own to the X display SDL runs on, before SDL has a
+// window there; null where SDL does not run on X.
+std::unique_ptr<Display, CloseDisplay> OpenXDisplay() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || std::string(driver) != "x11") return nullptr;
+    return std::unique_ptr<Display, CloseDisplay>(XOpenDisplay(nullptr));
+}
+
+// Monitors in the display's coordinates on a screen whose origin lies at
+// origin of the display's and whose pixels the scale takes together.
+std::vector<Rect> OnScreen(const std::vector<Rect>& monitors, int originX, int originY, const Scale& scale) {
+    std::vector<Rect> out;
+    for (const Rect& m : monitors) out.push_back(scale.toLayer(m.offset(-originX, -originY)));
+    return out;
 }
 
 }  // namespace
@@ -106,6 +133,7 @@ std::unique_ptr<SdlHost> SdlHost::OpenFullScreen(int width, int height, std::str
         return nullptr;
     host->coverDisplay();
     if (!host->readySaverWindow(error)) return nullptr;
+    host->findMonitors();
     return host;
 }
 
@@ -127,12 +155,20 @@ std::unique_ptr<SdlHost> SdlHost::OpenInWindow(unsigned long xwindow, std::strin
 std::unique_ptr<SdlHost> SdlHost::OpenDesktopWindows(int width, int height, std::string* error) {
     std::unique_ptr<SdlHost> host = Start(false, error);
     if (!host) return nullptr;
-    // The layer's screen is the display; its windows come one by one.
+    // The layer's screen is the display, taken by the scale; its windows
+    // come one by one.
     const SDL_Rect bounds = DisplayBounds(width, height);
-    host->width_ = bounds.w;
-    host->height_ = bounds.h;
-    host->desks_ = std::make_unique<DesktopWindows>();
+    std::string note;
+    std::unique_ptr<Display, CloseDisplay> x = OpenXDisplay();
+    const Scale scale(DesktopScale(x.get(), &note));
+    if (!note.empty()) std::fprintf(stderr, "petal: %s\n", note.c_str());
+    host->width_ = scale.toLayer(bounds.w);
+    host->height_ = scale.toLayer(bounds.h);
+    host->monitors_ = OnScreen(DisplayMonitors(x.get()), 0, 0, scale);
+    host->desks_ = std::make_unique<DesktopWindows>(scale);
     SDL_GetGlobalMouseState(&host->pointerX_, &host->pointerY_);
+    host->pointerX_ = scale.toLayer(host->pointerX_);
+    host->pointerY_ = scale.toLayer(host->pointerY_);
     // The X events themselves, for where the pointer was on the screen
     // and for the keys SDL does not know.
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
@@ -142,6 +178,14 @@ std::unique_ptr<SdlHost> SdlHost::OpenDesktopWindows(int width, int height, std:
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     host->events_ = std::make_unique<SdlEvents>(SdlEvents::Parts{.desks = host->desks_.get()});
     return host;
+}
+
+void SdlHost::findMonitors() {
+    // The picture goes on each monitor the window covers.
+    int wx = 0;
+    int wy = 0;
+    SDL_GetWindowPosition(saver_->sdl(), &wx, &wy);
+    monitors_ = OnScreen(DisplayMonitors(saver_->display()), wx, wy, Scale());
 }
 
 bool SdlHost::takeSaverWindow(SDL_Window* window, bool foreign, std::string* error) {
@@ -206,6 +250,7 @@ std::optional<HostEvent> SdlHost::wait(std::optional<uint64_t> deadline) {
     if (e && e->type == HostEvent::Type::DisplayChanged) {
         width_ = e->x;
         height_ = e->y;
+        findMonitors();
     }
     return e;
 }
@@ -282,7 +327,7 @@ void SdlHost::setCursorLook(const CursorLook& shape) {
 
 void SdlHost::warpCursor(int x, int y) {
     if (desks_)
-        SDL_WarpMouseGlobal(x, y);
+        SDL_WarpMouseGlobal(desks_->scale().toDisplay(x), desks_->scale().toDisplay(y));
     else
         SDL_WarpMouseInWindow(saver_->sdl(), x, y);
 }

@@ -3,7 +3,8 @@
 // (an XScreenSaver daemon's, a settings program's preview). In
 // configuration mode the layer's screen is the display and each top-level
 // window of the program is a borderless desktop window of its own, framed
-// by the layer.
+// by the layer: on a display of small pixels each is drawn at twice its
+// size, and the layer's screen is the display's pixels taken two by two.
 #pragma once
 
 #include <map>
@@ -41,6 +42,7 @@ public:
 
     int screenWidth() const override { return width_; }
     int screenHeight() const override { return height_; }
+    std::vector<Rect> monitors() const override { return monitors_; }
     uint64_t now() override;
     int64_t calendarTime() override;
     std::optional<HostEvent> wait(std::optional<uint64_t> deadline) override;
@@ -79,6 +81,8 @@ private:
     // The saver's window at its size now: the way its pixels go, where the
     // pointer is, the input.
     bool readySaverWindow(std::string* error);
+    // The monitors of our own window over the display, as they are now.
+    void findMonitors();
 
     std::unique_ptr<SaverWindow> saver_;     // saver mode
     std::unique_ptr<DesktopWindows> desks_;  // configuration mode
@@ -88,6 +92,7 @@ private:
     std::map<std::pair<CursorLook::Kind, int>, SDL_Cursor*> cursors_;
     int width_ = 0;
     int height_ = 0;
+    std::vector<Rect> monitors_;  // on the layer's screen
     uint64_t start_ = 0;
     int pointerX_ = 0;
     int pointerY_ = 0;

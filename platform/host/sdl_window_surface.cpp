@@ -21,19 +21,25 @@ std::unique_ptr<SDL_Surface, FreeSurface> SdlSurfaceOf(const Surface& pixels) {
 
 }  // namespace
 
-void ShowOnWindow(SDL_Window* window, const Surface& pixels, const std::vector<Rect>& changed) {
+void ShowOnWindow(SDL_Window* window, const Surface& pixels, const std::vector<Rect>& changed, int factor) {
     SDL_Surface* target = SDL_GetWindowSurface(window);
     if (!target) return;
     auto source = SdlSurfaceOf(pixels);
     if (!source) return;
     std::vector<SDL_Rect> areas;
     for (const Rect& c : changed) {
-        Rect r = c.intersect(Rect{0, 0, target->w, target->h}).intersect(pixels.bounds());
+        // Only whole pixels of the window's: the scaled copy then needs no
+        // cutting of its own, which would not keep the squares whole.
+        Rect r = c.intersect(Rect{0, 0, target->w / factor, target->h / factor}).intersect(pixels.bounds());
         if (r.empty()) continue;
         SDL_Rect area{r.left, r.top, r.width(), r.height()};
-        SDL_Rect to = area;
-        SDL_BlitSurface(source.get(), &area, target, &to);
-        areas.push_back(area);
+        SDL_Rect to{r.left * factor, r.top * factor, r.width() * factor, r.height() * factor};
+        // SDL scales by its nearest pixel: every pixel a square, no smoothing.
+        if (factor == 1)
+            SDL_BlitSurface(source.get(), &area, target, &to);
+        else
+            SDL_BlitScaled(source.get(), &area, target, &to);
+        areas.push_back(to);
     }
     if (!areas.empty()) SDL_UpdateWindowSurfaceRects(window, areas.data(), static_cast<int>(areas.size()));
 }

@@ -41,10 +41,10 @@ using layer::torva2::TraceText;
 namespace {
 
 // Where a side of length size starts when centred over [start, start + span),
-// kept inside [0, screen) as far as it fits.
-int Centre(int start, int span, int size, int screen) {
+// kept inside [low, high) as far as it fits.
+int Centre(int start, int span, int size, int low, int high) {
     int at = start + (span - size) / 2;
-    return std::max(0, std::min(at, screen - size));
+    return std::max(low, std::min(at, high - size));
 }
 
 void ShowAfterTitle(HWND dialog, int id, const std::string& value) {
@@ -55,19 +55,27 @@ void ShowAfterTitle(HWND dialog, int id, const std::string& value) {
 
 }  // namespace
 
-// Centred over the owner's window, or over the screen when there is none.
+// Centred over the owner's window and kept on its monitor, or without one
+// centred on the monitor that holds the pointer.
 void EngineInitDialog(HWND dialog) {
     RECT box;
     GetWindowRect(dialog, &box);
-    int screenWidth = GetSystemMetrics(SM_CXSCREEN);
-    int screenHeight = GetSystemMetrics(SM_CYSCREEN);
-    RECT area{0, 0, static_cast<int16_t>(screenWidth), static_cast<int16_t>(screenHeight)};
     HWND owner = GetParent(dialog);
-    if (owner && IsWindow(owner)) GetWindowRect(owner, &area);
+    const bool owned = owner && IsWindow(owner);
+    POINT pointer;
+    GetCursorPos(&pointer);
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfo(owned ? MonitorFromWindow(owner, MONITOR_DEFAULTTONEAREST)
+                         : MonitorFromPoint(pointer, MONITOR_DEFAULTTONEAREST),
+                   &monitor);
+    const RECT& screen = monitor.rcMonitor;
+    RECT area = screen;
+    if (owned) GetWindowRect(owner, &area);
     int width = box.right - box.left;
     int height = box.bottom - box.top;
-    int x = Centre(area.left, area.right - area.left, width, screenWidth);
-    int y = Centre(area.top, area.bottom - area.top, height, screenHeight);
+    int x = Centre(area.left, area.right - area.left, width, screen.left, screen.right);
+    int y = Centre(area.top, area.bottom - area.top, height, screen.top, screen.bottom);
     if (IsWindow(dialog)) MoveWindow(dialog, x, y, width, height, TRUE);
     TraceCall("EngineInitDialog", std::to_string(dialog) + " -> " + std::to_string(x) + ' ' + std::to_string(y));
 }

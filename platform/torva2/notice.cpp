@@ -23,6 +23,22 @@ RECT Inset(RECT r, int by) {
                 static_cast<int16_t>(r.right - by), static_cast<int16_t>(r.bottom - by)};
 }
 
+// Where a notice keeps to: the window's part of the monitor that shows most
+// of it, in client coordinates, so that it never stands across two monitors.
+RECT NoticeArea(HWND hwnd) {
+    RECT client;
+    GetClientRect(hwnd, &client);
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    if (!GetMonitorInfo(MonitorFromWindow(hwnd, MONITOR_DEFAULTTOPRIMARY), &monitor)) return client;
+    POINT topLeft{monitor.rcMonitor.left, monitor.rcMonitor.top};
+    POINT bottomRight{monitor.rcMonitor.right, monitor.rcMonitor.bottom};
+    ScreenToClient(hwnd, &topLeft);
+    ScreenToClient(hwnd, &bottomRight);
+    return RECT{std::max(client.left, topLeft.x), std::max(client.top, topLeft.y),
+                std::min(client.right, bottomRight.x), std::min(client.bottom, bottomRight.y)};
+}
+
 }  // namespace
 
 std::string NoticeMessage(WORD code) {
@@ -62,8 +78,9 @@ void Notice::show(HWND hwnd, WORD code) {
     // The first place is the centre; the later ones follow the sequence.
     int width = text.right + 2 * kPadding;
     int height = text.bottom + 2 * kPadding;
-    int x = std::max(0, (client.right - width) / 2);
-    int y = std::max(0, (client.bottom - height) / 2);
+    const RECT area = NoticeArea(hwnd);
+    int x = area.left + std::max(0, (area.right - area.left - width) / 2);
+    int y = area.top + std::max(0, (area.bottom - area.top - height) / 2);
     box_ = RECT{static_cast<int16_t>(x), static_cast<int16_t>(y), static_cast<int16_t>(x + width),
                 static_cast<int16_t>(y + height)};
     draw();
@@ -103,12 +120,11 @@ void Notice::erase() const {
 }
 
 RECT Notice::nextPlace(int width, int height) {
-    RECT client;
-    GetClientRect(hwnd_, &client);
-    int spanX = std::max(0, client.right - width);
-    int spanY = std::max(0, client.bottom - height);
-    int x = static_cast<int>(nextRandom() % static_cast<uint32_t>(spanX + 1));
-    int y = static_cast<int>(nextRandom() % static_cast<uint32_t>(spanY + 1));
+    const RECT area = NoticeArea(hwnd_);
+    int spanX = std::max(0, area.right - area.left - width);
+    int spanY = std::max(0, area.bottom - area.top - height);
+    int x = area.left + static_cast<int>(nextRandom() % static_cast<uint32_t>(spanX + 1));
+    int y = area.top + static_cast<int>(nextRandom() % static_cast<uint32_t>(spanY + 1));
     return RECT{static_cast<int16_t>(x), static_cast<int16_t>(y), static_cast<int16_t>(x + width),
                 static_cast<int16_t>(y + height)};
 }

@@ -1,7 +1,8 @@
 // Pictures and palettes: a bitmap file becomes a bitmap object whose pixels
 // are decoded from the file when they are first drawn, straight to where they
 // are drawn, and, for a file with a colour table, a palette object of that
-// table.
+// table. A photo becomes a bitmap of the size it is shown at, drawn the same
+// way, without a palette.
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -11,6 +12,7 @@
 #include "platform/gdi/gdi_internal.h"
 #include "platform/kernel/dos.h"
 #include "platform/torva2/bmp_decode.h"
+#include "platform/torva2/photo.h"
 #include "platform/torva2/trace.h"
 #include "platform/user/user.h"
 
@@ -71,6 +73,58 @@ private:
     std::unique_ptr<PictureFileBytes> file_;
 };
 
+// The pixels of a photo, in their file until they are drawn, at the size
+// and in the part of it that the layout shows.
+class PhotoInFile : public layer::PixelSource {
+public:
+    PhotoInFile(std::unique_ptr<layer::photo::Photo> photo, const layer::photo::Layout& layout,
+                std::unique_ptr<PictureFileBytes> file)
+        : photo_(std::move(photo)), layout_(layout), file_(std::move(file)) {}
+    void draw(const layer::Rect& from, uint32_t* to, size_t stride) const override {
+        file_->forget();
+        photo_->draw(*file_, layout_, from, to, stride);
+    }
+
+private:
+    std::unique_ptr<layer::photo::Photo> photo_;
+    layer::photo::Layout layout_;
+    std::unique_ptr<PictureFileBytes> file_;
+};
+
+BOOL KeepLargest(HMONITOR, HDC, RECT* area, LPARAM data) {
+    auto* largest = reinterpret_cast<layer::photo::Size*>(data);
+    const layer::photo::Size size{area->right - area->left, area->bottom - area->top};
+    if (int64_t{size.width} * size.height > int64_t{largest->width} * largest->height) *largest = size;
+    return TRUE;
+}
+
+// The size photos are fitted to: the largest monitor the DC draws on. The
+// program places the one picture on every monitor, so on a smaller one a
+// photo is clipped as a large bitmap is.
+layer::photo::Size ScreenOf(HDC hdc) {
+    HDC screen = hdc ? hdc : GetDC(0);
+    layer::photo::Size largest;
+    EnumDisplayMonitors(screen, nullptr, KeepLargest, reinterpret_cast<LPARAM>(&largest));
+    if (largest.width < 1) largest = {GetDeviceCaps(screen, HORZRES), GetDeviceCaps(screen, VERTRES)};
+    if (!hdc && screen) ReleaseDC(0, screen);
+    return largest;
+}
+
+// A photo's bitmap, fitted to the screen as the settings say; no palette.
+HBITMAP LoadPhoto(HDC hdc, std::unique_ptr<PictureFileBytes> file, size_t size, const char** refusal) {
+    const layer::photo::Codecs* codecs = layer::torva2::PhotoCodecs(refusal);
+    if (!codecs) return 0;
+    std::unique_ptr<layer::photo::Photo> photo = codecs->open(*file, size, refusal);
+    if (!photo) return 0;
+    const layer::photo::Layout layout = layer::photo::FitPhoto(photo->size(), ScreenOf(hdc), layer::torva2::PhotoFit());
+    const int width = layout.shown.width();
+    const int height = layout.shown.height();
+    HBITMAP bitmap = layer::gdi::CreateBitmapFromSurface(layer::Surface::Later(
+        width, height, std::make_shared<PhotoInFile>(std::move(photo), layout, std::move(file))));
+    if (!bitmap) *refusal = "no memory for the bitmap";
+    return bitmap;
+}
+
 // LOGPALETTE with room for the largest colour table (8 bits a pixel).
 struct PictureLogPalette {
     WORD palVersion;
@@ -92,7 +146,7 @@ HPALETTE CreateTablePalette(const std::vector<uint32_t>& table) {
 
 // The bitmap, and the palette through the pointer; 0 and nothing made when
 // any step fails, with why in *refusal.
-HBITMAP LoadPicture(LPCSTR path, HPALETTE* palette, const char** refusal) {
+HBITMAP LoadPicture(HDC hdc, LPCSTR path, HPALETTE* palette, const char** refusal) {
     std::optional<layer::host::RegularFile> opened =
         path ? layer::dos::OpenFileToRead(path, kMaxPictureFileBytes) : std::nullopt;
     if (!opened) {
@@ -110,6 +164,7 @@ HBITMAP LoadPicture(LPCSTR path, HPALETTE* palette, const char** refusal) {
         *refusal = "cannot read the file";
         return 0;
     }
+    if (layer::photo::FormatOf(head) != layer::photo::Format::None) return LoadPhoto(hdc, std::move(file), size, refusal);
     std::optional<layer::BmpPicture> picture = layer::BmpPicture::Read(head, size, refusal);
     if (!picture) return 0;
     HPALETTE made = 0;
@@ -139,7 +194,7 @@ HBITMAP LoadPicture(LPCSTR path, HPALETTE* palette, const char** refusal) {
 HBITMAP EngineLoadPicture(HDC hdc, LPCSTR path, HPALETTE* palette) {
     if (palette) *palette = 0;
     const char* refusal = nullptr;
-    HBITMAP bitmap = LoadPicture(path, palette, &refusal);
+    HBITMAP bitmap = LoadPicture(hdc, path, palette, &refusal);
     // A refused file's reason stands beside its 0, so that a 1016 notice can be explained.
     layer::torva2::TraceCall("EngineLoadPicture", std::to_string(hdc) + ' ' + layer::torva2::TraceText(path) +
                                                       " -> " + std::to_string(bitmap) +

@@ -11,6 +11,7 @@
 
 #include "platform/gdi/gdi.h"
 #include "platform/user/dialog_internal.h"
+#include "platform/user/monitor.h"
 #include "platform/user/style.h"
 
 namespace layer::user {
@@ -75,7 +76,9 @@ void Drop(Window& w) {
     int rows = std::max(1, (data.listHeight - 2) / row);
     int height = rows * row + 2;
     int y = field.bottom;
-    if (y + height > GetSystemMetrics(SM_CYSCREEN) && field.top - height >= 0) y = field.top - height;
+    // Above the field when the field's monitor ends first.
+    const Rect monitor = MonitorArea(hwnd);
+    if (y + height > monitor.bottom && field.top - height >= monitor.top) y = field.top - height;
     SetWindowPos(data.list, HWND_TOP, field.left, y, field.right - field.left, height, SWP_NOACTIVATE | SWP_SHOWWINDOW);
     SendMessage(data.list, LB_SETCURSEL, static_cast<WPARAM>(data.selectionAtDrop), 0);
     data.dropped = true;

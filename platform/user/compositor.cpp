@@ -61,6 +61,11 @@ void Compositor::releaseDC(HDC hdc) {
     if (dcs_.erase(hdc)) gdi::ReleaseSurfaceDC(hdc);
 }
 
+HWND Compositor::windowOf(HDC hdc) const {
+    auto it = dcs_.find(hdc);
+    return it == dcs_.end() ? 0 : it->second;
+}
+
 void Compositor::invalidate(Window& w, const Rect* r, bool erase) {
     Rect c = parts_.tree.clientRect(w);
     Rect add = r ? r->intersect(c) : c;

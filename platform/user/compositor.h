@@ -24,6 +24,8 @@ public:
 
     HDC getDC(Window& w, bool clientOnly);
     void releaseDC(HDC hdc);
+    // The window a DC of getDC draws on; 0 for another DC.
+    HWND windowOf(HDC hdc) const;
     void invalidate(Window& w, const Rect* clientRect, bool erase);
     void validate(Window& w, const Rect* clientRect);
     void updateWindow(Window& w);

@@ -19,13 +19,18 @@ bool HasWildcards(std::string_view s) {
            layer::text::FindChar(s, '?') != std::string_view::npos;
 }
 
-// The rows for the current directory, as the attribute bits ask.
-std::vector<std::string> Rows(std::string_view pattern, UINT type) {
+// The rows for the current directory, as the attribute bits ask. Patterns
+// parted by semicolons ("*.JPG;*.PNG") list what any of them finds, once.
+std::vector<std::string> Rows(std::string_view patterns, UINT type) {
     std::vector<std::string> rows;
     std::string here = dos::CurrentDirectory();
-    std::optional<std::vector<dos::DirectoryEntry>> entries =
-        dos::ListDirectory(here.c_str(), pattern, (type & DDL_HIDDEN) != 0);
-    if (entries) {
+    for (std::string_view rest = patterns; !rest.empty();) {
+        const size_t end = layer::text::FindChar(rest, ';');
+        const std::string_view pattern = rest.substr(0, end);
+        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+        std::optional<std::vector<dos::DirectoryEntry>> entries =
+            dos::ListDirectory(here.c_str(), pattern.empty() ? "*.*" : pattern, (type & DDL_HIDDEN) != 0);
+        if (!entries) continue;
         for (const dos::DirectoryEntry& entry : *entries) {
             if (entry.directory ? (type & DDL_DIRECTORY) != 0 : !(type & DDL_EXCLUSIVE))
                 rows.push_back(entry.directory ? "[" + entry.name + "]" : entry.name);
@@ -37,9 +42,13 @@ std::vector<std::string> Rows(std::string_view pattern, UINT type) {
         for (int drive = 0; drive < 26; ++drive)
             if (GetDriveType(drive) != 0) rows.push_back({'[', '-', static_cast<char>('a' + drive), '-', ']'});
     }
-    // In the order a sorted list keeps, so that each row goes to its end.
-    std::stable_sort(rows.begin(), rows.end(),
-                     [](const std::string& a, const std::string& b) { return lstrcmpi(a.c_str(), b.c_str()) < 0; });
+    // In the order a sorted list keeps, so that each row goes to its end; a
+    // row that two patterns found lies next to itself.
+    std::sort(rows.begin(), rows.end(), [](const std::string& a, const std::string& b) {
+        const int order = lstrcmpi(a.c_str(), b.c_str());
+        return order != 0 ? order < 0 : a < b;
+    });
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     return rows;
 }
 

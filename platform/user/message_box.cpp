@@ -7,6 +7,7 @@
 
 #include "platform/gdi/gdi.h"
 #include "platform/user/dialog_internal.h"
+#include "platform/user/monitor.h"
 
 namespace {
 
@@ -46,13 +47,13 @@ WORD IconOf(UINT type) {
 constexpr UINT kTextFormat = DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX;
 
 // The text's size in dialog units, wrapped to at most two thirds of the
-// screen's width and cut to what the screen can hold.
-SIZE MeasureText(const char* text) {
+// monitor's width and cut to what the monitor can hold.
+SIZE MeasureText(const char* text, const layer::Rect& monitor) {
     LONG units = GetDialogBaseUnits();
     int baseX = LOWORD(units);
     int baseY = HIWORD(units);
-    int maxWidth = GetSystemMetrics(SM_CXSCREEN) * 2 / 3;
-    int maxHeight = GetSystemMetrics(SM_CYSCREEN) * 2 / 3;
+    int maxWidth = monitor.width() * 2 / 3;
+    int maxHeight = monitor.height() * 2 / 3;
     RECT r{0, 0, static_cast<int16_t>(maxWidth), 0};
     HDC hdc = GetDC(0);
     if (hdc) {
@@ -66,20 +67,22 @@ SIZE MeasureText(const char* text) {
                 static_cast<int16_t>((height * 8 + baseY - 1) / baseY)};
 }
 
-void CentreOnScreen(HWND box) {
+// On the owner's monitor, or the pointer's.
+void CentreOnMonitor(HWND box) {
     RECT r;
     GetWindowRect(box, &r);
     int width = r.right - r.left;
     int height = r.bottom - r.top;
-    MoveWindow(box, (GetSystemMetrics(SM_CXSCREEN) - width) / 2, (GetSystemMetrics(SM_CYSCREEN) - height) / 2,
-               width, height, FALSE);
+    const layer::Rect monitor = layer::user::MonitorArea(GetParent(box));
+    MoveWindow(box, monitor.left + (monitor.width() - width) / 2, monitor.top + (monitor.height() - height) / 2, width,
+               height, FALSE);
 }
 
 BOOL MessageBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_INITDIALOG:
             if (lParam) SendDlgItemMessage(box, kIconId, STM_SETICON, static_cast<WPARAM>(lParam), 0);
-            CentreOnScreen(box);
+            CentreOnMonitor(box);
             // A question without a way out must be answered.
             if (!GetDlgItem(box, IDCANCEL) && !GetDlgItem(box, IDOK))
                 EnableMenuItem(GetSystemMenu(box, FALSE), SC_CLOSE, MF_BYCOMMAND | MF_GRAYED);
@@ -105,7 +108,7 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     const char* body = text ? text : "";
     std::vector<ButtonOfBox> buttons = ButtonsOf(type);
     WORD icon = IconOf(type);
-    SIZE textSize = MeasureText(body);
+    SIZE textSize = MeasureText(body, layer::user::MonitorArea(owner));
 
     int textLeft = kMargin + (icon ? kIconSize + kMargin : 0);
     int textTop = kMargin + (icon ? std::max(0, (kIconSize - textSize.cy) / 2) : 0);

@@ -14,6 +14,7 @@
 #include "platform/kernel/text.h"
 #include "platform/user/dialog_internal.h"
 #include "platform/user/modal_loop.h"
+#include "platform/user/monitor.h"
 #include "platform/user/style.h"
 
 namespace layer::user {
@@ -351,15 +352,16 @@ private:
     bool done_ = false;
 };
 
-// The pop-up below the box, or above the window's top when the screen ends
-// first; 0 when it cannot be made.
+// The pop-up below the box, or above the window's top when the window's
+// monitor ends first; 0 when it cannot be made.
 HWND OpenPopup(Window& w, const std::vector<MenuItem>& items) {
     SIZE size = MeasureMenu(items);
     Rect box = SystemBox(w);
     int width = size.cx + 2;
     int height = size.cy + 2;
     int top = box.bottom;
-    if (top + height > GetSystemMetrics(SM_CYSCREEN) && box.top - height >= 0) top = box.top - height;
+    const Rect monitor = MonitorArea(w.handle);
+    if (top + height > monitor.bottom && box.top - height >= monitor.top) top = box.top - height;
     return CreateWindowEx(WS_EX_TOPMOST, kMenuClass, "", WS_POPUP | WS_BORDER, box.left, top, width, height,
                           w.handle, 0, w.instance, reinterpret_cast<void*>(static_cast<uintptr_t>(w.handle)));
 }

@@ -214,7 +214,8 @@ LONG GetDialogBaseUnits();
 void MapDialogRect(HWND dialog, RECT* rect);
 
 // The dialog-directory functions. DlgDirList lists the directory and
-// pattern of pathPattern ("D:\\PICS\\*.BMP", "*.*", "D:", "SUB\\") into list
+// pattern of pathPattern ("D:\\PICS\\*.BMP", "*.*", "D:", "SUB\\"; patterns
+// parted by semicolons list what any finds, "*.JPG;*.PNG") into list
 // listId as the file types ask (files as "A.BMP", directories "[SUB]" and
 // "[..]", drives "[-d-]"), making that directory current and showing it,
 // in lower case, in static staticId (0: none). pathPattern keeps its pattern.
@@ -255,3 +256,31 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 // (one for all callers, the topic replaced); HELP_QUIT closes the viewer.
 // FALSE when the file or the topic cannot be found.
 BOOL WinHelp(HWND hwnd, LPCSTR helpFile, UINT command, DWORD data);
+
+// Monitors, as the platform's later versions tell a program of them: each
+// monitor's rectangle on the screen (its work area is the same: no task bar
+// takes a part of it), the first the primary. A handle stays good while the
+// monitors stay as they are.
+using HMONITOR = HANDLE;
+struct MONITORINFO {
+    DWORD cbSize;  // sizeof(MONITORINFO), set by the caller
+    RECT rcMonitor;
+    RECT rcWork;
+    DWORD dwFlags;  // MONITORINFOF_PRIMARY
+};
+constexpr DWORD MONITORINFOF_PRIMARY = 1;
+constexpr DWORD MONITOR_DEFAULTTONULL = 0;
+constexpr DWORD MONITOR_DEFAULTTOPRIMARY = 1;
+constexpr DWORD MONITOR_DEFAULTTONEAREST = 2;
+// Called for each monitor with its handle, the DC given to
+// EnumDisplayMonitors and the monitor's rectangle; FALSE stops the calls.
+using MONITORENUMPROC = BOOL (*)(HMONITOR monitor, HDC hdc, RECT* rect, LPARAM data);
+// Each monitor in turn. Without a DC the rectangles are the screen's;
+// with a window's DC they are the monitors' parts of its client area, in
+// the DC's coordinates (the DC itself is handed on as it is). A clip, in
+// the same coordinates, narrows them further; a monitor outside is left out.
+BOOL EnumDisplayMonitors(HDC hdc, const RECT* clip, MONITORENUMPROC proc, LPARAM data);
+HMONITOR MonitorFromPoint(POINT point, DWORD flags);
+// The monitor that holds most of the window.
+HMONITOR MonitorFromWindow(HWND hwnd, DWORD flags);
+BOOL GetMonitorInfo(HMONITOR monitor, MONITORINFO* info);

@@ -71,6 +71,7 @@ public:
     // Painting.
     HDC getDC(Window& w, bool clientOnly) { return compositor_.getDC(w, clientOnly); }
     void releaseDC(HDC hdc) { compositor_.releaseDC(hdc); }
+    HWND windowOfDC(HDC hdc) const { return compositor_.windowOf(hdc); }
     void invalidate(Window& w, const Rect* clientRect, bool erase) { compositor_.invalidate(w, clientRect, erase); }
     void validate(Window& w, const Rect* clientRect) { compositor_.validate(w, clientRect); }
     void updateWindow(Window& w) { compositor_.updateWindow(w); }

@@ -25,6 +25,7 @@
 #include "platform/kernel/dos.h"
 #include "platform/kernel/text.h"
 #include "platform/user/dialog_internal.h"
+#include "platform/user/monitor.h"
 
 namespace layer::user {
 
@@ -145,7 +146,7 @@ ViewerData& DataOf(Window& w) {
     return static_cast<ViewerData&>(*w.control);
 }
 
-int ViewerWidth() { return std::min(560, GetSystemMetrics(SM_CXSCREEN) - 2 * kPad); }
+int ViewerWidth(const Rect& monitor) { return std::min(560, monitor.width() - 2 * kPad); }
 
 // The text's area in the client: below the title and its rule, above the close button.
 RECT TextArea(HWND viewer) {
@@ -176,19 +177,19 @@ void UpdateScrollBar(HWND viewer, const ViewerData& d) {
     SetScrollPos(viewer, SB_VERT, (d.scroll + kLineHeight - 1) / kLineHeight, TRUE);
 }
 
-// Sizes the viewer to its topic, as far as the screen allows, centred. A
-// text taller than that scrolls, with the viewer's scroll bar beside it.
-void Layout(HWND viewer) {
+// Sizes the viewer to its topic, as far as the monitor allows, centred on
+// it. A text taller than that scrolls, with the viewer's scroll bar beside it.
+void Layout(HWND viewer, const Rect& monitor) {
     Window* w = FindWindow(viewer);
     if (!w) return;
     ViewerData& d = DataOf(*w);
     SetScrollRange(viewer, SB_VERT, 0, 0, FALSE);
     Rect in = WindowManager::current().insets(*w);
-    int width = ViewerWidth();
+    int width = ViewerWidth(monitor);
     d.textHeight = MeasureText(d.topic.text, width - in.left - in.right - 2 * kPad);
     int fixed = in.top + in.bottom + kPad + kLineHeight + kPad + kPad + kButtonHeight + kPad;
-    // A text taller than the screen allows shows whole lines.
-    int room = std::max(kLineHeight, (GetSystemMetrics(SM_CYSCREEN) - 2 * kPad - fixed) / kLineHeight * kLineHeight);
+    // A text taller than the monitor allows shows whole lines.
+    int room = std::max(kLineHeight, (monitor.height() - 2 * kPad - fixed) / kLineHeight * kLineHeight);
     if (d.textHeight > room) {
         SetScrollRange(viewer, SB_VERT, 0, 1, FALSE);
         in = WindowManager::current().insets(*w);
@@ -196,7 +197,7 @@ void Layout(HWND viewer) {
     }
     int height = fixed + std::min(d.textHeight, room);
     d.scroll = 0;
-    MoveWindow(viewer, (GetSystemMetrics(SM_CXSCREEN) - width) / 2, (GetSystemMetrics(SM_CYSCREEN) - height) / 2,
+    MoveWindow(viewer, monitor.left + (monitor.width() - width) / 2, monitor.top + (monitor.height() - height) / 2,
                width, height, TRUE);
     RECT client;
     GetClientRect(viewer, &client);
@@ -242,9 +243,9 @@ void Paint(HWND viewer) {
               kText);
 }
 
-HWND CreateViewer() {
+HWND CreateViewer(const Rect& monitor) {
     HWND viewer = CreateWindowEx(WS_EX_DLGMODALFRAME, kHelpViewerClass, "", WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0,
-                                 ViewerWidth(), 200, 0, 0, 0, nullptr);
+                                 ViewerWidth(monitor), 200, 0, 0, 0, nullptr);
     if (!viewer) return 0;
     if (!CreateWindow("button", "閉じる", WS_CHILD | WS_VISIBLE | BS_DEFPUSHBUTTON, 0, 0, kButtonWidth, kButtonHeight,
                       viewer, kCloseId, 0, nullptr)) {
@@ -306,7 +307,7 @@ LRESULT HelpViewerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 
 }  // namespace layer::user
 
-BOOL WinHelp(HWND, LPCSTR helpFile, UINT command, DWORD data) {
+BOOL WinHelp(HWND hwnd, LPCSTR helpFile, UINT command, DWORD data) {
     using namespace layer::user;
     switch (command) {
         case HELP_QUIT:
@@ -317,15 +318,17 @@ BOOL WinHelp(HWND, LPCSTR helpFile, UINT command, DWORD data) {
             std::optional<std::string> bytes = file ? ReadHelpFile(*file) : std::nullopt;
             std::optional<Topic> topic = bytes ? FindTopic(*bytes, data) : std::nullopt;
             if (!topic) return FALSE;
+            // On the monitor of the window that asks, or the pointer's.
+            const layer::Rect monitor = MonitorArea(hwnd);
             HWND viewer = FindViewer();
-            if (!viewer) viewer = CreateViewer();
+            if (!viewer) viewer = CreateViewer(monitor);
             Window* w = FindWindow(viewer);
             if (!w) return FALSE;
             ViewerData& d = DataOf(*w);
             d.topic = std::move(*topic);
             std::string caption = std::string(helpFile) + " - ヘルプ";
             SetWindowText(viewer, caption.c_str());
-            Layout(viewer);
+            Layout(viewer, monitor);
             ShowWindow(viewer, SW_SHOWNORMAL);
             SetActiveWindow(viewer);
             return TRUE;

@@ -263,6 +263,7 @@ TEST_F(AddPicturesDialog, OpensOnTheCurrentDirectoryWithItsBitmapFiles) {
         EXPECT_EQ(l.files, c.files);
         EXPECT_EQ(l.directories, c.directories);
         EXPECT_EQ(l.types, (std::vector<std::string>{"Bitmap Files(*.BMP)", "DIB Files(*.DIB)", "RLE Files(*.RLE)",
+                                                     "Photo Files(*.JPG;*.JPEG;*.PNG;*.WEBP;*.HEIC;*.HEIF;*.AVIF)",
                                                      "All Files(*.*)"}));
         EXPECT_EQ(l.type, 0);
         EXPECT_EQ(l.effects, (std::vector<std::string>{"おまかせモード", kEffectNames[0], kEffectNames[1],
@@ -306,6 +307,22 @@ TEST_F(AddPicturesDialog, DirectoriesDrivesAndTypesListWhereTheUserGoes) {
     EXPECT_EQ(At(2500).type, 1);
     EXPECT_EQ(At(2500).files, std::vector<std::string>{});
     EXPECT_EQ(At(2500).directory, "d:\\pics\\sub");
+}
+
+// The photos' type lists every photo format's files, in either case, each
+// once, and nothing else.
+TEST_F(AddPicturesDialog, ThePhotosTypeListsEveryPhotoFormat) {
+    for (const char* name : {"P1.JPG", "p2.jpeg", "P3.PNG", "p4.webp", "P5.HEIC", "p6.heif", "P7.AVIF", "X.BMP",
+                             "NOTE.TXT", "JPG.GIF"})
+        dir_.write(std::string("d/PHOTOS/") + name, "x");
+    givenIni("");
+    dos::SetCurrentDirectory("D:\\PHOTOS");
+    Run(OpenAdd() + At(500, "key ALT+T") + At(520, "key DOWN") + At(540, "key DOWN") + At(560, "key DOWN") +
+            CancelAll(800),
+        {700});
+    EXPECT_EQ(At(700).type, 3);
+    EXPECT_EQ(At(700).files,
+              (std::vector<std::string>{"P1.JPG", "p2.jpeg", "P3.PNG", "p4.webp", "P5.HEIC", "p6.heif", "P7.AVIF"}));
 }
 
 // A drive that cannot be read when it is chosen leaves the directory and its
@@ -539,8 +556,10 @@ TEST_F(AddPicturesDialog, ChangingAFileReplacesThePathAndKeepsTheEffect) {
         EXPECT_EQ(At(550).fileOpenCaption, "ビットマップ変更");
         EXPECT_EQ(At(550).fileOpenFiles, (std::vector<std::string>{"A.BMP", "B.BMP", "C.BMP"}));
         // The filter of string 201, its pairs parted at its last character.
-        EXPECT_EQ(At(550).fileOpenTypes, (std::vector<std::string>{"Bitmap Files(*.BMP)", "DIB Files(*.DIB)",
-                                                                   "RLE Files(*.RLE)", "All Files(*.*)"}));
+        EXPECT_EQ(At(550).fileOpenTypes,
+                  (std::vector<std::string>{"Bitmap Files(*.BMP)", "DIB Files(*.DIB)", "RLE Files(*.RLE)",
+                                            "Photo Files(*.JPG;*.JPEG;*.PNG;*.WEBP;*.HEIC;*.HEIF;*.AVIF)",
+                                            "All Files(*.*)"}));
         EXPECT_EQ(At(550).fileOpenName, "*.bmp");
         EXPECT_FALSE(At(550).fileOpenReadOnlyShown);
         EXPECT_EQ(At(650).box, c.box);

@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -149,7 +150,8 @@ size_t Screenshot::count(uint32_t colour) const {
     return n;
 }
 
-XServer::XServer(const petal_test::ScratchDir& dir, int width, int height, bool sharedMemory)
+XServer::XServer(const petal_test::ScratchDir& dir, int width, int height, bool sharedMemory,
+                 const std::vector<std::string>& more)
     : dir_(dir), width_(width), height_(height) {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) return;
@@ -159,6 +161,7 @@ XServer::XServer(const petal_test::ScratchDir& dir, int width, int height, bool 
     options.passFd = fds[1];
     std::vector<std::string> argv = {"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp", "-noreset"};
     if (!sharedMemory) argv.insert(argv.end(), {"-extension", "MIT-SHM"});
+    argv.insert(argv.end(), more.begin(), more.end());
     xvfb_ = Process(argv, Environment({}), (dir / "xvfb.log").string(), options);
     close(fds[1]);
     std::string number;
@@ -492,6 +495,9 @@ Petal::Petal(const XServer& x, const petal_test::ScratchDir& dir, const std::str
                                   "XDG_RUNTIME_DIR=" + (dir / "run").string(),
                                   "HOME=" + dir.path().string(),
                                   "LSAN_OPTIONS=" + lsan};
+    // The dialogs' scale is the test's to choose, never the environment's.
+    if (std::none_of(env.begin(), env.end(), [](const std::string& v) { return v.starts_with("PETAL_SCALE="); }))
+        vars.push_back("PETAL_SCALE=");
     vars.insert(vars.end(), env.begin(), env.end());
     std::vector<std::string> argv{PETAL_EXE};
     std::istringstream words(commandLine);

@@ -93,9 +93,11 @@ struct CursorImage {
 
 // Xvfb on a display of its own choosing, with a connection of ours to read it;
 // without shared memory, clients send all their pixels through the connection.
+// More arguments for Xvfb (more screens, +xinerama, -dpi) follow the first screen's.
 class XServer {
 public:
-    explicit XServer(const petal_test::ScratchDir& dir, int width = 640, int height = 480, bool sharedMemory = true);
+    explicit XServer(const petal_test::ScratchDir& dir, int width = 640, int height = 480, bool sharedMemory = true,
+                     const std::vector<std::string>& more = {});
     ~XServer();
     XServer(const XServer&) = delete;
     XServer& operator=(const XServer&) = delete;

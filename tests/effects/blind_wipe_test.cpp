@@ -25,8 +25,9 @@ TEST(BlindWipe, StripTable) {
     for (const BlindCase& c : kCases) {
         SCOPED_TRACE(c.height);
         Stage stage(c.width, c.height);
-        BlindStrip table[kBlindStrips];
-        BuildBlindStrips(stage.hwnd(), table);
+        MonitorChange& monitor = stage.monitor(0);
+        BuildBlindStrips(monitor);
+        const BlindStrip* table = monitor.blindStrips;
         for (int i = 0; i < 10; ++i) {
             EXPECT_EQ(table[i].top, c.s * i);
             EXPECT_EQ(table[i].bottom, c.s * (i + 1));

@@ -56,12 +56,19 @@ private:
     HGDIOBJ original_ = 0;
 };
 
-// The saver's window, of the screen's size, showing the current picture;
-// at its end, no GDI object, window or timer more than it made.
+// The saver's window, of the screen's size, showing the current picture, and
+// its monitors (in client coordinates; by default one, the whole window); at
+// its end, no GDI object, window or timer more than it made.
 class Stage {
 public:
-    Stage(int width, int height)
+    Stage(int width, int height, const std::vector<layer::Rect>& monitors = {})
         : width_(width), height_(height), layer_(width, height, layer::Script{}, 0) {
+        for (const layer::Rect& r : monitors.empty() ? std::vector<layer::Rect>{{0, 0, width, height}} : monitors) {
+            MonitorChange m{};
+            m.area = RECT{static_cast<int16_t>(r.left), static_cast<int16_t>(r.top), static_cast<int16_t>(r.right),
+                          static_cast<int16_t>(r.bottom)};
+            monitors_.push_back(m);
+        }
         WNDCLASS wc{};
         wc.lpfnWndProc = DefWindowProc;
         wc.lpszClassName = kClass;
@@ -92,6 +99,9 @@ public:
     HDC screen() const { return screen_; }
     HDC current() const { return current_->dc(); }
     HDC next() const { return next_->dc(); }
+    MonitorChange* monitors() { return monitors_.data(); }
+    WORD monitorCount() const { return static_cast<WORD>(monitors_.size()); }
+    MonitorChange& monitor(size_t i) { return monitors_.at(i); }
     const layer::Surface& pixels() { return *layer_.wm().find(hwnd_)->surface; }
     void showCurrent() { BitBlt(screen_, 0, 0, width_, height_, current(), 0, 0, SRCCOPY); }
 
@@ -104,6 +114,7 @@ private:
     HDC screen_ = 0;
     std::optional<PictureCopy> current_;
     std::optional<PictureCopy> next_;
+    std::vector<MonitorChange> monitors_;
     petal_test::LiveObjects objects_;
 };
 
@@ -121,7 +132,7 @@ public:
     Change(Stage& stage, EffectId effect, ChangeOptions options = {})
         : stage_(stage), effect_(effect), options_(options) {
         counters_.changeState = options.changeState;
-        GetClientRect(stage.hwnd(), &ChangeRectangle);
+        BeginChange(stage.monitors(), stage.monitorCount());
     }
 
     bool done() const { return counters_.step >= EffectStepCount(effect_); }
@@ -135,7 +146,7 @@ public:
     void step() {
         HDC source = composed_ ? stage_.next() : options_.coverSource;
         HDC current = options_.currentCopy ? stage_.current() : 0;
-        StepEffect(effect_, {stage_.hwnd(), stage_.screen(), current, source}, counters_);
+        StepEffect(effect_, {stage_.screen(), current, source, stage_.monitors(), stage_.monitorCount()}, counters_);
         if (counters_.changeState == kChangeComposeNow) {
             EXPECT_FALSE(midpoint_.has_value()) << "a second composition at tick " << tick_;
             midpoint_ = tick_;

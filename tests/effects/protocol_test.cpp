@@ -23,7 +23,8 @@ TEST(EffectTable, ANumberThatNamesNoEffectIsNoChange) {
         EXPECT_EQ(EffectStepCount(effect), 0);
         const uint64_t before = Fingerprint(stage.pixels());
         ChangeCounters counters;
-        StepEffect(effect, {stage.hwnd(), stage.screen(), stage.current(), stage.next()}, counters);
+        StepEffect(effect, {stage.screen(), stage.current(), stage.next(), stage.monitors(), stage.monitorCount()},
+                   counters);
         EXPECT_EQ(Fingerprint(stage.pixels()), before);
         EXPECT_EQ(counters.step, 0);
         EXPECT_EQ(counters.subStep, 0);

@@ -45,8 +45,8 @@ TEST(WinkWipe, MidpointTakesTheRowsTheBandsLeftOver) {
     for (int y = 0; y < 350; ++y) EXPECT_EQ(s.pixel(320, y) == kWhite, y < 147 || y >= 203) << "row " << y;
     change.step();
     for (int y = 0; y < 350; ++y) EXPECT_EQ(s.pixel(320, y), kWhite) << "row " << y;
-    EXPECT_EQ(ChangeRectangle.top, 175);
-    EXPECT_EQ(ChangeRectangle.bottom, 175);
+    EXPECT_EQ(stage.monitor(0).changeRectangle.top, 175);
+    EXPECT_EQ(stage.monitor(0).changeRectangle.bottom, 175);
 }
 
 }  // namespace

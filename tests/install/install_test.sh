@@ -12,8 +12,9 @@ prefix=$work/prefix
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 "$cmake" --install "$build" --prefix "$prefix" > /dev/null
-for f in bin/petal share/petal/PETAL.HLP share/petal/demo/windows/CONTROL.INI share/petal/demo/PICTURES/SUNSET.BMP \
-         share/petal/demo/MUSIC/WALTZ.WAV share/man/man1/petal.1 share/applications/petal.desktop \
+for f in bin/petal lib/petal/petal-photos.so share/petal/PETAL.HLP share/petal/demo/windows/CONTROL.INI \
+         share/petal/demo/PICTURES/SUNSET.BMP share/petal/demo/PICTURES/HARBOUR.JPG share/petal/demo/MUSIC/WALTZ.WAV \
+         share/man/man1/petal.1 share/applications/petal.desktop \
          share/applications/screensavers/petal.desktop share/xscreensaver/config/petal.xml; do
   [ -f "$prefix/$f" ] || fail "$f is not installed"
 done
@@ -53,4 +54,15 @@ help | grep -q -- '-> 1$' || fail "the installed help is not found: $(cat "$work
 # It is the installed file that is read: without the main dialog's topic, no help.
 printf '@topic 1 Other\nnot the main dialog\n' > "$prefix/share/petal/PETAL.HLP"
 help | grep -q -- '-> 0$' || fail "help came from somewhere else: $(cat "$work/trace")"
-echo "installed and found its help"
+
+# The installed program finds its photo decoders in the library directory:
+# the demo's sideways photo is loaded.
+mkdir "$work/photos"
+printf '[Screen Saver.\xe3\x83\x9a\xe3\x82\xbf\xe3\x83\xaa\xe3\x83\x8a]\r\n\xe7\xb7\x8f\xe6\x95\xb0=1\r\n' \
+  | iconv -f UTF-8 -t CP932 > "$work/photos/CONTROL.INI"
+printf '\xe7\xb5\x84\xe3\x81\xbf\xe5\x90\x88\xe3\x82\x8f\xe3\x81\x9b1=D:\\PICTURES\\HARBOUR.JPG\r\n' \
+  | iconv -f UTF-8 -t CP932 >> "$work/photos/CONTROL.INI"
+"$prefix/bin/petal-sim" --windir "$work/photos" --drive "D=$prefix/share/petal/demo" --trace --until 500 -- /s \
+  > "$work/trace" 2>&1 || true
+grep -q 'EngineLoadPicture .*HARBOUR.JPG -> [1-9]' "$work/trace" || fail "the installed photo decoders are not found: $(cat "$work/trace")"
+echo "installed and found its help and its photo decoders"

@@ -37,7 +37,7 @@ TEST_F(SettingsTest, WithoutTheSectionEverySettingHasItsDefault) {
     for (const char* file : files) {
         SCOPED_TRACE(file ? file : "(no file)");
         if (file) givenIni(file);
-        SaverSettings = {9, 9, 9, nullptr, 9, 9, 9, 9, 9};
+        SaverSettings = {9, 9, 9, nullptr, 9, 9, 9, 9, 9, 9};
         ReadSettings();
         EXPECT_EQ(SaverSettings.intervalIndex, 0);
         EXPECT_EQ(SaverSettings.blackTransition, 1);
@@ -50,6 +50,7 @@ TEST_F(SettingsTest, WithoutTheSectionEverySettingHasItsDefault) {
         EXPECT_EQ(SaverSettings.musicIndex, 1);
         EXPECT_EQ(SaverSettings.volume, 3);
         EXPECT_EQ(SaverSettings.randomOrder, 0);
+        EXPECT_EQ(SaverSettings.photoFit, 0);
         char music[144];
         GetMusicFile(music);
         EXPECT_STREQ(music, "");
@@ -61,7 +62,7 @@ TEST_F(SettingsTest, WithoutTheSectionEverySettingHasItsDefault) {
 TEST_F(SettingsTest, ValuesOutsideTheirRangesAreKeptAndWrittenBackUnchanged) {
     const std::string file = std::string("[") + kSection +
                              "]\r\nPWProtected=3\r\n待ち時間=9\r\n切替色が黒=2\r\nおまかせモード=4\r\n"
-                             "ＢＧＭセレクト=40\r\n音量=12\r\nランダム表示=7\r\n";
+                             "ＢＧＭセレクト=40\r\n音量=12\r\nランダム表示=7\r\n写真表示=5\r\n";
     givenIni(file);
     ReadSettings();
     EXPECT_EQ(SaverSettings.passwordProtected, 3);
@@ -71,12 +72,13 @@ TEST_F(SettingsTest, ValuesOutsideTheirRangesAreKeptAndWrittenBackUnchanged) {
     EXPECT_EQ(SaverSettings.musicIndex, 40);
     EXPECT_EQ(SaverSettings.volume, 12);
     EXPECT_EQ(SaverSettings.randomOrder, 7);
+    EXPECT_EQ(SaverSettings.photoFit, 5);
     WriteSettings();
     EXPECT_EQ(ini(), file);
 }
 
 TEST_F(SettingsTest, WriteSettingsWritesItsKeysInOrderAsUnsignedNumbers) {
-    SaverSettings = {7, 0, 1, nullptr, 0, 1, 65535, 5, 1};
+    SaverSettings = {7, 0, 1, nullptr, 0, 1, 65535, 5, 1, 2};
     WriteSettings();
     EXPECT_EQ(ini(), std::string("[") + kSection +
                          "]\r\nPWProtected=1\r\n待ち時間=7\r\n切替色が黒=0\r\nＢＧＭセレクト=65535\r\n音量=5\r\n"

@@ -40,20 +40,26 @@ TEST(TransitionColour, BlackUnlessTheSettingIsZero) {
 
 TEST(PlacePicture, CentresSmallerPicturesAndClipsLargerOnes) {
     const RECT screen{0, 0, 640, 480};
+    // A monitor of 1280 x 1024 right of one of 1920 x 1080.
+    const RECT right{1920, 0, 3200, 1024};
     struct Case {
         int16_t w, h;
+        RECT area;
         Placement expected;
     };
     const Case cases[] = {
-        {320, 200, {160, 140, 320, 200}},
-        {101, 480, {269, 0, 101, 480}},
-        {1024, 768, {0, 0, 640, 480}},
-        {800, 300, {0, 90, 640, 300}},
-        {640, 480, {0, 0, 640, 480}},
-        {1, 1, {319, 239, 1, 1}},
+        {320, 200, screen, {160, 140, 320, 200}},
+        {101, 480, screen, {269, 0, 101, 480}},
+        {1024, 768, screen, {0, 0, 640, 480}},
+        {800, 300, screen, {0, 90, 640, 300}},
+        {640, 480, screen, {0, 0, 640, 480}},
+        {1, 1, screen, {319, 239, 1, 1}},
+        {640, 480, right, {2240, 272, 640, 480}},
+        {1920, 1080, right, {1920, 0, 1280, 1024}},
+        {2000, 600, right, {1920, 212, 1280, 600}},
     };
     for (const Case& c : cases) {
-        Placement p = PlacePicture(c.w, c.h, screen);
+        Placement p = PlacePicture(c.w, c.h, c.area);
         EXPECT_EQ(p.x, c.expected.x) << c.w << "x" << c.h;
         EXPECT_EQ(p.y, c.expected.y) << c.w << "x" << c.h;
         EXPECT_EQ(p.width, c.expected.width) << c.w << "x" << c.h;

@@ -85,6 +85,37 @@ TEST_F(DialogServicesTest, CentresOverTheOwnerAndStaysOnTheScreen) {
     }
 }
 
+TEST_F(DialogServicesTest, OnMonitorsOpensOnThePointersOrTheOwnersMonitor) {
+    // A monitor of 400 x 480 and, right of it, one of 240 x 320 at 400, 80.
+    host().setMonitors({{0, 0, 400, 480}, {400, 80, 640, 400}});
+    struct Case {
+        POINT pointer;
+        RECT owner;  // empty: no owner
+        int width, height;
+        int x, y;
+    };
+    const Case cases[] = {
+        {{500, 200}, {0, 0, 0, 0}, 200, 100, 420, 190},         // centred on the pointer's monitor
+        {{10, 10}, {0, 0, 0, 0}, 200, 100, 100, 190},
+        {{10, 10}, {550, 350, 640, 400}, 200, 100, 440, 300},   // over the owner, kept on its monitor
+        {{500, 200}, {300, 100, 450, 200}, 200, 100, 200, 100},  // the owner mostly on the left
+        {{500, 200}, {0, 0, 0, 0}, 300, 400, 400, 80},          // larger than the monitor: its top left on it
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.pointer.x << "," << c.pointer.y << " owner " << c.owner.left);
+        SetCursorPos(c.pointer.x, c.pointer.y);
+        HWND owner = c.owner.right > c.owner.left ? MakeWindow(c.owner.left, c.owner.top, c.owner.right - c.owner.left,
+                                                               c.owner.bottom - c.owner.top)
+                                                  : 0;
+        HWND dialog = MakeWindow(5, 5, c.width, c.height, owner);
+        EngineInitDialog(dialog);
+        RECT r;
+        GetWindowRect(dialog, &r);
+        EXPECT_EQ(r.left, c.x);
+        EXPECT_EQ(r.top, c.y);
+    }
+}
+
 // The help file of text 1009, found first in the Windows directory.
 class HelpTest : public DialogServicesTest {
 protected:
