@@ -2,12 +2,15 @@
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "app/instance_lock.h"
+#include "app/settings_command.h"
+#include "platform/host/headless_host.h"
 #include "platform/host/sdl_host.h"
 #include "platform/kernel/codepage.h"
 #include "platform/kernel/dos.h"
@@ -20,12 +23,23 @@ namespace {
 
 const char kUsage[] =
     "usage: petal [/s [--root | --window-id ID] | /c]\n"
+    "       petal --list | --add [--effect NAME | --auto] PATH... | --add-music FILE NAME | --remove N\n"
     "  /s, -s, s        run the screen saver\n"
     "    --root         draw into the root window (or the one XSCREENSAVER_WINDOW names)\n"
     "    --window-id ID draw into the X window ID (decimal or 0x hex); also -root, -window-id\n"
     "  /c, -c, c        open the configuration dialog\n"
     "  anything else    open the configuration dialog too\n"
     "  --help, -h, -?   show this and end\n"
+    "Settings from the command line, without a display:\n"
+    "  --list           print the picture list and the music list\n"
+    "  --add PATH...    add picture files, and every picture below a directory, in name\n"
+    "                   order, up to 500 pictures in the list\n"
+    "    --effect NAME  each with this effect: blind, wink, staircase, scroll, standard,\n"
+    "                   or its Japanese name\n"
+    "    --auto         each with a random effect unlike the one before it (the default)\n"
+    "  --add-music FILE NAME  add a music file, shown as NAME\n"
+    "  --remove N       remove picture N; those after it move up one\n"
+    "  Status 1 when not all was done, with the reason on standard error.\n"
     "Settings: CONTROL.INI in $PETAL_WINDIR, else $XDG_CONFIG_HOME/petal, else ~/.config/petal.\n"
     "Drives: a line such as D=/home/me/pictures in CONTROL.INI's [petal] section;\n"
     "  PETAL_DRIVES=\"D=/home/me/pictures;E=/media/cdrom\" for one run. See petal(1).\n";
@@ -118,6 +132,15 @@ void MapDrives() {
     layer::dos::EnterWorkingDirectory();
 }
 
+// The settings commands run the program on the headless host: they need no
+// display. Its calendar is the real one, so that random effects differ from
+// one run to the next.
+class SettingsCommandHost : public layer::HeadlessHost {
+public:
+    SettingsCommandHost() : HeadlessHost(640, 480, layer::Script{}, 0) {}
+    int64_t calendarTime() override { return static_cast<int64_t>(std::time(nullptr)); }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -125,6 +148,12 @@ int main(int argc, char** argv) {
     if (AsksForHelp(argc, argv)) {
         std::fputs(kUsage, stdout);
         return 0;
+    }
+    std::vector<std::string> arguments(argv + 1, argv + argc);
+    if (petal::IsSettingsCommand(arguments)) {
+        MapDrives();
+        SettingsCommandHost host;
+        return petal::RunSettingsCommand(host, std::move(arguments));
     }
     std::string commandLine;
     for (int i = 1; i < argc; ++i) {

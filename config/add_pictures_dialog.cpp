@@ -3,6 +3,7 @@
 // list, each with the chosen effect or, in auto mode, a random one that
 // differs from the picture's before it.
 #include <algorithm>
+#include <string>
 
 #include "config/config.h"
 #include "config/picture_list.h"
@@ -13,19 +14,8 @@
 
 namespace {
 
-constexpr int kTypeNameBytes = 64;
 constexpr int kPatternBytes = 64;
 constexpr int kPathBytes = sizeof(PictureEntry::path);
-
-// The file types, in the order of the type box; the pattern is the text
-// between the parentheses.
-constexpr char kFileTypes[][kTypeNameBytes] = {
-    "Bitmap Files(*.BMP)",
-    "DIB Files(*.DIB)",
-    "RLE Files(*.RLE)",
-    "Photo Files(*.JPG;*.JPEG;*.PNG;*.WEBP;*.HEIC;*.HEIF;*.AVIF)",
-    "All Files(*.*)",
-};
 
 // Module state, named as all of the program's is (settings.h): one dialog at
 // a time.
@@ -42,8 +32,25 @@ void ReleaseDrives() {
     AddPicturesDialog.driveCount = 0;
 }
 
+// The directory static shows where the lists are, on its one line: a
+// directory too long for it by its drive and its last names.
+void FitDirectoryLine(HWND dialog) {
+    HWND line = GetDlgItem(dialog, kAddDirectory);
+    std::string whole(static_cast<size_t>(GetWindowTextLength(line)) + 1, '\0');
+    GetWindowText(line, whole.data(), static_cast<int>(whole.size()));
+    RECT room;
+    GetClientRect(line, &room);
+    char shown[kPathBytes];
+    HDC hdc = GetDC(line);
+    FitPathText(hdc, whole.c_str(), room.right, shown, sizeof shown);
+    ReleaseDC(line, hdc);
+    if (lstrcmp(shown, whole.c_str()) != 0) SetWindowText(line, shown);
+}
+
 BOOL ListDirectories(HWND dialog, LPSTR path) {
-    return DlgDirList(dialog, path, kAddDirectories, kAddDirectory, 0x8010);
+    if (!DlgDirList(dialog, path, kAddDirectories, kAddDirectory, 0x8010)) return FALSE;
+    FitDirectoryLine(dialog);
+    return TRUE;
 }
 
 // The drive box shows the drive of the directory static 184 shows, or its
@@ -150,18 +157,21 @@ EffectId LastListEffect(HWND dialog) {
 WORD GetTypePattern(HWND dialog, LPSTR pattern) {
     LRESULT row = SendDlgItemMessage(dialog, kAddFileType, CB_GETCURSEL, 0, 0);
     if (row < 0) return 1;
-    char text[kTypeNameBytes] = {};
-    if (SendDlgItemMessage(dialog, kAddFileType, CB_GETLBTEXTLEN, static_cast<WPARAM>(row), 0) >= kTypeNameBytes)
+    char text[kFileTypeBytes] = {};
+    if (SendDlgItemMessage(dialog, kAddFileType, CB_GETLBTEXTLEN, static_cast<WPARAM>(row), 0) >= kFileTypeBytes)
         return 1;
     SendDlgItemMessage(dialog, kAddFileType, CB_GETLBTEXT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(text));
-    char* open = text;
+    CopyTypePattern(text, pattern, kPatternBytes);
+    return 0;
+}
+
+void CopyTypePattern(LPCSTR typeName, LPSTR pattern, int size) {
+    LPCSTR open = typeName;
     while (*open && *open != '(') open = AnsiNext(open);
     if (*open) ++open;
-    char* close = open;
+    LPCSTR close = open;
     while (*close && *close != ')') close = AnsiNext(close);
-    *close = '\0';
-    lstrcpyn(pattern, open, kPatternBytes);
-    return 0;
+    lstrcpyn(pattern, open, std::min(size, static_cast<int>(close - open) + 1));
 }
 
 WORD CollectSelectedPictures(HWND dialog, AddPicturesResult* result) {
@@ -172,9 +182,15 @@ WORD CollectSelectedPictures(HWND dialog, AddPicturesResult* result) {
     EffectId fixed = static_cast<EffectId>(kEffectBlindWipe + k - 1);
     EffectId previous = random ? LastListEffect(dialog) : kEffectNone;
 
-    // The directory as a path of the list holds it: it never cuts a name.
+    // The directory as a path of the list holds it: it never cuts a name. One
+    // too long for that is too long for every file in it; the directory
+    // static shows it shortened, which names no directory.
     char directory[kPathBytes] = {};
-    if (!crt_getcwd(directory, kPathBytes)) GetDlgItemText(dialog, kAddDirectory, directory, sizeof directory);
+    if (!crt_getcwd(directory, kPathBytes)) {
+        if (SendDlgItemMessage(dialog, kAddFiles, LB_GETSELCOUNT, 0, 0) > 0)
+            MessageBox(dialog, kPathTooLong, kCaption, MB_OK);
+        return 1;
+    }
     int length = lstrlen(directory);
     if (length == 0) return 1;
     if (*AnsiPrev(directory, directory + length) != '\\') {

@@ -1,6 +1,8 @@
 // The configuration dialogs.
 #pragma once
 
+#include <iterator>
+
 #include "platform/win16.h"
 
 // The main configuration dialog (template 2003).
@@ -46,8 +48,24 @@ WORD IsCdRomDrive(char letter);
 WORD ReadVolumeLabel(int drive, LPSTR label);
 
 // The add-pictures dialog (template 180): the file type box's pattern into a
-// 32-byte buffer (1 when no type is chosen), and the selected files as new
+// 64-byte buffer (1 when no type is chosen), and the selected files as new
 // entries at OK (1 when there was nothing to collect).
 struct AddPicturesResult;
 WORD GetTypePattern(HWND dialog, LPSTR pattern);
+// The file types of the type box, in its order: a name, and between its
+// parentheses the pattern of the files it lists; a type may list several
+// patterns, parted by semicolons. The last type lists every file, the others
+// the pictures.
+constexpr int kFileTypeBytes = 64;
+inline constexpr char kFileTypes[][kFileTypeBytes] = {
+    "Bitmap Files(*.BMP)",
+    "DIB Files(*.DIB)",
+    "RLE Files(*.RLE)",
+    "Photo Files(*.JPG;*.JPEG;*.PNG;*.WEBP;*.HEIC;*.HEIF;*.AVIF)",
+    "All Files(*.*)",
+};
+constexpr int kPictureFileTypes = static_cast<int>(std::size(kFileTypes)) - 1;
+// The pattern of a type's name, the text between its parentheses, into a
+// buffer of size bytes.
+void CopyTypePattern(LPCSTR typeName, LPSTR pattern, int size);
 WORD CollectSelectedPictures(HWND dialog, AddPicturesResult* result);

@@ -57,6 +57,10 @@ constexpr int kChosenPathBytes = 256;
 // take no more.
 constexpr char kOutOfMemory[] = "メモリ不足です。";
 constexpr char kNoMoreRoom[] = "これ以上の追加はできません。";
+// The path as it fits width pixels of hdc, into out (size bytes): whole, or
+// its drive, "..." and its last names ("d:\...\photos\2019"), or at least
+// its end after "...".
+void FitPathText(HDC hdc, LPCSTR path, int width, LPSTR out, int size);
 // What is said of a path that a picture entry cannot hold.
 constexpr const char* kPathTooLong = "ファイル名が長すぎるため、このビットマップは使えません。";
 // Lets the user choose a picture file: 0 with its full path in path (a

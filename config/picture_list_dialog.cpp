@@ -19,7 +19,8 @@ namespace {
 constexpr UINT kEntryFlags = GMEM_MOVEABLE | GMEM_ZEROINIT;
 constexpr int kEffectNameBytes = 32;
 constexpr int kPathBytes = sizeof(PictureEntry::path);
-constexpr int kRowTextBytes = 4 + kEffectNameBytes + kPathBytes + 2;  // "500", the tabs, the zero
+constexpr int kShownPathBytes = 260;  // more than the path column holds
+constexpr int kRowTextBytes = 4 + kEffectNameBytes + kShownPathBytes + 2;  // "500", the tabs, the zero
 constexpr int kRowButtons[] = {kPicturesDelete, kPicturesChange, kPicturesReorder};
 
 HWND ListOf(HWND dialog) { return GetDlgItem(dialog, kPicturesList); }
@@ -318,7 +319,8 @@ BOOL VTCOMBINEPICTRIALDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM l
 }
 
 // The tabs are measured from the row's own left edge, so that the columns
-// scroll sideways with the row.
+// scroll sideways with the row. The path column ends at the last tab stop:
+// a stored path longer than that is shortened to it.
 void DrawPictureRow(const DRAWITEMSTRUCT* item, const int16_t* tabStops) {
     const RECT& r = item->rcItem;
     if (item->itemAction & ODA_DRAWENTIRE) {
@@ -326,8 +328,8 @@ void DrawPictureRow(const DRAWITEMSTRUCT* item, const int16_t* tabStops) {
         if (entry) {
             char name[kEffectNameBytes] = "";
             if (ValidEffect(entry->effect)) LoadString(Shell.instance, entry->effect, name, sizeof name);
-            char path[kPathBytes];
-            lstrcpyn(path, entry->path, sizeof path);
+            char path[kShownPathBytes];
+            FitPathText(item->hDC, StoredPicturePath(entry), tabStops[2] - tabStops[1], path, sizeof path);
             char text[kRowTextBytes + 2];
             int length = wsprintf(text, "%03u\t%s\t%s\t", item->itemID + 1u, name, path);
             TabbedTextOut(item->hDC, r.left, r.top, text, length, 3, tabStops, r.left);

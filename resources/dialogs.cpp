@@ -21,7 +21,7 @@ constexpr layer::DialogItemTemplate kConfigure[] = {
     {kConfigurePictureList, "button", "設定(&E)...", 30, 83, 54, 14, BS_PUSHBUTTON | WS_TABSTOP},
     {kConfigurePasswordBox, "button", "パスワード　オプション", 117, 72, 145, 40, BS_GROUPBOX | WS_GROUP | WS_TABSTOP},
     {kConfigureProtect, "button", "パスワードによるプロテクト(&R)", 122, 82, 127, 10, BS_AUTOCHECKBOX | WS_TABSTOP},
-    {kConfigureSetPassword, "button", "パスワードの設定(&S)...", 168, 94, 90, 14, BS_PUSHBUTTON | WS_TABSTOP},
+    {kConfigureSetPassword, "button", "パスワードの設定(&S)...", 165, 94, 93, 14, BS_PUSHBUTTON | WS_TABSTOP},
     {IDOK, "button", "OK", 225, 3, 40, 14, BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP},
     {IDCANCEL, "button", "ｷｬﾝｾﾙ", 225, 21, 40, 14, BS_PUSHBUTTON | WS_TABSTOP},
     // The music box comes before the volume's group box, so that the group
@@ -49,7 +49,7 @@ constexpr layer::DialogItemTemplate kPictureList[] = {
     {kPicturesAdd, "button", "追加(&A)", 10, 130, 40, 14, BS_PUSHBUTTON | WS_GROUP | WS_TABSTOP},
     {kPicturesDelete, "button", "削除(&D)", 60, 130, 40, 14, BS_PUSHBUTTON | WS_TABSTOP},
     {kPicturesChange, "button", "変更(&C)", 110, 130, 40, 14, BS_PUSHBUTTON | WS_TABSTOP},
-    {kPicturesReorder, "button", "順序変更(&O)...", 160, 130, 57, 14, BS_PUSHBUTTON | WS_TABSTOP},
+    {kPicturesReorder, "button", "順序変更(&O)...", 159, 130, 61, 14, BS_PUSHBUTTON | WS_TABSTOP},
     {IDOK, "button", "OK", 180, 5, 40, 14, BS_PUSHBUTTON | WS_GROUP | WS_TABSTOP},
     {IDCANCEL, "button", "ｷｬﾝｾﾙ", 180, 25, 40, 14, BS_PUSHBUTTON | WS_TABSTOP},
 };
@@ -69,7 +69,7 @@ constexpr layer::DialogItemTemplate kAddPictures[] = {
     {kIdStatic, "static", "ファイル名(&F):", 6, 8, 65, 9, SS_LEFT},
     {kAddFiles, "listbox", "", 5, 20, 90, 80,
      LBS_NOTIFY | LBS_SORT | LBS_EXTENDEDSEL | LBS_DISABLENOSCROLL | WS_BORDER | WS_VSCROLL | WS_TABSTOP},
-    {kAddSelectAll, "button", "すべて選択(&A)", 10, 102, 60, 12, BS_AUTOCHECKBOX | WS_TABSTOP},
+    {kAddSelectAll, "button", "すべて選択(&A)", 10, 102, 61, 12, BS_AUTOCHECKBOX | WS_TABSTOP},
     {kIdStatic, "static", "ファイルの種類(&T):", 5, 120, 90, 9, SS_LEFT},
     {kAddFileType, "combobox", "", 5, 130, 90, 45, CBS_DROPDOWNLIST | CBS_AUTOHSCROLL | WS_BORDER | WS_VSCROLL | WS_TABSTOP},
     {kIdStatic, "static", "ディレクトリ(&D):", 105, 7, 92, 9, SS_LEFT},

@@ -1,6 +1,6 @@
 // The music list: "曲数" and one "曲N" key per entry, whose value is the
-// sound file, a comma and the name shown to the user. The program only
-// reads it.
+// sound file, a comma and the name shown to the user. The dialogs only read
+// it; entries are added from the command line.
 #include <cstring>
 
 #include "settings/section.h"
@@ -19,11 +19,19 @@ WORD ReadMusicCount() {
     return ReadSettingNumber(countKey, 0);
 }
 
-void ReadMusicEntry(WORD number, MusicEntry* entry) {
+namespace {
+
+void FormatMusicKey(char (&key)[kMusicKeyBytes], WORD number) {
     char prefix[kMusicKeyBytes];
     LoadString(SettingsSection.instance, kKeyMusicEntry, prefix, sizeof prefix);
-    char key[kMusicKeyBytes];
     wsprintf(key, "%s%d", prefix, number);
+}
+
+}  // namespace
+
+void ReadMusicEntry(WORD number, MusicEntry* entry) {
+    char key[kMusicKeyBytes];
+    FormatMusicKey(key, number);
     char value[kMusicValueBytes];
     ReadSettingText(key, value, sizeof value);
     // A comma is never the trail byte of a double-byte character.
@@ -44,4 +52,19 @@ WORD GetMusicFile(LPSTR buffer) {
     ReadMusicEntry(SaverSettings.musicIndex, &entry);
     lstrcpy(buffer, entry.file);
     return 0;
+}
+
+// The entry first, then the count that takes it in: a failed write leaves
+// the list as it was read.
+BOOL AppendMusicEntry(LPCSTR file, LPCSTR name) {
+    WORD count = ReadMusicCount();
+    if (count == 0xFFFF) return FALSE;
+    char key[kMusicKeyBytes];
+    FormatMusicKey(key, static_cast<WORD>(count + 1));
+    char value[kMusicValueBytes];
+    if (lstrlen(file) + 1 + lstrlen(name) >= kMusicValueBytes) return FALSE;
+    wsprintf(value, "%s,%s", file, name);
+    char countKey[kMusicKeyBytes];
+    LoadString(SettingsSection.instance, kKeyMusicCount, countKey, sizeof countKey);
+    return WriteSettingText(key, value) && WriteSettingNumber(countKey, count + 1u) && FlushSettingsFile();
 }

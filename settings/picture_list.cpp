@@ -27,6 +27,7 @@ constexpr int kPathBytes = sizeof(PictureEntry::path);
 // file it was.
 struct OverlongEntry {
     std::string value;  // the key's whole value
+    std::string path;   // its path
     EffectId effect;    // as read
 };
 
@@ -61,7 +62,8 @@ void MarkOverlong(LPCSTR key, DWORD n, PictureEntry* entry) {
     std::string value = ReadWholeSetting(key);
     std::string marker = ",\xFF" + std::to_string(n) + ' ' + value.substr(0, PathBytes(value));
     lstrcpyn(entry->path, marker.c_str(), kPathBytes);
-    PictureListFile.overlong.insert_or_assign(entry->path, OverlongEntry{std::move(value), entry->effect});
+    std::string path = value.substr(0, PathBytes(value));
+    PictureListFile.overlong.insert_or_assign(entry->path, OverlongEntry{std::move(value), std::move(path), entry->effect});
 }
 
 // The display name of a valid effect; "" for any other value.
@@ -78,12 +80,17 @@ std::string StoredValue(const PictureEntry& entry) {
     auto kept = PictureListFile.overlong.find(path);
     if (kept != PictureListFile.overlong.end()) {
         if (kept->second.effect == entry.effect) return kept->second.value;
-        path = kept->second.value.substr(0, PathBytes(kept->second.value));
+        path = kept->second.path;
     }
     return path + ',' + EffectName(entry.effect);
 }
 
 }  // namespace
+
+LPCSTR StoredPicturePath(const PictureEntry* entry) {
+    auto kept = PictureListFile.overlong.find(std::string_view(entry->path, strnlen(entry->path, sizeof entry->path)));
+    return kept == PictureListFile.overlong.end() ? entry->path : kept->second.path.c_str();
+}
 
 WORD ReadPictureList(PictureEntry** list) {
     PictureListFile.overlong.clear();

@@ -2,6 +2,8 @@
 // list and the music list, and the in-memory settings record.
 #pragma once
 
+#include <string>
+
 #include "effects/effects.h"
 #include "platform/win16.h"
 #include "resources/resource_ids.h"
@@ -76,6 +78,10 @@ void ReportSettingsNotSaved(HWND dialog);
 // are not tried. The list reaches the disk before it returns.
 BOOL WritePictureList(WORD count, const PictureEntry* entries, WORD autoMode);
 WORD ReadPictureList(PictureEntry** list);
+// The path an entry of the list last read stands for: its own, or for an
+// entry whose stored path was too long for it (it holds a marker instead),
+// that whole path, as long as the list is not read again.
+LPCSTR StoredPicturePath(const PictureEntry* entry);
 void ParsePictureEntry(LPCSTR value, PictureEntry* entry);
 // Unlocks and frees the block, and clears the reference and the count.
 void FreePictureList(SaverSettingsRecord* settings);
@@ -96,3 +102,7 @@ struct MusicEntry {
 WORD ReadMusicCount();
 // Entry number ("曲" followed by it); a missing entry reads as empty.
 void ReadMusicEntry(WORD number, MusicEntry* entry);
+// Adds an entry after the last: "曲N" = file, a comma and the name, and the
+// count. FALSE when the list holds 65535 entries, the value would be longer
+// than it is read, or the file could not be written.
+BOOL AppendMusicEntry(LPCSTR file, LPCSTR name);

@@ -14,8 +14,7 @@ constexpr UINT kTimerId = 200;
 constexpr UINT kTimerPeriod = 100;
 constexpr UINT kStartupMessage = WM_USER + 1;
 constexpr WORD kIntervalSeconds[] = {10, 15, 30, 60, 120, 180, 240, 300};
-constexpr WORD kTicksPerSecondAtStart = 10;
-constexpr WORD kTicksPerSecondAfterChange = 20;
+constexpr WORD kTicksPerSecond = 1000 / kTimerPeriod;
 constexpr WORD kRetryTicks = 100;
 constexpr int kMusicFileBuffer = 144;
 constexpr WORD kShownFlagsFailed = 1001;
@@ -37,11 +36,13 @@ struct ControllerState {
 };
 ControllerState Controller{0, 0, 0, 0, 0, 0, 0, {}, kEffectNone, 0, 0, nullptr};
 
-// An interval index the file may hold outside the table takes its nearest end.
-WORD IntervalSeconds() {
+// The ticks a picture stays, the first as every later one: the interval as
+// its label gives it. An interval index the file may hold outside the table
+// takes its nearest end.
+WORD IntervalTicks() {
     WORD index = SaverSettings.intervalIndex;
     constexpr WORD last = sizeof kIntervalSeconds / sizeof kIntervalSeconds[0] - 1;
-    return kIntervalSeconds[index > last ? last : index];
+    return static_cast<WORD>(kIntervalSeconds[index > last ? last : index] * kTicksPerSecond);
 }
 
 // Random order needs its flags; without them the show keeps to list order.
@@ -92,7 +93,7 @@ LRESULT StartUp(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     Controller.currentEffect =
         SaverSettings.autoMode ? PickRandomEffect(Controller.currentEffect) : EntryEffect(Controller.listIndex);
     Controller.timer = SetTimer(hwnd, kTimerId, kTimerPeriod, nullptr);
-    Controller.wait = static_cast<WORD>(IntervalSeconds() * kTicksPerSecondAtStart);
+    Controller.wait = IntervalTicks();
     Controller.repaintFromCopy = 1;
     return 0;
 }
@@ -140,7 +141,7 @@ void EndChange() {
     Controller.listIndex = static_cast<WORD>((Controller.listIndex + 1) % SaverSettings.pictureCount);
     Controller.currentEffect =
         SaverSettings.autoMode ? PickRandomEffect(Controller.currentEffect) : EntryEffect(Controller.listIndex);
-    Controller.wait = static_cast<WORD>(IntervalSeconds() * kTicksPerSecondAfterChange);
+    Controller.wait = IntervalTicks();
     if (NextPictureCopy.dc) {
         ReleasePictureCopy(&CurrentPictureCopy);
         CurrentPictureCopy = NextPictureCopy;

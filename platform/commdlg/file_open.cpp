@@ -35,7 +35,7 @@ const layer::DialogItemTemplate kItems[] = {
     {kOpenDrives, "combobox", "", 110, 114, 92, 68, kBoxStyle},
     {IDOK, "button", "OK", 208, 6, 64, 14, BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP},
     {IDCANCEL, "button", "ｷｬﾝｾﾙ", 208, 24, 64, 14, BS_PUSHBUTTON | WS_GROUP | WS_TABSTOP},
-    {kOpenReadOnly, "button", "読み取り専用(&R)", 208, 68, 68, 12, BS_AUTOCHECKBOX | WS_GROUP | WS_TABSTOP},
+    {kOpenReadOnly, "button", "読み取り専用(&R)", 208, 68, 70, 12, BS_AUTOCHECKBOX | WS_GROUP | WS_TABSTOP},
 };
 
 DWORD lastError = 0;

@@ -1,5 +1,6 @@
 #include "platform/gdi/text_layout.h"
 
+#include <string_view>
 #include <utility>
 
 #include "platform/gdi/gdi.h"
@@ -61,11 +62,50 @@ std::vector<std::vector<Cell>> Paragraphs(std::string_view text, UINT format) {
 
 int LineEnd(const TextLine& line) { return line.cells.empty() ? 0 : line.cells.back().x + line.cells.back().width; }
 
-// Greedy breaking: a line ends before a space, before or after a
-// double-byte character, at the last such place that keeps it inside
-// maxWidth. A word wider than the line stays whole. Spaces at a break vanish.
+// The Japanese rules of line breaking: the marks that never start a line
+// (closing brackets, stops and commas, the marks after a word, the long
+// vowel, small kana) and those that never end one (opening brackets).
+bool NoLineStart(char32_t c) {
+    static constexpr std::u32string_view kMarks =
+        U"、。，．,.・：；:;？！?!‼⁇⁈⁉゛゜ヽヾゝゞ々〻ー‐゠–〜"
+        U"）〕］｝〉》」』】〙〗’”»)]}"
+        U"ぁぃぅぇぉっゃゅょゎゕゖァィゥェォッャュョヮヵヶ"
+        U"｡｣､･ｰｧｨｩｪｫｬｭｮｯﾞﾟ";
+    return kMarks.find(c) != std::u32string_view::npos;
+}
+bool NoLineEnd(char32_t c) {
+    static constexpr std::u32string_view kMarks = U"（〔［｛〈《「『【〘〖‘“«([{｢";
+    return kMarks.find(c) != std::u32string_view::npos;
+}
+
+// Before which cells a line may end: before a space that follows something
+// else, or before or after a double-byte character; never where the next
+// line would start with a mark that starts none, nor where this one would
+// end with one that ends none (spaces at the break aside).
+std::vector<bool> BreakPlaces(const std::vector<Cell>& cells) {
+    std::vector<bool> can(cells.size() + 1, false);
+    for (size_t i = 1; i < cells.size(); ++i) {
+        const bool space = cells[i].code == U' ';
+        if (space ? cells[i - 1].code == U' ' : !(cells[i].doubleByte || cells[i - 1].doubleByte)) continue;
+        size_t next = i;
+        while (next < cells.size() && cells[next].code == U' ') ++next;
+        size_t end = i;
+        while (end > 0 && cells[end - 1].code == U' ') --end;
+        if (next < cells.size() && NoLineStart(cells[next].code)) continue;
+        if (end > 0 && NoLineEnd(cells[end - 1].code)) continue;
+        can[i] = true;
+    }
+    return can;
+}
+
+// Greedy breaking: a line ends at the last place it may (BreakPlaces) that
+// keeps it inside maxWidth, so that a mark that may not start a line takes
+// the character before it down with it. A word wider than the line stays
+// whole, and a mark with no place before it hangs past the width. Spaces at
+// a break vanish.
 void BreakParagraph(const std::vector<Cell>& cells, bool wordBreak, int maxWidth, std::vector<TextLine>& lines) {
     const TabStops tabs;
+    const std::vector<bool> can = BreakPlaces(cells);
     TextLine line;
     size_t lineStart = 0;
     size_t breakAt = 0;  // index in line.cells where it may end; 0: nowhere yet
@@ -76,7 +116,7 @@ void BreakParagraph(const std::vector<Cell>& cells, bool wordBreak, int maxWidth
         if (c.blank) c.width = tabs.next(c.x) - c.x;
         const bool space = c.code == U' ';
         if (wordBreak && !space && !line.cells.empty() && c.x + c.width > maxWidth) {
-            const size_t at = (c.doubleByte || line.cells.back().doubleByte) ? line.cells.size() : breakAt;
+            const size_t at = can[i] ? line.cells.size() : breakAt;
             if (at > 0) {
                 line.cells.resize(at);
                 line.width = LineEnd(line);
@@ -90,9 +130,7 @@ void BreakParagraph(const std::vector<Cell>& cells, bool wordBreak, int maxWidth
             }
         }
         line.cells.push_back(c);
-        const size_t n = line.cells.size();
-        if (space && n > 1 && line.cells[n - 2].code != U' ') breakAt = n - 1;
-        if (c.doubleByte) breakAt = n;
+        if (can[i + 1]) breakAt = line.cells.size();
         ++i;
     }
     line.width = LineEnd(line);

@@ -37,6 +37,9 @@ struct HostEvent {
     MouseButton button = MouseButton::Left;
     WORD vk = 0;
     std::string text;
+    // KeyDown: the key was already down when the keyboard came to the
+    // program, as the desktop tells it then; found held, not pressed.
+    bool held = false;
     // The desktop window the event came from (hosts with desktop windows;
     // 0 otherwise). Mouse positions are in screen coordinates all the same.
     HWND window = 0;

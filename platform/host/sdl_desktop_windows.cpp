@@ -43,6 +43,7 @@ void DesktopWindows::destroy(HWND hwnd) {
     SDL_DestroyWindow(it->second);
     windows_.erase(it);
     popups_.erase(hwnd);
+    kept_.erase(hwnd);
 }
 
 void DesktopWindows::show(HWND hwnd, bool visible) {
@@ -94,7 +95,32 @@ void DesktopWindows::activate(HWND hwnd) {
 }
 
 void DesktopWindows::present(HWND hwnd, const Surface& pixels, const Rect& dirty) {
-    if (SDL_Window* w = find(hwnd)) ShowOnWindow(w, pixels, {dirty}, scale_.factor());
+    if (!find(hwnd)) return;
+    Surface& kept = kept_[hwnd];
+    Rect area = dirty.intersect(pixels.bounds());
+    if (kept.width() != pixels.width() || kept.height() != pixels.height()) {
+        kept = Surface::Unfilled(pixels.width(), pixels.height());
+        area = pixels.bounds();
+    }
+    for (int y = area.top; y < area.bottom; ++y)
+        std::copy(pixels.row(y) + area.left, pixels.row(y) + area.right, kept.row(y) + area.left);
+    showKept(hwnd, area);
+}
+
+void DesktopWindows::showKept(HWND hwnd, Rect area) {
+    SDL_Window* w = find(hwnd);
+    auto kept = kept_.find(hwnd);
+    if (!w || kept == kept_.end()) return;
+    SDL_Surface* target = SDL_GetWindowSurface(w);
+    if (!target) return;
+    // SDL makes the window's surface anew, empty, when it hears of a new
+    // size, which may come after the window was drawn: the surface is
+    // marked as ours once it holds all of the pixels.
+    if (target->userdata != &kept->second) {
+        target->userdata = &kept->second;
+        area = kept->second.bounds();
+    }
+    ShowOnWindow(w, kept->second, {area}, scale_.factor());
 }
 
 HWND DesktopWindows::windowOf(uint32_t sdlWindowId) const {
@@ -104,9 +130,10 @@ HWND DesktopWindows::windowOf(uint32_t sdlWindowId) const {
 }
 
 bool DesktopWindows::showAgain(HWND hwnd) {
-    SDL_Window* w = find(hwnd);
-    if (w) SDL_UpdateWindowSurface(w);
-    return w != nullptr;
+    if (!find(hwnd)) return false;
+    auto kept = kept_.find(hwnd);
+    if (kept != kept_.end()) showKept(hwnd, kept->second.bounds());
+    return true;
 }
 
 SDL_Window* DesktopWindows::find(HWND hwnd) const {

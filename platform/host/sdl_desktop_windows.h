@@ -3,6 +3,10 @@
 // by the layer. A drop-down list is a popup the desktop leaves alone. On a
 // display of small pixels every window is drawn at a multiple of its size,
 // pixel for pixel; the places here are the layer's, the scale maps them.
+// Each window keeps the pixels it was last given, so that what SDL or the X
+// server lost of them is shown again whole: the image of a window drawn
+// before it was mapped, or SDL's surface of a window whose new size SDL
+// heard of late.
 #pragma once
 
 #include <X11/Xlib.h>
@@ -12,6 +16,7 @@
 #include <set>
 #include <string>
 
+#include "platform/gdi/surface.h"
 #include "platform/host/host.h"
 #include "platform/host/sdl_display.h"
 
@@ -37,8 +42,7 @@ public:
 
     // The program's window an SDL window shows; 0 for none of ours.
     HWND windowOf(uint32_t sdlWindowId) const;
-    // Shows the window again as it last was (its surface still holds its
-    // pixels); false for no window of ours.
+    // Shows the window again as it last was; false for no window of ours.
     bool showAgain(HWND hwnd);
     // The X connection, once a window is on one.
     Display* display() const { return display_; }
@@ -46,9 +50,13 @@ public:
 
 private:
     SDL_Window* find(HWND hwnd) const;
+    // Shows that part of the window's kept pixels, or all of them where
+    // SDL's surface of the window is new.
+    void showKept(HWND hwnd, Rect area);
 
     Scale scale_;
     std::map<HWND, SDL_Window*> windows_;
+    std::map<HWND, Surface> kept_;  // each window's pixels as last given
     std::set<HWND> popups_;  // those of them the desktop leaves alone
     Display* display_ = nullptr;
 };

@@ -187,9 +187,15 @@ HostEvent SdlEvents::key(const SDL_KeyboardEvent& e) {
     HostEvent out;
     out.type = e.type == SDL_KEYDOWN ? HostEvent::Type::KeyDown : HostEvent::Type::KeyUp;
     out.vk = vk;
+    // SDL lets every key go when one of its windows loses the keyboard, and
+    // presses again, with no X event of their own, those still down when
+    // the next one gains it: the Alt of a mnemonic that opened a dialog.
+    const bool fromX = std::exchange(rawKeySeen_, false);
+    if (fromX) keyboardCame_ = false;
+    out.held = e.type == SDL_KEYDOWN && !fromX && keyboardCame_;
     // With the input method off SDL sends no text: the key's own character is typed.
     std::string text = std::exchange(rawText_, "");
-    if (e.type == SDL_KEYDOWN && !textInput_) typed(display() ? text : TextOfKey(e.keysym));
+    if (e.type == SDL_KEYDOWN && !textInput_ && !out.held) typed(display() ? text : TextOfKey(e.keysym));
     return out;
 }
 
@@ -204,7 +210,10 @@ std::optional<HostEvent> SdlEvents::windowEvent(const SDL_WindowEvent& e) {
             if (parts_.desks && focusStaysWithUs()) return std::nullopt;
             out.type = HostEvent::Type::FocusLost;
             return out;
-        case SDL_WINDOWEVENT_FOCUS_GAINED: out.type = HostEvent::Type::FocusGained; return out;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            keyboardCame_ = true;
+            out.type = HostEvent::Type::FocusGained;
+            return out;
         case SDL_WINDOWEVENT_MOVED:
             if (!out.window) return std::nullopt;
             out.type = HostEvent::Type::Moved;
@@ -223,6 +232,7 @@ std::optional<HostEvent> SdlEvents::windowEvent(const SDL_WindowEvent& e) {
 std::optional<HostEvent> SdlEvents::rawKey(XEvent x) {
     if (x.type != KeyPress && x.type != KeyRelease) return std::nullopt;
     rawKeysym_ = XLookupKeysym(&x.xkey, 0);
+    rawKeySeen_ = true;
     if (x.type == KeyPress) {
         char bytes[16];
         int length = XLookupString(&x.xkey, bytes, sizeof bytes, nullptr, nullptr);
@@ -245,6 +255,7 @@ std::optional<HostEvent> SdlEvents::rawKey(XEvent x) {
         rawKeys_.reset(code);
         out.type = HostEvent::Type::KeyUp;
     }
+    rawKeySeen_ = false;
     out.vk = VirtualKeyOfXKeysym(std::exchange(rawKeysym_, 0));
     if (out.vk == 0) out.vk = VK_NOCODE;
     std::string text = std::exchange(rawText_, "");

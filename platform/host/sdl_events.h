@@ -55,6 +55,8 @@ private:
 
     Parts parts_;
     unsigned long rawKeysym_ = 0;  // the X key symbol of the raw key event just seen
+    bool rawKeySeen_ = false;      // SDL's key event to come has its raw X event
+    bool keyboardCame_ = false;    // a window of ours gained the keyboard, and no key came from X since
     std::bitset<256> rawKeys_;     // X key codes down that only their raw events told of
     std::string rawText_;          // what X's lookup says the raw key types
     std::deque<HostEvent> typed_;  // characters of keys, typed while the input method is off

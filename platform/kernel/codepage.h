@@ -10,6 +10,8 @@ namespace layer::cp932 {
 
 // The first byte of a double-byte character.
 inline bool IsLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+// A byte that may be the second of a double-byte character.
+inline bool IsTrailByte(unsigned char c) { return c >= 0x40 && c <= 0xFC && c != 0x7F; }
 
 // Shift-JIS to UTF-8; a byte sequence that is not Shift-JIS becomes U+FFFD.
 std::string ToUtf8(std::string_view sjis);

@@ -6,6 +6,7 @@
 #include "platform/kernel/profile.h"
 #include "platform/user/dialog_internal.h"
 #include "platform/user/modal_loop.h"
+#include "platform/user/monitor.h"
 #include "platform/user/system_menu.h"
 #include "platform/user/window_manager.h"
 
@@ -220,6 +221,25 @@ int DialogBoxParam(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC 
 
 namespace {
 
+// A dialog's frame moved onto the monitor that holds most of it (the
+// owner's, or the pointer's, where none does): back where it would pass the
+// right or the bottom edge, and then the left or the top.
+Rect KeptOnItsMonitor(Rect frame, HWND owner) {
+    Rect monitor;
+    long most = 0;
+    for (const Rect& m : layer::user::Monitors()) {
+        Rect part = m.intersect(frame);
+        long area = part.empty() ? 0 : static_cast<long>(part.width()) * part.height();
+        if (area > most) {
+            most = area;
+            monitor = m;
+        }
+    }
+    if (most == 0) monitor = layer::user::MonitorArea(owner);
+    frame = frame.offset(std::min(0, monitor.right - frame.right), std::min(0, monitor.bottom - frame.bottom));
+    return frame.offset(std::max(0, monitor.left - frame.left), std::max(0, monitor.top - frame.top));
+}
+
 // The dialog's window and its controls, made from the template; its
 // procedure comes last, so it first hears of the dialog at WM_INITDIALOG.
 // 0 when any of them cannot be made.
@@ -240,6 +260,7 @@ HWND MakeDialog(HINSTANCE instance, const layer::DialogTemplate& t, HWND owner, 
     probe.exStyle = exStyle;
     Rect in = wm.insets(probe);
     Rect frame{client.left - in.left, client.top - in.top, client.right + in.right, client.bottom + in.bottom};
+    frame = KeptOnItsMonitor(frame, owner);
     const layer::user::WindowClass* cls = wm.findClass(kDialogClass);
     HWND dialog = wm.createWindow(exStyle, *cls, t.caption, style, frame, owner, 0, instance, nullptr);
     if (!dialog) return 0;

@@ -9,9 +9,9 @@ namespace layer::user {
 
 namespace {
 
-// Whether a row's text begins with prefix: ASCII letters in either case,
+// Whether a text begins with prefix: ASCII letters in either case,
 // double-byte characters whole and exact.
-bool BeginsWith(const std::string& text, std::string_view prefix) {
+bool BeginsWith(std::string_view text, std::string_view prefix) {
     if (prefix.size() > text.size()) return false;
     for (size_t i = 0; i < prefix.size(); ++i) {
         BYTE a = static_cast<BYTE>(text[i]);
@@ -25,6 +25,15 @@ bool BeginsWith(const std::string& text, std::string_view prefix) {
         if (fold(a) != fold(b)) return false;
     }
     return true;
+}
+
+// A directory list shows a directory as "[NAME]" and a drive as "[-C-]":
+// such a row begins with the name or the letter as well as with its bracket.
+bool RowBeginsWith(std::string_view text, std::string_view prefix) {
+    if (BeginsWith(text, prefix)) return true;
+    if (text.size() < 2 || text[0] != '[') return false;
+    text.remove_prefix(text[1] == '-' ? 2 : 1);
+    return BeginsWith(text, prefix);
 }
 
 }  // namespace
@@ -175,7 +184,7 @@ int ListRows::findRow(int start, Match match) const {
 }
 
 int ListRows::findPrefix(int start, std::string_view prefix) const {
-    return findRow(start, [prefix](const ListRow& row) { return BeginsWith(row.text, prefix); });
+    return findRow(start, [prefix](const ListRow& row) { return RowBeginsWith(row.text, prefix); });
 }
 
 int ListRows::findData(int start, LPARAM data) const {

@@ -82,7 +82,8 @@ public:
 
     // The first row after start, round the end, whose text begins with
     // prefix (ASCII letters in either case, double-byte characters whole
-    // and exact), or whose data is the value; LB_ERR for none.
+    // and exact; a directory's "[NAME]" and a drive's "[-C-]" with what is
+    // in their brackets too), or whose data is the value; LB_ERR for none.
     int findPrefix(int start, std::string_view prefix) const;
     int findData(int start, LPARAM data) const;
 

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/gdi/gdi.h"
+#include "platform/kernel/codepage.h"
 #include "platform/kernel/kernel.h"
 #include "platform/user/listbox_internal.h"
 
@@ -200,25 +201,32 @@ bool KeyDown(Window& w, WPARAM vk) {
 }
 
 // A typed character, or a double-byte one whole, moves to the next row
-// beginning with it.
+// beginning with it. A lead byte waits for its trail byte; a byte that
+// cannot trail it drops it and is typed on its own. In a list of many the
+// row is chosen alone (the caret moves in a plain list of many): the Shift
+// that typed a capital makes no range.
 void TypeChar(Window& w, BYTE c) {
     ListBoxData& d = DataOf(w);
     char typed[2] = {static_cast<char>(c), 0};
     size_t length = 1;
-    if (d.pendingLead >= 0) {
+    if (d.pendingLead >= 0 && cp932::IsTrailByte(c)) {
         typed[0] = static_cast<char>(d.pendingLead);
         typed[1] = static_cast<char>(c);
         length = 2;
-        d.pendingLead = -1;
-    } else if (IsDBCSLeadByte(c)) {
+    }
+    d.pendingLead = -1;
+    if (length == 1 && IsDBCSLeadByte(c)) {
         d.pendingLead = c;
         return;
-    } else if (c < 0x20) {
-        return;
     }
+    if (length == 1 && c < 0x20) return;
     if (!HasStrings(w)) return;
     int found = d.rows.findPrefix(d.rows.selection(), std::string_view(typed, length));
-    if (found != LB_ERR) Choose(w, found);
+    if (found == LB_ERR) return;
+    if (ManySelected(w))
+        ChooseMany(w, found, (w.style & LBS_MULTIPLESEL) ? Pick::CaretOnly : Pick::Alone);
+    else
+        Choose(w, found);
 }
 
 LRESULT MouseMessage(Window& w, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -18,8 +18,11 @@ constexpr int kTextId = 101;
 // Dialog units.
 constexpr int kMargin = 6;
 constexpr int kIconSize = 16;
-constexpr int kButtonWidth = 40;
+constexpr int kButtonWidth = 40;  // at least; wider where a label needs it
 constexpr int kButtonHeight = 14;
+// Pixels about a push button's label: its frames, the default's bold one,
+// and within them the bevel and the focus rectangle.
+constexpr int kButtonLabelMargin = 12;
 
 struct ButtonOfBox {
     int id;
@@ -65,6 +68,22 @@ SIZE MeasureText(const char* text, const layer::Rect& monitor) {
     // Rounded up, so the static wraps the text exactly as measured.
     return SIZE{static_cast<int16_t>((width * 4 + baseX - 1) / baseX),
                 static_cast<int16_t>((height * 8 + baseY - 1) / baseY)};
+}
+
+// The width in dialog units that holds the widest label of the buttons.
+int ButtonWidth(const std::vector<ButtonOfBox>& buttons) {
+    int baseX = LOWORD(GetDialogBaseUnits());
+    int widest = 0;
+    HDC hdc = GetDC(0);
+    if (hdc) {
+        for (const ButtonOfBox& b : buttons) {
+            RECT r{0, 0, 0, 0};
+            DrawText(hdc, b.text, -1, &r, DT_SINGLELINE | DT_CALCRECT);
+            widest = std::max<int>(widest, r.right - r.left);
+        }
+        ReleaseDC(0, hdc);
+    }
+    return std::max(kButtonWidth, ((widest + kButtonLabelMargin) * 4 + baseX - 1) / baseX);
 }
 
 // On the owner's monitor, or the pointer's.
@@ -113,7 +132,8 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     int textLeft = kMargin + (icon ? kIconSize + kMargin : 0);
     int textTop = kMargin + (icon ? std::max(0, (kIconSize - textSize.cy) / 2) : 0);
     int contentBottom = std::max(textTop + textSize.cy, icon ? kMargin + kIconSize : 0);
-    int buttonsWidth = static_cast<int>(buttons.size()) * kButtonWidth + static_cast<int>(buttons.size() - 1) * kMargin;
+    int buttonWidth = ButtonWidth(buttons);
+    int buttonsWidth = static_cast<int>(buttons.size()) * buttonWidth + static_cast<int>(buttons.size() - 1) * kMargin;
     int width = std::max(textLeft + textSize.cx + kMargin, buttonsWidth + 2 * kMargin);
     int buttonsTop = contentBottom + kMargin;
     int height = buttonsTop + kButtonHeight + kMargin;
@@ -126,8 +146,8 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     for (size_t i = 0; i < buttons.size(); ++i) {
         DWORD style = (i == 0 ? BS_DEFPUSHBUTTON | WS_GROUP : BS_PUSHBUTTON) | WS_TABSTOP;
         items.push_back({buttons[i].id, "button", buttons[i].text, static_cast<int16_t>(x),
-                         static_cast<int16_t>(buttonsTop), kButtonWidth, kButtonHeight, style});
-        x += kButtonWidth + kMargin;
+                         static_cast<int16_t>(buttonsTop), static_cast<int16_t>(buttonWidth), kButtonHeight, style});
+        x += buttonWidth + kMargin;
     }
     layer::DialogTemplate box{0,
                               DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU,

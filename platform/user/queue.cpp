@@ -231,7 +231,13 @@ void MessageQueue::handleHostEvent(const HostEvent& e) {
             mouseEvent(down ? base : base + 1, x, y, e.window);
             return;
         }
-        case HostEvent::Type::KeyDown: keyEvent(e.vk, true); return;
+        case HostEvent::Type::KeyDown:
+            if (e.held) {
+                keyHeld(e.vk);
+                return;
+            }
+            keyEvent(e.vk, true);
+            return;
         case HostEvent::Type::KeyUp: keyEvent(e.vk, false); return;
         case HostEvent::Type::Text: {
             altAlone_ = false;  // a key typed it
@@ -360,6 +366,15 @@ void MessageQueue::mouseEvent(UINT message, int x, int y, HWND hostWindow) {
         }
     }
     postInput(target, message, mouseKeyFlags(), PointParam(x - c.left, y - c.top));
+}
+
+void MessageQueue::keyHeld(WORD vk) {
+    // The key is down, but no window hears of a press: it was pressed before
+    // the keyboard came here, so an Alt found held starts no tap, and the
+    // release of the Alt of a mnemonic that opened another window never
+    // lights that window's system box.
+    keys_[vk] |= 0x80;
+    altAlone_ = false;
 }
 
 void MessageQueue::keyEvent(WORD vk, bool down) {

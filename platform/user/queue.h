@@ -70,6 +70,7 @@ private:
     void handleHostEvent(const HostEvent& e);
     void displayChanged(int width, int height);
     void keyEvent(WORD vk, bool down);
+    void keyHeld(WORD vk);
     void postInput(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     bool findPaint(HWND hwnd, MSG* msg);
     bool matches(const MSG& m, HWND filter, UINT filterMin, UINT filterMax) const;

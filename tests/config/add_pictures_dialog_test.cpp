@@ -87,8 +87,10 @@ std::ostream& operator<<(std::ostream& out, const Row& r) { return out << r.path
 struct Look {
     bool shown = false;  // the add-pictures dialog
     std::string caption, directory;
+    bool directoryOneLine = false;  // nothing drawn in the directory static below its first line
     std::vector<std::string> files, directories, drives, types, effects;
     int drive = -1, type = -1, effect = -1;
+    int directoryRow = -1, fileCaret = -1;  // the selected directory, the file list's caret
     long selectedFiles = 0;
     bool all = false;
     std::vector<Row> pictures;  // the picture list's rows
@@ -99,6 +101,7 @@ struct Look {
     std::vector<std::string> fileOpenFiles, fileOpenTypes;
     std::string fileOpenName;
     bool fileOpenReadOnlyShown = false;
+    RECT fileOpenRect{};
     std::string box;
     std::vector<std::string> windows;  // the captions of the visible top-level windows
 };
@@ -117,7 +120,13 @@ Look LookNow() {
     if (HWND d = AddDialog()) {
         l.shown = true;
         l.caption = TextOf(d);
-        l.directory = TextOf(GetDlgItem(d, kAddDirectory));
+        HWND line = GetDlgItem(d, kAddDirectory);
+        l.directory = TextOf(line);
+        RECT r;
+        GetClientRect(line, &r);
+        std::vector<COLORREF> pixels = petal_test::Pixels(line);
+        l.directoryOneLine = std::all_of(pixels.begin() + 16 * r.right, pixels.end(),
+                                         [&](COLORREF p) { return p == pixels.back(); });
         l.files = ListRows(d, kAddFiles);
         l.directories = ListRows(d, kAddDirectories);
         l.drives = BoxRows(d, kAddDrives);
@@ -126,6 +135,8 @@ Look LookNow() {
         l.drive = static_cast<int>(SendDlgItemMessage(d, kAddDrives, CB_GETCURSEL, 0, 0));
         l.type = static_cast<int>(SendDlgItemMessage(d, kAddFileType, CB_GETCURSEL, 0, 0));
         l.effect = static_cast<int>(SendDlgItemMessage(d, kAddEffect, CB_GETCURSEL, 0, 0));
+        l.directoryRow = static_cast<int>(SendDlgItemMessage(d, kAddDirectories, LB_GETCURSEL, 0, 0));
+        l.fileCaret = static_cast<int>(SendDlgItemMessage(d, kAddFiles, LB_GETCURSEL, 0, 0));
         l.selectedFiles = static_cast<long>(SendDlgItemMessage(d, kAddFiles, LB_GETSELCOUNT, 0, 0));
         l.all = IsDlgButtonChecked(d, kAddSelectAll) != 0;
     }
@@ -136,6 +147,7 @@ Look LookNow() {
         l.fileOpenTypes = BoxRows(f, kOpenTypes);
         l.fileOpenName = TextOf(GetDlgItem(f, kOpenFileName));
         l.fileOpenReadOnlyShown = IsWindowVisible(GetDlgItem(f, kOpenReadOnly)) != 0;
+        GetWindowRect(f, &l.fileOpenRect);
     }
     l.box = BoxText();
     for (HWND h : config_test::TopLevels())
@@ -309,6 +321,29 @@ TEST_F(AddPicturesDialog, DirectoriesDrivesAndTypesListWhereTheUserGoes) {
     EXPECT_EQ(At(2500).directory, "d:\\pics\\sub");
 }
 
+TEST_F(AddPicturesDialog, ATypedLetterMovesEachListToTheNextRowBeginningWithIt) {
+    givenIni("");
+    for (const char* name : {"d/PICS/SEA", "d/PICS/SKY"}) std::filesystem::create_directories(dir_ / name);
+    // The directories by their names within the brackets: [..], [SEA], [SKY],
+    // [SUB]; the files alone, a capital's Shift making no range; the drives.
+    Run(OpenAdd() + At(500, "key ALT+D") + At(550, "char s") + At(650, "char s") + At(750, "char S") +
+            At(850, "char s") + At(900, "key ALT+F") + At(950, "char b") + At(1050, "keydown SHIFT") +
+            At(1060, "char C") + At(1070, "keyup SHIFT") + At(1100, "key ALT+V") + At(1150, "char e") +
+            CancelAll(1400),
+        {600, 700, 800, 890, 1000, 1090, 1300});
+    EXPECT_EQ(At(600).directoryRow, 1);
+    EXPECT_EQ(At(700).directoryRow, 2);
+    EXPECT_EQ(At(800).directoryRow, 3);
+    EXPECT_EQ(At(890).directoryRow, 1);
+    EXPECT_EQ(At(890).directory, "d:\\pics") << "a typed letter entered a directory";
+    EXPECT_EQ(At(1000).fileCaret, 1);
+    EXPECT_EQ(At(1000).selectedFiles, 1);
+    EXPECT_EQ(At(1090).fileCaret, 2);
+    EXPECT_EQ(At(1090).selectedFiles, 1);
+    EXPECT_EQ(At(1300).drive, 2);
+    EXPECT_EQ(At(1300).directory, "e:\\");
+}
+
 // The photos' type lists every photo format's files, in either case, each
 // once, and nothing else.
 TEST_F(AddPicturesDialog, ThePhotosTypeListsEveryPhotoFormat) {
@@ -478,6 +513,41 @@ TEST_F(AddPicturesDialog, AtMost500FilesAreDelivered) {
     EXPECT_EQ(At(1200).focusId, kPicturesList);
 }
 
+TEST_F(AddPicturesDialog, ADirectoryTooLongForItsLineShowsItsDriveAndLastNames) {
+    // The line is 184 pixels: 23 half-width characters. The first names are
+    // double-byte ones with a blank, which a line that wrapped would show
+    // the tops of below it.
+    const std::string deep = "d/\xE5\x86\x99\xE7\x9C\x9F \xE3\x81\xA8 \xE6\x98\xA0\xE5\x83\x8F/"  // 写真 と 映像
+                             "HOLIDAYS/SUMMER/BEACHES/FAMILY/2019";
+    std::filesystem::create_directories(dir_ / deep);
+    ASSERT_TRUE(dos::SetCurrentDirectory("D:\\写真 と 映像\\HOLIDAYS\\SUMMER\\BEACHES\\FAMILY\\2019"));
+    givenIni("");
+    const std::vector<POINT>& dirs = Where().directoryRows;
+    Run(OpenAdd() + DoubleClick(500, dirs[0]) + DoubleClick(800, dirs[0]) + DoubleClick(1100, dirs[0]) +
+            DoubleClick(1400, dirs[0]) + DoubleClick(1700, dirs[0]) + CancelAll(2000),
+        {450, 750, 1050, 1350, 1650, 1950});
+    EXPECT_EQ(At(450).directory, "d:\\...\\family\\2019");
+    EXPECT_EQ(At(750).directory, "d:\\...\\beaches\\family");
+    EXPECT_EQ(At(1050).directory, "d:\\...\\summer\\beaches");
+    EXPECT_EQ(At(1350).directory, "d:\\...\\holidays\\summer");
+    EXPECT_EQ(At(1650).directory, "d:\\...\\holidays");
+    EXPECT_EQ(At(1950).directory, "d:\\写真 と 映像");
+    for (uint64_t t : {450, 750, 1050, 1350, 1650, 1950}) EXPECT_TRUE(At(t).directoryOneLine) << t;
+}
+
+TEST_F(AddPicturesDialog, ADirectoryTooLongForAnyPathOfTheListAddsNothingAndSaysSo) {
+    // 119 bytes and a name of 9 more: no entry can hold a file of it.
+    dir_.write("d/" + kDeep + "/LONGNAME/A.BMP", "BM");
+    ASSERT_TRUE(dos::SetCurrentDirectory((DeepDos() + "\\LONGNAME").c_str()));
+    givenIni("");
+    Run(OpenAdd() + Click(500, Add(kAddSelectAll)) + Click(700, Add(IDOK)) + At(900, "key RETURN") + CancelAll(1100),
+        {600, 850, 1000});
+    EXPECT_EQ(At(600).files, std::vector<std::string>{"A.BMP"});
+    EXPECT_EQ(At(600).directory, "d:\\...\\longname");
+    EXPECT_EQ(At(850).box, kTooLong);
+    EXPECT_EQ(At(1000).pictures, std::vector<Row>{});
+}
+
 TEST_F(AddPicturesDialog, AFileWhosePathWouldNotFitIsLeftOutAndSaid) {
     for (const char* name : {"A.BMP", "LONGNAME.BMP"}) dir_.write("d/" + kDeep + "/" + name, "BM");
     ASSERT_TRUE(dos::SetCurrentDirectory(DeepDos().c_str()));
@@ -554,6 +624,10 @@ TEST_F(AddPicturesDialog, ChangingAFileReplacesThePathAndKeepsTheEffect) {
             {550, 650, 900}, c.actions);
         EXPECT_TRUE(At(550).fileOpenShown);
         EXPECT_EQ(At(550).fileOpenCaption, "ビットマップ変更");
+        // On the 640 x 480 screen, whole.
+        const RECT& open = At(550).fileOpenRect;
+        EXPECT_TRUE(open.left >= 0 && open.top >= 0 && open.right <= 640 && open.bottom <= 480)
+            << open.left << ", " << open.top << ", " << open.right << ", " << open.bottom;
         EXPECT_EQ(At(550).fileOpenFiles, (std::vector<std::string>{"A.BMP", "B.BMP", "C.BMP"}));
         // The filter of string 201, its pairs parted at its last character.
         EXPECT_EQ(At(550).fileOpenTypes,

@@ -112,8 +112,8 @@ Look LookNow() {
 // The row as the dialog is to draw it: "001" TAB effect TAB path TAB at the
 // tab stops 6, 24 and 220 base units, on white; selected rows inverted, the
 // focus framed. A row is as wide as the 220 units the list scrolls over;
-// width pixels of it show.
-std::vector<COLORREF> DrawnRow(int number, const Row& row, int width, bool selected, bool focus) {
+// width pixels of it show, from left on.
+std::vector<COLORREF> DrawnRow(int number, const Row& row, int width, bool selected, bool focus, int left = 0) {
     constexpr int kExtent = 1760;
     petal_test::Canvas canvas(kExtent, kRowHeight);
     HDC dc = canvas.dc();
@@ -123,7 +123,9 @@ std::vector<COLORREF> DrawnRow(int number, const Row& row, int width, bool selec
     wsprintf(number3, "%03u", static_cast<UINT>(number));
     std::string text = std::string(number3) + "\t" + name + "\t" + row.path + "\t";
     const int16_t stops[] = {48, 192, 1760};
-    TabbedTextOut(dc, 0, 0, text.c_str(), static_cast<int>(text.size()), 3, stops, 0);
+    TabbedTextOut(dc, -left, 0, text.c_str(), static_cast<int>(text.size()), 3, stops, -left);
+    r.left = static_cast<int16_t>(r.left - left);
+    r.right = static_cast<int16_t>(r.right - left);
     if (selected) InvertRect(dc, &r);
     if (focus) DrawFocusRect(dc, &r);
     return canvas.pixels(width);
@@ -284,6 +286,36 @@ TEST_F(PictureListDialog, RowsReadTheirNumberEffectAndPath) {
     for (int i = 4; i < 12; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(ShownRow(At(400), i), DrawnRow(i + 1, expected[i], At(400).width, false, false));
+    }
+}
+
+TEST_F(PictureListDialog, AStoredPathTooLongForAnEntryShowsAsStoredOrShortenedToItsColumn) {
+    // 152 bytes fit the path column's 1568 pixels; 281 do not: the drive,
+    // "..." and the last names that fit, 195 half-width characters. The
+    // effect's name lies past what an entry's value is read for.
+    std::string fits = "D:\\" + std::string(140, 'F') + "\\FIT.BMP";
+    std::string dirs;
+    for (int i = 0; i < 30; ++i) dirs += "DIR12345\\";
+    std::string tooLong = "D:\\" + dirs + "LAST.BMP";
+    std::string shortened = "D:\\...\\" + dirs.substr(10 * 9) + "LAST.BMP";
+    ASSERT_EQ(tooLong.size(), 281u);
+    ASSERT_EQ(shortened.size(), 195u);
+    givenIni("[Screen Saver.ペタリナ]\r\n総数=3\r\n組み合わせ1=" + fits + ",スタンダード\r\n組み合わせ2=" + tooLong +
+             ",スクロール\r\n組み合わせ3=D:\\PICS\\P03.BMP,スタンダード\r\n");
+    std::map<uint64_t, std::function<void()>> actions;
+    int left = 0;
+    actions[350] = [&left] {
+        HWND list = GetDlgItem(PictureList(), kPicturesList);
+        SendMessage(list, WM_HSCROLL, SB_RIGHT, 0);
+        left = GetScrollPos(list, SB_HORZ);
+    };
+    Run(Open(100) + At(600, "key ESCAPE") + At(700, "key ESCAPE"), {300, 400}, actions);
+    const std::vector<Row> shown = {{fits, 305}, {shortened, 0}, {"D:\\PICS\\P03.BMP", 305}};
+    EXPECT_GT(left, 1000);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(ShownRow(At(300), i), DrawnRow(i + 1, shown[i], At(300).width, i == 0, i == 0));
+        EXPECT_EQ(ShownRow(At(400), i), DrawnRow(i + 1, shown[i], At(400).width, i == 0, i == 0, left));
     }
 }
 

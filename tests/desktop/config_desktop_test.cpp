@@ -19,15 +19,18 @@ namespace {
 
 constexpr uint32_t kRoot = 0x008080;      // the desktop behind the windows
 constexpr uint32_t kCaption = 0x000080;   // an active caption
+constexpr uint32_t kSelected = 0x000080;  // a selected row
 constexpr const char* kTitle = "TORVA Engine";
 // The main dialog: a client of 268 x 114 dialog units, 2 x 2 pixels each,
 // inside a 4-pixel frame and a 20-pixel caption.
 constexpr int kMainWidth = 536 + 2 * 4;
 constexpr int kMainHeight = 228 + 2 * 4 + 20;
 
-// The pixels of a part of the screen, row by row.
+// The pixels of a part of the screen, row by row; none where the part is
+// not all on the screenshot (one the server could not give).
 std::vector<uint32_t> Area(const Screenshot& s, const Box& b) {
     std::vector<uint32_t> out;
+    if (b.x < 0 || b.y < 0 || b.x + b.width > s.width || b.y + b.height > s.height) return out;
     for (int y = b.y; y < b.y + b.height; ++y)
         for (int x = b.x; x < b.x + b.width; ++x) out.push_back(s.at(x, y));
     return out;
@@ -38,6 +41,22 @@ std::vector<uint32_t> Area(const Screenshot& s, const Box& b) {
 constexpr int kMenuWidth = 170;
 constexpr int kMenuHeight = 50;
 constexpr int kCloseRow = 29;
+
+// Titles as the desktop has them: in UTF-8, not in the program's code page.
+std::string Utf8(const char8_t* s) { return reinterpret_cast<const char*>(s); }
+const std::string kAddTitle = Utf8(u8"ビットマップ追加");
+
+// A key as xdotool names it, and as a petal-sim script line types it.
+struct Key {
+    const char* x;
+    const char* sim;
+};
+
+// Keys, and the title of the dialog they open ("" for none).
+struct Step {
+    std::vector<Key> keys;
+    std::string opens;
+};
 
 class ConfigDesktop : public ::testing::Test {
 protected:
@@ -106,12 +125,66 @@ protected:
         EXPECT_EQ(dir.read("windows/CONTROL.INI"), ini);
     }
 
+    // The keys given, from the main dialog, on the headless host and on the
+    // desktop: the window they lead to (titled, or the drop-down list for
+    // "") shows the same pixels on both, without a further change to draw it.
+    void expectAsOnTheHeadlessHost(const std::vector<Step>& steps, const std::string& title) {
+        std::string script;
+        int at = 500;
+        for (const Step& step : steps)
+            for (const Key& key : step.keys) script += std::to_string(at += 300) + " " + key.sim + "\n";
+        script += std::to_string(at + 500) + " snapshot " + (dir / "headless.bmp").string() + "\n";
+        // From the same directory, with the same drives.
+        petal_test::RunSim(dir, {"--screen", "800x600", "--no-sound", "--drive", "D=" + (dir / "pics").string()}, script,
+                           "/c", std::filesystem::current_path().string());
+        petal_test::Snapshot headless = petal_test::ReadSnapshot(dir / "headless.bmp");
+        ASSERT_EQ(headless.width, 800);
+
+        openMain();
+        ASSERT_FALSE(HasFatalFailure());
+        // Each dialog on the way has the keyboard before the next keys go.
+        size_t windows = 1;
+        for (const Step& step : steps) {
+            std::vector<std::string> keys;
+            for (const Key& key : step.keys) keys.push_back(key.x);
+            ASSERT_EQ(x.key(keys), 0);
+            if (step.opens.empty()) continue;
+            ++windows;
+            ASSERT_TRUE(WaitUntil([&] {
+                std::vector<unsigned long> named = x.windowsNamed(step.opens);
+                return !named.empty() && x.focused() == named.back() &&
+                       x.windowsNamed(kTitle).size() + x.windowsNamed(kAddTitle).size() == windows;
+            })) << petal->log();
+        }
+        unsigned long shown = 0;
+        Box box;
+        ASSERT_TRUE(WaitUntil([&] {
+            std::vector<unsigned long> found = title.empty() ? x.popups() : x.windowsNamed(title);
+            if (found.empty()) return false;
+            shown = found[0];
+            box = x.box(shown).value_or(Box{});
+            return box.width > 0;
+        })) << petal->log();
+        ASSERT_TRUE(box.x >= 0 && box.y >= 0 && box.x + box.width <= headless.width &&
+                    box.y + box.height <= headless.height)
+            << "the window at " << box.x << ", " << box.y << " (" << box.width << " x " << box.height << ")";
+        std::vector<uint32_t> expected;
+        for (int y = box.y; y < box.y + box.height; ++y)
+            for (int x0 = box.x; x0 < box.x + box.width; ++x0) expected.push_back(headless.at(x0, y));
+        EXPECT_TRUE(WaitUntil([&] { return Area(x.grab(), box) == expected; }))
+            << "the window at " << box.x << ", " << box.y << " (" << box.width << " x " << box.height
+            << ") shows other pixels than on the headless host";
+        shownBox = box;
+        petal.reset();
+    }
+
     petal_test::ScratchDir dir;
     XServer x{dir, 800, 600};
     std::string ini = desktop_test::SaverIni({"RED.BMP"});
     std::optional<Petal> petal;
     unsigned long main = 0;
     Box mainBox;
+    Box shownBox;  // where the window last compared with the headless host was
     Box menu;
 };
 
@@ -149,6 +222,58 @@ TEST_F(ConfigDesktop, TheMainDialogIsOneWindowOfItsOwnSizeLikeTheHeadlessOne) {
         }
     EXPECT_EQ(outside, 0u) << "pixels around the dialog that are not the desktop's";
     EXPECT_EQ(x.focused(), main) << "the dialog shown did not take the keyboard";
+}
+
+// Each popup as it first shows, and the keys that lead to it from the main
+// dialog.
+struct FirstShow {
+    const char* name;
+    std::vector<Step> steps;
+    std::string title;  // the window that shows; "" for a drop-down list
+};
+
+TEST_F(ConfigDesktop, EveryPopupShowsAllOfItsPixelsAtItsFirstShow) {
+    ini = desktop_test::SaverIni({"RED.BMP", "BLUE.BMP"});
+    dir.write("windows/CONTROL.INI", ini);
+    const Step pictureList{{{"alt+e", "key ALT+E"}}, kTitle};
+    const Step addPictures{{{"alt+a", "key ALT+A"}}, kAddTitle};
+    const FirstShow shows[] = {
+        {"the picture list's effect box", {pictureList, {{{"shift+Tab", "key SHIFT+TAB"}, {"F4", "key F4"}}, ""}}, ""},
+        {"the add-pictures dialog's type box",
+         {pictureList, addPictures, {{{"alt+t", "key ALT+T"}, {"F4", "key F4"}}, ""}},
+         ""},
+        {"the add-pictures dialog's drive box",
+         {pictureList, addPictures, {{{"alt+v", "key ALT+V"}, {"F4", "key F4"}}, ""}},
+         ""},
+        {"the help window", {{{{"F1", "key F1"}}, ""}}, "PETAL.HLP - " + Utf8(u8"ヘルプ")},
+        {"a message box",
+         {pictureList, {{{"alt+o", "key ALT+O"}}, kTitle}, {{{"BackSpace", "key BACK"}, {"Return", "key RETURN"}}, ""}},
+         Utf8(u8"ヴェルタス")},
+    };
+    for (const FirstShow& show : shows) {
+        SCOPED_TRACE(show.name);
+        expectAsOnTheHeadlessHost(show.steps, show.title);
+    }
+}
+
+TEST_F(ConfigDesktop, ATypedLetterMovesAListToTheNextRowBeginningWithItAsOnTheHeadlessHost) {
+    // Drive D: by its letter in the drive box, then its directories by theirs:
+    // of [PAINT], [PHOTOS] and [SEA] in its root, [PHOTOS] after [PAINT].
+    for (const char* name : {"pics/PAINT", "pics/PHOTOS", "pics/SEA"}) std::filesystem::create_directories(dir / name);
+    expectAsOnTheHeadlessHost({{{{"alt+e", "key ALT+E"}}, kTitle},
+                               {{{"alt+a", "key ALT+A"}}, kAddTitle},
+                               {{{"alt+v", "key ALT+V"}, {"d", "char d"}, {"alt+d", "key ALT+D"}, {"p", "char p"},
+                                 {"p", "char p"}},
+                                ""}},
+                              kAddTitle);
+    // The directory list, 210, 68 in the dialog's client and inside its
+    // border, shows its second row of 16 pixels selected.
+    petal_test::Snapshot headless = petal_test::ReadSnapshot(dir / "headless.bmp");
+    ASSERT_EQ(headless.width, 800);
+    for (const auto& [row, selected] : {std::pair{0, false}, {1, true}, {2, false}}) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(headless.at(shownBox.x + 4 + 212, shownBox.y + 24 + 69 + 16 * row + 8) == kSelected, selected);
+    }
 }
 
 TEST_F(ConfigDesktop, AltF4IsCancel) {
@@ -289,6 +414,35 @@ TEST_F(ConfigDesktop, MnemonicsMoveTheFocusInTheChangePasswordDialogAndTypeNothi
     EXPECT_TRUE(WaitUntil([&] { return x.windowsNamed(kTitle).size() == 1 && x.focused() == main; }))
         << "the change-password dialog stayed (a message box?)\n" << petal->log();
     std::string saved = "new";
+    EncodePassword(saved.data());
+    EXPECT_NE(dir.read("windows/CONTROL.INI").find("Password=" + saved + "\r\n"), std::string::npos)
+        << dir.read("windows/CONTROL.INI");
+    ASSERT_EQ(x.key({"Escape"}), 0);
+    EXPECT_EQ(petal->process().waitExit(), 1) << petal->log();
+}
+
+TEST_F(ConfigDesktop, AMnemonicThatOpensADialogAtAPersonsPaceLeavesTheTypingToIt) {
+    openMain();
+    ASSERT_FALSE(HasFatalFailure());
+    // Alt is let go only once the change-password dialog has the keyboard, as a
+    // person's hand is, and the letters come as a person types them: each
+    // reaches the new password, none lights the system box.
+    ASSERT_EQ(x.xdotool("keydown", {"alt"}), 0);
+    ASSERT_EQ(x.key({"s"}), 0);
+    unsigned long dialog = 0;
+    ASSERT_TRUE(WaitUntil([&] {
+        for (unsigned long w : x.windowsNamed(kTitle))
+            if (w != main) dialog = w;
+        return dialog && x.focused() == dialog;
+    })) << petal->log();
+    ASSERT_EQ(x.xdotool("keyup", {"alt"}), 0);
+    ASSERT_EQ(x.xdotool("type", {"--delay", "150", "abc"}), 0);
+    ASSERT_EQ(x.key({"Tab"}), 0);
+    ASSERT_EQ(x.xdotool("type", {"--delay", "150", "abc"}), 0);
+    ASSERT_EQ(x.key({"Return"}), 0);
+    EXPECT_TRUE(WaitUntil([&] { return x.windowsNamed(kTitle).size() == 1 && x.focused() == main; }))
+        << "the change-password dialog stayed (its system menu open?)\n" << petal->log();
+    std::string saved = "abc";
     EncodePassword(saved.data());
     EXPECT_NE(dir.read("windows/CONTROL.INI").find("Password=" + saved + "\r\n"), std::string::npos)
         << dir.read("windows/CONTROL.INI");

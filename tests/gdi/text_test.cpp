@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/gdi/font.h"
+#include "platform/kernel/codepage.h"
 #include "platform/gdi/text_layout.h"
 #include "tests/gdi/gdi_test_support.h"
 
@@ -233,45 +234,80 @@ TEST_F(TextTest, DrawTextCalcRectAndLineBreaks) {
     DeleteDC(dc);
 }
 
-std::vector<std::string> Lines(const char* text, UINT format, int width) {
-    std::vector<std::string> out;
+// The lines as their characters.
+std::vector<std::u32string> LinesOf(const char* text, int width, UINT format = DT_WORDBREAK) {
+    std::vector<std::u32string> out;
     for (const layer::gdi::TextLine& line : layer::gdi::LayoutLines(text, format, width)) {
-        std::string s;
-        for (const layer::gdi::Cell& cell : line.cells) {
-            s += cell.code < 0x80 ? static_cast<char>(cell.code) : '*';  // '*' for anything else
-        }
+        std::u32string s;
+        for (const layer::gdi::Cell& cell : line.cells) s += cell.code;
         out.push_back(s);
     }
     return out;
 }
 
 TEST_F(TextTest, WordBreaking) {
-    using V = std::vector<std::string>;
+    // Breaks at spaces and beside double-byte characters, by the Japanese
+    // rules: a mark that may not start a line takes the character before it
+    // down with it, an opening bracket goes down with what follows it, and
+    // one with no place before it hangs. Four full-width characters to 64 pixels.
+    using V = std::vector<std::u32string>;
     struct {
         const char* text;
         int width;
         V lines;
     } const cases[] = {
-        {"aaa bbb ccc", 56, V{"aaa bbb", "ccc"}},
-        {"aaa bbb ccc", 55, V{"aaa", "bbb", "ccc"}},
-        {"aaa   bbb", 40, V{"aaa", "bbb"}},       // the spaces at a break go
-        {"aaaaaaaaaa bb", 40, V{"aaaaaaaaaa", "bb"}},  // a long word stays whole
-        {"日本語の文章", 40, V{"**", "**", "**"}},      // breaks between double-byte characters
-        {"日本語", 8, V{"*", "*", "*"}},               // never inside one
-        {"ab日本cd", 40, V{"ab*", "*cd"}},
-        {"OK 日本語です", 64, V{"OK **", "***"}},
-        {"  lead", 200, V{"  lead"}},
-        {"one\ntwo three", 48, V{"one", "two", "three"}},
+        {"aaa bbb ccc", 56, V{U"aaa bbb", U"ccc"}},
+        {"aaa bbb ccc", 55, V{U"aaa", U"bbb", U"ccc"}},
+        {"aaa   bbb", 40, V{U"aaa", U"bbb"}},            // the spaces at a break go
+        {"aaaaaaaaaa bb", 40, V{U"aaaaaaaaaa", U"bb"}},  // a long word stays whole
+        {"日本語の文章", 40, V{U"日本", U"語の", U"文章"}},  // breaks between double-byte characters
+        {"日本語", 8, V{U"日", U"本", U"語"}},             // never inside one
+        {"ab日本cd", 40, V{U"ab日", U"本cd"}},
+        {"OK 日本語です", 64, V{U"OK 日本", U"語です"}},
+        {"  lead", 200, V{U"  lead"}},
+        {"one\ntwo three", 48, V{U"one", U"two", U"three"}},
+        {"日本語で。次", 64, V{U"日本語", U"で。次"}},
+        {"日本語でした、次", 64, V{U"日本語で", U"した、次"}},
+        {"言った「はい」と", 64, V{U"言った", U"「はい」", U"と"}},
+        {"あいう（え）", 64, V{U"あいう", U"（え）"}},
+        {"あいうえっと", 64, V{U"あいう", U"えっと"}},
+        {"スキーーーー", 64, V{U"ス", U"キーーーー"}},
+        {"ーーーーー", 64, V{U"ーーーーー"}},
+        {"日本語の, abc", 64, V{U"日本語", U"の, abc"}},
+        {"これは、テストです。", 48, V{U"これ", U"は、テ", U"ストで", U"す。"}},
     };
-    for (const auto& c : cases) EXPECT_EQ(Lines(c.text, DT_WORDBREAK, c.width), c.lines) << c.text << " in " << c.width;
-    EXPECT_EQ(Lines("aaa bbb ccc", DT_WORDBREAK | DT_SINGLELINE, 8), V{"aaa bbb ccc"});
-    EXPECT_EQ(Lines("aaa bbb ccc", 0, 8), V{"aaa bbb ccc"});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " in " + std::to_string(c.width));
+        EXPECT_EQ(LinesOf(c.text, c.width), c.lines);
+    }
+    EXPECT_EQ(LinesOf("aaa bbb ccc", 8, DT_WORDBREAK | DT_SINGLELINE), V{U"aaa bbb ccc"});
+    EXPECT_EQ(LinesOf("aaa bbb ccc", 8, 0), V{U"aaa bbb ccc"});
 
     HDC dc = CreateCompatibleDC(0);
     RECT r{0, 0, 40, 0};
     EXPECT_EQ(DrawText(dc, "日本語の文章", -1, &r, DT_WORDBREAK | DT_CALCRECT), 48);
     EXPECT_EQ(r.right, 32);
     DeleteDC(dc);
+}
+
+TEST_F(TextTest, NoLineOfTheProgramsHelpStartsWithAStopACommaAClosingBracketOrASmallKana) {
+    std::ifstream in(PETAL_SOURCE_DIR "/resources/help/PETAL.HLP");
+    ASSERT_TRUE(in);
+    const std::u32string marks = U"。、，．」』）〕］｝〉》】・：；？！ーぁぃぅぇぉっゃゅょゎァィゥェォッャュョヮヵヶ";
+    size_t lines = 0;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        std::string sjis = layer::cp932::FromUtf8(line);
+        // Each width a viewer's text may have, in steps of a half-width character.
+        for (int width = 160; width <= 560; width += 8) {
+            std::vector<std::u32string> shown = LinesOf(sjis.c_str(), width);
+            for (size_t i = 1; i < shown.size(); ++i) {
+                ++lines;
+                EXPECT_EQ(marks.find(shown[i][0]), std::u32string::npos) << line << " in " << width << ", line " << i;
+            }
+        }
+    }
+    EXPECT_GT(lines, 1000u);
 }
 
 TEST_F(TextTest, PrefixUnderlinesTheNextCharacter) {

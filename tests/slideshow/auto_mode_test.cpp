@@ -58,8 +58,8 @@ TEST(AutoMode, EveryChangeIsOneOfTheFiveAndNeverTheSameTwiceInARow) {
             EXPECT_NE(effect, effects.back()) << "change " << change;
         }
         effects.push_back(effect);
-        // The change ends in its last tick; the next starts 200 ticks after that.
-        starts.push_back(start + kTicks.at(effect) - 1 + 200);
+        // The change ends in its last tick; the next starts 100 ticks after that.
+        starts.push_back(start + kTicks.at(effect) - 1 + 100);
     }
     // The headless host's fixed date seeds the same choices every run; these
     // eight changes bring all five effects, the Staircase wipe's 160 ticks among them.

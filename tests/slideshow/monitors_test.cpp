@@ -83,7 +83,7 @@ TEST(SlideShowOnMonitors, EveryChangeIsDrawnOnEachMonitor) {
     }
     dir.write("windows/CONTROL.INI", ini);
     // Tick n falls at n x 100 ms. A change starts 100 ticks after the start,
-    // and 200 after the end of the one before; its midpoint and last ticks
+    // and 100 after the end of the one before; its midpoint and last ticks
     // follow from its steps: 16 (the midpoint the 8th), the Staircase wipe's
     // 160 (the 80th), the Standard's 2 (the first).
     struct Check {
@@ -98,7 +98,7 @@ TEST(SlideShowOnMonitors, EveryChangeIsDrawnOnEachMonitor) {
         const int midpoint = effect == "階段状ワイプ" ? 79 : effect == "スタンダード" ? 0 : 7;
         checks.push_back({start + midpoint, nullptr});
         checks.push_back({start + ticks - 1, &kPictures[(i + 1) % std::size(kPictures)]});
-        start += ticks - 1 + 200;
+        start += ticks - 1 + 100;
     }
     std::string script;
     for (const Check& c : checks)

@@ -57,7 +57,9 @@ public:
 TEST(PhotoShow, PhotosAreFittedUprightAndAnUnreadableOneIsSkipped) {
     PhotoShow s;
     s.list({"quad-6.jpg", "detail.png", "unreadable.jpg", "quad.heic"});
-    const auto r = s.run({500, 15000, 45000}, 46000);
+    // Changes in ticks 100 and 201; the unreadable photo's notice from 201,
+    // its retry in 301 and the last photo from 302 until the change in 402.
+    const auto r = s.run({500, 15000, 35000}, 36000);
     // The 64x48 quadrants, stored sideways, upright and centred at 68, 26.
     const Snapshot first = s.shot(500);
     EXPECT_TRUE(Near(first.at(68 + 16, 26 + 12), 0xDC1E1E, 16));
@@ -75,7 +77,7 @@ TEST(PhotoShow, PhotosAreFittedUprightAndAnUnreadableOneIsSkipped) {
     EXPECT_EQ(LinesWith(r.out, {"EngineShowNotice", "1016"}).size(), 1u);
     EXPECT_EQ(LinesWith(r.out, {"EngineLoadPicture", "unreadable.jpg", "-> 0 (not a JPEG that can be read)"}).size(), 1u)
         << r.out;
-    const Snapshot last = s.shot(45000);
+    const Snapshot last = s.shot(35000);
     EXPECT_TRUE(Near(last.at(36 + 32, 2 + 24), 0xDC1E1E, 16));
     EXPECT_TRUE(Near(last.at(36 + 96, 2 + 72), 0xF0F0F0, 16));
     EXPECT_EQ(LinesWith(r.out, {"EngineSetPhotoFit 0"}).size(), 1u);

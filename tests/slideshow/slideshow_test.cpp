@@ -82,10 +82,11 @@ TEST(Timing, StandardChangesFallOnTheirTicks) {
     s.picture("C.BMP", 640, 480, kBlue);
     s.list({{"A.BMP", kStandard}, {"B.BMP", kStandard}, {"C.BMP", kStandard}});
     // Tick n falls at n x 100 ms; the first change starts in tick 100 and ends
-    // in tick 101, the next starts 200 ticks later, in tick 301.
+    // in tick 101; every picture stays its 10 seconds, the first as the later
+    // ones: the next change starts 100 ticks after that, in tick 201.
     const std::map<int, uint32_t> expected = {
-        {9900, kRed},   {10000, kBlack}, {10100, kGreen}, {30000, kGreen}, {30100, kBlack},
-        {30200, kBlue}, {50100, kBlue},  {50200, kBlack}, {50300, kRed},
+        {9900, kRed},   {10000, kBlack}, {10100, kGreen}, {20000, kGreen}, {20100, kBlack},
+        {20200, kBlue}, {30100, kBlue},  {30200, kBlack}, {30300, kRed},
     };
     std::string script;
     for (auto [t, c] : expected) script += s.shot(t);
@@ -107,8 +108,8 @@ TEST(Timing, TheChangeAwayFromAPictureUsesThatPicturesEffect) {
     s.picture("C.BMP", 640, 480, kBlue);
     s.list({{"A.BMP", kStandard}, {"B.BMP", kWink}, {"C.BMP", kStandard}});
     // From B to C: B's Wink wipe, whose first step covers only the top and bottom 30 rows.
-    auto r = s.run(s.shot(30100));
-    Snapshot shot = s.read(30100);
+    auto r = s.run(s.shot(20100));
+    Snapshot shot = s.read(20100);
     ASSERT_EQ(shot.width, 640);
     EXPECT_EQ(shot.at(320, 10), kBlack);
     EXPECT_EQ(shot.at(320, 470), kBlack);
@@ -119,7 +120,7 @@ TEST(Order, OnePictureChangesToItselfAgain) {
     SlideShow s;
     s.picture("A.BMP", 640, 480, kRed);
     s.list({{"A.BMP", kStandard}});
-    auto r = s.run(s.shot(10000) + s.shot(10100), {"--until", "31000"});
+    auto r = s.run(s.shot(10000) + s.shot(10100), {"--until", "21000"});
     EXPECT_EQ(s.read(10000).at(5, 5), kBlack);
     EXPECT_EQ(s.read(10100).at(5, 5), kRed);
     EXPECT_EQ(Loaded(r.out), (std::vector<std::string>{"A.BMP", "A.BMP", "A.BMP"}));
@@ -131,8 +132,8 @@ TEST(Order, RandomOrderShowsEveryPictureOncePerCycle) {
     s.picture("B.BMP", 64, 48, kGreen);
     s.picture("C.BMP", 64, 48, kBlue);
     s.list({{"A.BMP", kStandard}, {"B.BMP", kStandard}, {"C.BMP", kStandard}}, "ランダム表示=1\r\n");
-    // Six pictures: the start and five changes, 200 ticks apart.
-    auto r = s.run("", {"--until", "112000"});
+    // Six pictures: the start and five changes, 100 ticks apart.
+    auto r = s.run("", {"--until", "52000"});
     std::vector<std::string> shown = Loaded(r.out);
     ASSERT_GE(shown.size(), 6u);
     const std::set<std::string> all{"A.BMP", "B.BMP", "C.BMP"};
@@ -146,10 +147,12 @@ TEST(Order, AnEntryWithoutEffectEndsAtOnceAndSkipsThePictureAfterIt) {
     s.picture("B.BMP", 64, 48, kGreen);
     s.picture("C.BMP", 64, 48, kBlue);
     s.list({{"A.BMP", kStandard}, {"B.BMP", "どれでもない"}, {"C.BMP", kStandard}});
-    // A to B by Standard; B's change draws nothing and moves past C; then A again.
-    auto r = s.run(s.shot(30200), {"--until", "52000"});
+    // A to B by Standard in tick 100; B's change in tick 201 draws nothing and
+    // moves past C; then A again in tick 302.
+    auto r = s.run(s.shot(30000) + s.shot(30200), {"--until", "32000"});
     EXPECT_EQ(Loaded(r.out), (std::vector<std::string>{"A.BMP", "B.BMP", "A.BMP"}));
-    EXPECT_EQ(s.read(30200).at(320, 240), kGreen);
+    EXPECT_EQ(s.read(30000).at(320, 240), kGreen);
+    EXPECT_EQ(s.read(30200).at(320, 240), kRed);
 }
 
 TEST(Failures, APictureThatFailsAtTheMidpointIsSkippedAfterItsNotice) {

@@ -100,45 +100,65 @@ inline std::string LabelTexts(HWND box) {
 
 // The labels, buttons and boxes of a dialog whose text, in the system font,
 // does not fit the room its control gives it: one "text: W x H in w x h"
-// each. A label wraps only where its text breaks the line itself.
-inline std::vector<std::string> TextsThatDoNotFit(HWND dialog) {
+// each. A label wraps only where its text breaks the line itself (or, with
+// labelsWrap, within its width as it is drawn); a push button's text stays
+// inside its bevel and focus rectangle, a check box's beside its box and
+// inside its focus rectangle; each row of a combo box fits the box's field.
+inline std::vector<std::string> TextsThatDoNotFit(HWND dialog, bool labelsWrap = false) {
     std::vector<std::string> cut;
     for (HWND c : Children(dialog)) {
-        std::string text = TextOf(c);
-        if (text.empty()) continue;
         DWORD style = static_cast<DWORD>(GetWindowLong(c, GWL_STYLE));
         DWORD kind = style & 0x0F;
         std::string cls = ClassOf(c);
         RECT r;
         GetClientRect(c, &r);
         int room = r.right, height = r.bottom;
+        std::vector<std::string> texts{TextOf(c)};
+        UINT format = DT_SINGLELINE | DT_CALCRECT;
         if (cls == "static") {
             if (kind == SS_ICON) continue;
+            if (style & SS_NOPREFIX) format |= DT_NOPREFIX;
+            if (labelsWrap) format = (format & ~DT_SINGLELINE) | DT_WORDBREAK;
         } else if (cls == "button") {
-            if (kind == BS_GROUPBOX) room -= 10;               // the frame's inset and the gaps around the title
-            else if (kind <= BS_DEFPUSHBUTTON) room -= 2;      // the frame; the bevel may be drawn over
-            else room -= 16;                                   // the box and the gap after it
+            if (kind == BS_GROUPBOX)
+                room -= 10;  // the frame's inset and the gaps around the title
+            else if (kind <= BS_DEFPUSHBUTTON)
+                room -= 2 + 8 + (kind == BS_DEFPUSHBUTTON ? 2 : 0);  // the frames; the bevel and the focus rectangle
+            else
+                room -= 16 + 1;  // the box and the gap after it; the focus rectangle's right edge
+        } else if (cls == "combobox") {
+            room -= 17 + 6;  // the button; the field's edges and margins
+            texts.clear();
+            for (LRESULT i = 0, n = SendMessage(c, CB_GETCOUNT, 0, 0); i < n; ++i) {
+                LRESULT length = SendMessage(c, CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0);
+                std::string row(static_cast<size_t>(std::max<LRESULT>(length, 0)) + 1, '\0');
+                SendMessage(c, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(row.data()));
+                texts.push_back(row.c_str());
+            }
+            format |= DT_NOPREFIX;
         } else {
             continue;
         }
         HDC hdc = GetDC(c);
-        UINT noPrefix = cls == "static" && (style & SS_NOPREFIX) ? DT_NOPREFIX : 0;
-        int width = 0, needed = 0;
-        size_t start = 0;
-        for (;;) {
-            size_t end = text.find('\n', start);
-            std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
-            RECT m{0, 0, 0, 0};
-            DrawText(hdc, line.c_str(), -1, &m, DT_SINGLELINE | DT_CALCRECT | noPrefix);
-            width = std::max<int>(width, m.right - m.left);
-            needed += m.bottom - m.top;
-            if (end == std::string::npos) break;
-            start = end + 1;
+        for (const std::string& text : texts) {
+            if (text.empty()) continue;
+            int width = 0, needed = 0;
+            size_t start = 0;
+            for (;;) {
+                size_t end = text.find('\n', start);
+                std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+                RECT m{0, 0, static_cast<int16_t>(room), 0};
+                DrawText(hdc, line.c_str(), -1, &m, format);
+                width = std::max<int>(width, m.right - m.left);
+                needed += m.bottom - m.top;
+                if (end == std::string::npos) break;
+                start = end + 1;
+            }
+            if (width > room || needed > height)
+                cut.push_back(text + ": " + std::to_string(width) + " x " + std::to_string(needed) + " in " +
+                              std::to_string(room) + " x " + std::to_string(height));
         }
         ReleaseDC(c, hdc);
-        if (width > room || needed > height)
-            cut.push_back(text + ": " + std::to_string(width) + " x " + std::to_string(needed) + " in " +
-                          std::to_string(room) + " x " + std::to_string(height));
     }
     return cut;
 }

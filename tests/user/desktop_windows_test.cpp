@@ -211,5 +211,61 @@ TEST_F(DesktopWindowsTest, ThePointerComingIntoAnotherWindowWhereItWasIsOverThat
     DestroyWindow(back);
 }
 
+// The keys a window heard, and the system commands, which go no further.
+std::vector<std::string>& Heard() {
+    static std::vector<std::string> heard;
+    return heard;
+}
+
+LRESULT HearingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_KEYDOWN: Heard().push_back("key " + std::to_string(wParam)); break;
+        case WM_SYSKEYDOWN: Heard().push_back("syskey " + std::to_string(wParam)); break;
+        case WM_SYSCOMMAND: Heard().push_back("command " + std::to_string(wParam & 0xFFF0)); return 0;
+        default: break;
+    }
+    return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+TEST_F(DesktopWindowsTest, AKeyFoundHeldAsTheKeyboardComesIsDownButNoPress) {
+    // The desktop lets Alt go as the keyboard leaves one window of the
+    // program and finds it held as the keyboard comes to the next: its
+    // release then is no tap of Alt, and a letter with it is Alt's.
+    struct Case {
+        const char* name;
+        std::vector<HostEvent> events;
+        std::vector<std::string> heard;
+    };
+    auto key = [](WORD vk, bool down, bool held = false) {
+        HostEvent e;
+        e.type = down ? HostEvent::Type::KeyDown : HostEvent::Type::KeyUp;
+        e.vk = vk;
+        e.held = held;
+        return e;
+    };
+    const std::string menu = "command " + std::to_string(SC_KEYMENU);
+    const Case cases[] = {
+        {"Alt pressed and let go alone", {key(VK_MENU, true), key(VK_MENU, false)}, {"syskey 18", menu}},
+        {"Alt found held, then let go", {key(VK_MENU, true, true), key(VK_MENU, false)}, {}},
+        {"Alt let go as the keyboard left, found held, then let go",
+         {key(VK_MENU, true), key('S', true), key('S', false), key(VK_MENU, false), key(VK_MENU, true, true),
+          key(VK_MENU, false)},
+         {"syskey 18", "syskey 83"}},
+        {"Alt found held, then a letter", {key(VK_MENU, true, true), key('N', true), key('N', false), key(VK_MENU, false)},
+         {"syskey 78"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HWND w = CreateWindow(kParentClass, "Keys", kFramed, 0, 0, 300, 200, 0, 0, 0, nullptr);
+        SetWindowLong(w, GWL_WNDPROC, reinterpret_cast<FARPROC>(HearingProc));
+        Pump();
+        Heard().clear();
+        host().events.assign(c.events.begin(), c.events.end());
+        Pump();
+        EXPECT_EQ(Heard(), c.heard);
+        DestroyWindow(w);
+    }
+}
+
 }  // namespace
 }  // namespace user_test

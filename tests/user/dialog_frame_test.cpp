@@ -1,4 +1,5 @@
-// A dialog's frame goes around the client area its template gives; a dialog
+// A dialog's frame goes around the client area its template gives, kept on
+// the screen; a dialog
 // keeps its focused control while another program has the keyboard; a click
 // on a window a dialog keeps disabled brings the dialog to the front; a
 // dialog's owner is active again after the dialog.
@@ -40,17 +41,62 @@ TEST_F(UserTest, ADialogsTemplateGivesItsClientAreaAndTheFrameGoesAround) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Start();
-        // 268 x 114 dialog units at 56, 26: the main configuration dialog's template.
-        const layer::DialogTemplate t{1, c.style, "Measure", 56, 26, 268, 114, {}};
+        // 268 x 114 dialog units, the main configuration dialog's size, at 26, 26.
+        const layer::DialogTemplate t{1, c.style, "Measure", 26, 26, 268, 114, {}};
         ASSERT_EQ(layer::user::RunModalDialog(0, t, 0, MeasureProc, 0, MSGF_DIALOGBOX), 1);
         EXPECT_EQ(g_seen.client.right, 536);
         EXPECT_EQ(g_seen.client.bottom, 228);
-        EXPECT_EQ(g_seen.origin.x, 112);
+        EXPECT_EQ(g_seen.origin.x, 52);
         EXPECT_EQ(g_seen.origin.y, 52);
-        EXPECT_EQ(g_seen.window.left, 112 - c.left);
+        EXPECT_EQ(g_seen.window.left, 52 - c.left);
         EXPECT_EQ(g_seen.window.top, 52 - c.top);
-        EXPECT_EQ(g_seen.window.right, 112 + 536 + c.right);
+        EXPECT_EQ(g_seen.window.right, 52 + 536 + c.right);
         EXPECT_EQ(g_seen.window.bottom, 52 + 228 + c.bottom);
+        TearDown();
+    }
+}
+
+BOOL OwnerOfMeasuredProc(HWND dialog, UINT message, WPARAM, LPARAM lParam) {
+    if (message != WM_INITDIALOG) return FALSE;
+    // The measured dialog, placed from this one's client origin.
+    const auto* t = reinterpret_cast<const layer::DialogTemplate*>(lParam);
+    layer::user::RunModalDialog(0, *t, dialog, MeasureProc, 0, MSGF_DIALOGBOX);
+    EndDialog(dialog, 1);
+    return TRUE;
+}
+
+TEST_F(UserTest, ADialogThatWouldPassAnEdgeOfTheScreenIsMovedOntoIt) {
+    // A modal frame and caption: 4 pixels about the client, 20 more above it;
+    // on 640 x 480, a dialog of 560 x 268 pixels in its frame at most at 80, 212.
+    struct Case {
+        const char* name;
+        int16_t x, y;
+        bool owned;  // placed from an owner's client origin at 200, 76
+        LONG left, top;
+    };
+    const Case cases[] = {
+        {"inside", 10, 20, false, 16, 16},
+        {"past the right and the bottom", 100, 150, false, 80, 212},
+        {"owned, past the right", 0, 10, true, 80, 72},
+        {"past the left and the top", -20, -30, false, 0, 0},
+    };
+    constexpr DWORD kStyle = DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Start();
+        const layer::DialogTemplate t{1, kStyle, "Measure", c.x, c.y, 276, 120, {}};
+        if (c.owned) {
+            const layer::DialogTemplate owner{2, kStyle, "Owner", 100, 38, 10, 10, {}};
+            ASSERT_EQ(layer::user::RunModalDialog(0, owner, 0, OwnerOfMeasuredProc, reinterpret_cast<LPARAM>(&t),
+                                                  MSGF_DIALOGBOX),
+                      1);
+        } else {
+            ASSERT_EQ(layer::user::RunModalDialog(0, t, 0, MeasureProc, 0, MSGF_DIALOGBOX), 1);
+        }
+        EXPECT_EQ(g_seen.window.left, c.left);
+        EXPECT_EQ(g_seen.window.top, c.top);
+        EXPECT_EQ(g_seen.window.right - g_seen.window.left, 560);
+        EXPECT_EQ(g_seen.window.bottom - g_seen.window.top, 268);
         TearDown();
     }
 }

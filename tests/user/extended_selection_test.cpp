@@ -69,6 +69,10 @@ TEST_F(ExtendedSelection, MouseAndKeyboardSelectRowsRangesAndSingleOnes) {
         // Ctrl moves the caret alone; Ctrl+Space adds its row.
         {"100 " + Click(0) + "110 click left\n120 keydown CTRL\n130 key DOWN\n140 key DOWN\n150 key SPACE\n160 keyup CTRL\n",
          {0, 2}, 2},
+        // A typed character chooses the next row beginning with it alone,
+        // also when Shift typed it.
+        {"100 " + Click(0) + "110 click left\n120 keydown SHIFT\n130 char I\n140 keyup SHIFT\n150 char i\n", {2}, 2},
+        {"100 " + Click(0) + "110 click left\n120 keydown SHIFT\n130 char I\n140 keyup SHIFT\n", {1}, 1},
         {"100 " + Click(0) + "110 click left\n120 key END\n130 keydown SHIFT\n140 key HOME\n150 keyup SHIFT\n",
          [] { std::set<int> all; for (int i = 0; i < 30; ++i) all.insert(i); return all; }(), 0},
     };

@@ -237,6 +237,16 @@ TEST(ListRows, SearchesGoRoundFromAfterTheStart) {
     EXPECT_EQ(rows.findData(-1, 31), LB_ERR);
     ListRows empty;
     EXPECT_EQ(empty.findPrefix(-1, ""), LB_ERR);
+    // A directory list's rows: its directories and drives begin with their names too.
+    ListRows dirs;
+    for (const char* text : {"[..]", "[PHOTOS]", "[-c-]", "[-p-]", "PAGE.BMP"})
+        dirs.insert(dirs.count(), ListRow{text, 0});
+    EXPECT_EQ(dirs.findPrefix(-1, "p"), 1);
+    EXPECT_EQ(dirs.findPrefix(1, "p"), 3);
+    EXPECT_EQ(dirs.findPrefix(3, "p"), 4);
+    EXPECT_EQ(dirs.findPrefix(-1, "c"), 2);
+    EXPECT_EQ(dirs.findPrefix(-1, "["), 0);
+    EXPECT_EQ(dirs.findPrefix(0, "."), 0);
 }
 
 TEST(ListRows, ASortedRowGoesAfterTheRowsEqualToItInEitherCase) {

@@ -185,7 +185,7 @@ TEST_F(ListBoxTest, WithoutNotifyTheParentHearsNoSelectionChange) {
 
 TEST_F(ListBoxTest, ATypedCharacterSelectsTheNextRowBeginningWithIt) {
     Start();
-    HWND list = MakeList(LBS_NOTIFY, {"cat", "Cow", "dog", "crow", kA, std::string(kA) + "b"});
+    HWND list = MakeList(LBS_NOTIFY, {"cat", "Cow", "dog", "crow", kA, std::string(kA) + "b", "1st"});
     auto type = [&](const std::string& bytes) {
         for (char c : bytes) SendMessage(list, WM_CHAR, static_cast<BYTE>(c), 1);
     };
@@ -205,7 +205,10 @@ TEST_F(ListBoxTest, ATypedCharacterSelectsTheNextRowBeginningWithIt) {
     EXPECT_EQ(Sel(list), 5);
     type("\r\x1B");
     EXPECT_EQ(Sel(list), 5);
-    EXPECT_EQ(Count(LBN_SELCHANGE), 6u);
+    // A lead byte followed by a byte that cannot trail it is dropped.
+    type("\x82" "1");
+    EXPECT_EQ(Sel(list), 6);
+    EXPECT_EQ(Count(LBN_SELCHANGE), 7u);
 }
 
 TEST_F(ListBoxTest, TheMouseSelectsFollowsWhileHeldAndDoubleClickNotifies) {

@@ -3,6 +3,7 @@
 #include <map>
 #include <string>
 
+#include "tests/support/windows.h"
 #include "tests/user/user_fixture.h"
 
 namespace user_test {
@@ -132,6 +133,36 @@ TEST_F(MessageBoxTest, CentredWithItsIconAndTheTextWrapped) {
     // The long text: "word " is 40 pixels, and the blank where a line breaks drops.
     int perLine = (640 * 2 / 3 + 8) / 40;
     EXPECT_EQ(g_look.textHeight, 16 * ((100 + perLine - 1) / perLine));
+}
+
+std::vector<std::string> g_cut;
+
+void LookForCutTexts(HWND, UINT, UINT, DWORD) {
+    g_cut = petal_test::TextsThatDoNotFit(GetActiveWindow(), true);
+    PostMessage(GetActiveWindow(), WM_KEYDOWN, VK_ESCAPE, 0);
+}
+
+TEST_F(MessageBoxTest, ItsTextAndButtonsFitWhateverTheTextAndTheButtons) {
+    // The program's longest texts among them, on every kind of box.
+    const char* texts[] = {
+        "ファイル名が長すぎるため、このビットマップは使えません。",
+        "メモリ不足です。\nこれ以上の追加はできません。",
+        "設定を保存できませんでした。\nファイル CONTROL.INI に書き込めません。",
+        "無効な値が入力されました",
+        "OK",
+    };
+    for (const char* text : texts) {
+        for (UINT type : {UINT{MB_OK}, UINT{MB_OKCANCEL | MB_ICONSTOP}, UINT{MB_YESNO | MB_ICONQUESTION}}) {
+            SCOPED_TRACE(std::string(text) + " " + std::to_string(type));
+            Start("2000 key ESCAPE\n");
+            g_cut = {"not shown"};
+            UINT timer = SetTimer(0, 0, 50, LookForCutTexts);
+            MessageBox(0, text, "TORVA Engine", type);
+            KillTimer(0, timer);
+            EXPECT_EQ(g_cut, std::vector<std::string>{});
+            TearDown();
+        }
+    }
 }
 
 }  // namespace
