@@ -13,10 +13,10 @@
 # Each figure is given as median and spread (min..max), with the ratio of the
 # medians, petal / feh. Both show pictures the size of the screen without a
 # window manager, at the pace the saver really keeps with its shortest
-# interval: the first change after 10 seconds, then one every twice the
-# interval and the length of the effect (21.5 seconds for the blind wipe,
-# whose 16 steps take a tick each), which feh is given as its slide delay.
-# With the defaults a round takes about a quarter of an hour a size.
+# interval: the first change after 10 seconds, then one every interval and
+# the length of the effect (11.5 seconds for the blind wipe, whose 16 steps
+# take a tick each), which feh is given as its slide delay. With the
+# defaults a round takes about eight minutes a size.
 #
 # Sizes default to 1920x1080 and 3840x2160. Environment:
 #   PETAL          the petal binary (default build/release/petal, built if missing)
@@ -41,9 +41,9 @@ case $effect in
     *) echo "$0: unknown effect $effect" >&2; exit 2 ;;
 esac
 # The saver's shortest interval, 10 s: the first change comes after it, each
-# later one after twice it and the change before.
+# later one after it and the change before.
 interval=10
-period=$(python3 -c "print($interval * 2 + $effect_ticks / 10)")
+period=$(python3 -c "print($interval + $effect_ticks / 10)")
 sizes=("$@")
 [ ${#sizes[@]} -gt 0 ] || sizes=(1920x1080 3840x2160)
 

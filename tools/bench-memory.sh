@@ -2,8 +2,9 @@
 # tools/bench-memory.sh [WIDTHxHEIGHT ...]
 #
 # The saver's memory over a long run: petal-sim shows twenty pictures the
-# size of the screen for two hours of virtual time (a change every twenty
-# seconds, each effect in turn), once in listed and once in random order.
+# size of the screen for two hours of virtual time (a change every ten
+# seconds and the effect's length, each effect in turn, some six hundred
+# changes), once in listed and once in random order.
 # Printed per screen size: what a screen image takes, the peak RSS of each
 # run (the kernel's count for the ended process), the live objects at the
 # end of each (they stay as at the start: nothing leaks), and the bound the
