@@ -105,14 +105,43 @@ private:
     std::vector<Rect> rects_;
 };
 
+// Large blocks of pixels (the screen-sized copies a slide show makes and
+// frees at every change) are mapped from the system, not taken from the
+// heap: freed among smaller blocks they would leave holes that the next ones
+// do not fit, and the show's memory would grow by a screen every few
+// changes. The block freed last is kept for the next of its size, and every
+// other goes back to the system: the show frees the copy it showed as a
+// change ends and makes the next at the next change's midpoint, and memory
+// given back comes back slowly (on a virtual machine whose host takes freed
+// pages away, at a few hundred MB a second). One block and no more, so the
+// show holds what a change needs. The layer draws on one thread.
+class LargePixelBlocks {
+public:
+    static void* take(size_t bytes) {
+        if (spare_ && spareBytes_ == bytes) return std::exchange(spare_, nullptr);
+        void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED) throw std::bad_alloc();
+        // Fresh memory faults in a page at a time under its first writer,
+        // which for a screen in small pages costs as much as decoding into
+        // it: large pages where the system has them.
+        madvise(p, bytes, MADV_HUGEPAGE);
+        return p;
+    }
+    static void give(void* p, size_t bytes) {
+        if (spare_) munmap(spare_, spareBytes_);
+        spare_ = p;
+        spareBytes_ = bytes;
+    }
+
+private:
+    inline static void* spare_ = nullptr;
+    inline static size_t spareBytes_ = 0;
+};
+
 // Pixel rows start on cache lines: the block transfers copy bands of rows,
 // and a row that straddles lines at both ends costs a third more to copy.
-// Large surfaces (the screen-sized copies a slide show makes and frees at
-// every change) are mapped from the system and go back to it when freed: in
-// the heap, freed among smaller blocks, they would leave holes that the next
-// ones do not fit, and the show's memory would grow by a screen every few
-// changes. AddressSanitizer's builds keep them in the heap, where it guards
-// their edges.
+// AddressSanitizer's builds keep large blocks in the heap too, where it
+// guards their edges.
 template <typename T>
 struct CacheLineAllocator {
     using value_type = T;
@@ -127,18 +156,12 @@ struct CacheLineAllocator {
     CacheLineAllocator(const CacheLineAllocator<U>&) {}
     T* allocate(size_t n) {
         if (n * sizeof(T) < kMappedBytes) return static_cast<T*>(::operator new(n * sizeof(T), kAlignment));
-        void* p = mmap(nullptr, n * sizeof(T), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (p == MAP_FAILED) throw std::bad_alloc();
-        // Fresh memory faults in a page at a time under its first writer,
-        // which for a screen in small pages costs as much as decoding into
-        // it: large pages where the system has them.
-        madvise(p, n * sizeof(T), MADV_HUGEPAGE);
-        return static_cast<T*>(p);
+        return static_cast<T*>(LargePixelBlocks::take(n * sizeof(T)));
     }
     // Unsized, since clang has sized deallocation off by default.
     void deallocate(T* p, size_t n) {
         if (n * sizeof(T) < kMappedBytes) ::operator delete(p, kAlignment);
-        else munmap(p, n * sizeof(T));
+        else LargePixelBlocks::give(p, n * sizeof(T));
     }
     // Pixels made without a value are left as they come: a decoder that
     // writes every pixel need not clear the surface first.
