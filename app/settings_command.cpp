@@ -275,10 +275,16 @@ int List() {
     return 0;
 }
 
-int Add() {
+// What --add was asked for: the paths named, and one effect for all or,
+// when none is given, a random one each.
+struct AddRequest {
     std::optional<EffectId> fixed;
-    bool random = false;
     std::vector<std::string> given;
+};
+
+std::optional<AddRequest> ReadAddArguments(std::string* why) {
+    AddRequest request;
+    bool random = false;
     bool options = true;
     const std::vector<std::string>& args = SettingsCommand.arguments;
     for (size_t i = 0; i < args.size(); ++i) {
@@ -287,27 +293,36 @@ int Add() {
         } else if (options && args[i] == "--auto") {
             random = true;
         } else if (options && args[i] == "--effect") {
-            if (i + 1 == args.size()) return Fail("--effect needs an effect's name: " + EffectChoices());
-            fixed = EffectNamed(args[++i]);
-            if (!fixed) return Fail("--effect " + args[i] + ": no such effect; the effects are " + EffectChoices());
+            if (i + 1 == args.size()) {
+                *why = "--effect needs an effect's name: " + EffectChoices();
+                return std::nullopt;
+            }
+            request.fixed = EffectNamed(args[++i]);
+            if (!request.fixed) {
+                *why = "--effect " + args[i] + ": no such effect; the effects are " + EffectChoices();
+                return std::nullopt;
+            }
         } else if (options && args[i].starts_with("--")) {
-            return Fail("--add: unknown option " + args[i]);
+            *why = "--add: unknown option " + args[i];
+            return std::nullopt;
         } else {
-            given.push_back(args[i]);
+            request.given.push_back(args[i]);
         }
     }
-    if (random && fixed) return Fail("--add takes --effect or --auto, not both");
-    if (given.empty()) return Fail("--add needs a picture file or a directory");
-    if (!SaverSettings.pictures) return Fail("cannot read the picture list: out of memory");
-
-    std::vector<Named> named;
-    for (const std::string& path : given) {
-        std::string why;
-        std::optional<Named> one = NamePath(path, &why);
-        if (!one) return Fail(why + "; nothing added");
-        named.push_back(std::move(*one));
+    if (random && request.fixed) {
+        *why = "--add takes --effect or --auto, not both";
+        return std::nullopt;
     }
-    WORD count = SaverSettings.pictureCount;
+    if (request.given.empty()) {
+        *why = "--add needs a picture file or a directory";
+        return std::nullopt;
+    }
+    return request;
+}
+
+// The pictures of the paths named, in their order, as many as the list of
+// count entries still has room for; each path that gives none is said.
+Found FindNamedPictures(const std::vector<Named>& named, WORD count) {
     Found found;
     found.room = kMaxPictures - std::min(count, kMaxPictures);
     for (const Named& one : named) {
@@ -322,23 +337,47 @@ int Add() {
         if (found.paths.size() + found.tooLong.size() == before && !found.full())
             Say(one.given + ": no pictures below it (" + PictureTypes() + ")");
     }
-    for (const std::string& path : found.tooLong)
-        Say("left out, its path is longer than 127 bytes: " + Utf8(path));
-    std::string stopped = "the picture list is full (" + std::to_string(kMaxPictures) + " pictures)";
-    if (found.paths.empty()) return Fail(found.full() ? stopped + "; nothing added" : "nothing added");
+    return found;
+}
 
-    // As the add-pictures dialog gives them: one effect, or each a random
-    // one that differs from the picture's before it.
+// The list with the paths after its count entries, as the add-pictures
+// dialog gives them: one effect, or each a random one that differs from
+// the picture's before it.
+std::vector<PictureEntry> WithPictures(WORD count, const std::vector<std::string>& paths,
+                                       std::optional<EffectId> fixed) {
     std::vector<PictureEntry> entries(SaverSettings.pictures, SaverSettings.pictures + count);
     EffectId previous = count > 0 ? entries.back().effect : kEffectBlindWipe;
     crt_srand(static_cast<unsigned>(crt_time()));
-    for (const std::string& path : found.paths) {
+    for (const std::string& path : paths) {
         PictureEntry entry{};
         lstrcpy(entry.path, path.c_str());
         if (!fixed) previous = PickRandomEffect(previous);
         entry.effect = fixed ? *fixed : previous;
         entries.push_back(entry);
     }
+    return entries;
+}
+
+int Add() {
+    std::string why;
+    std::optional<AddRequest> request = ReadAddArguments(&why);
+    if (!request) return Fail(why);
+    if (!SaverSettings.pictures) return Fail("cannot read the picture list: out of memory");
+
+    std::vector<Named> named;
+    for (const std::string& path : request->given) {
+        std::optional<Named> one = NamePath(path, &why);
+        if (!one) return Fail(why + "; nothing added");
+        named.push_back(std::move(*one));
+    }
+    WORD count = SaverSettings.pictureCount;
+    Found found = FindNamedPictures(named, count);
+    for (const std::string& path : found.tooLong)
+        Say("left out, its path is longer than 127 bytes: " + Utf8(path));
+    std::string stopped = "the picture list is full (" + std::to_string(kMaxPictures) + " pictures)";
+    if (found.paths.empty()) return Fail(found.full() ? stopped + "; nothing added" : "nothing added");
+
+    std::vector<PictureEntry> entries = WithPictures(count, found.paths, request->fixed);
     if (!WritePictureList(static_cast<WORD>(entries.size()), entries.data(), SaverSettings.autoMode))
         return NotWritten();
     for (size_t i = count; i < entries.size(); ++i)

@@ -1,12 +1,19 @@
 // Decoding a full-HD picture into the 32-bit surface, side by side with
 // SDL2_image (load from memory, then convert to XRGB) and stb_image (load from
 // memory as 4 bytes a pixel), in the same process, and with a plain copy of
-// the 8,294,400 output bytes. Every file is made here and read from memory, so
-// no file read is timed. Each picture is a "photo" (smooth gradients and fine
-// noise: RLE is almost all literal runs, or 1- and 2-pixel runs where an
-// encoder codes every run) and a flat drawing (large flat areas: RLE is long
-// runs), stored as 24-bit, 8-bit, RLE8 and RLE4 files. stb_image reads no RLE
-// files. At the end each time is given as a multiple of the memcpy.
+// the 8,294,400 output bytes, once in the cache and once from memory that is
+// not. Every file is made here and read from memory, so no file read is
+// timed. Each picture is a "photo" (smooth gradients and fine noise: RLE is
+// almost all literal runs, or 1- and 2-pixel runs where an encoder codes
+// every run) and a flat drawing (large flat areas: RLE is long runs), stored
+// as 24-bit, 8-bit, RLE8 and RLE4 files. stb_image reads no RLE files. Our
+// decoder runs on each vector path the processor runs (petal/avx2/photo/rle8).
+// At the end each time is given as a multiple of both copies, and the
+// portable path's as a multiple of the fastest path's.
+//
+// The machine's speed drifts: run with repetitions, interleaved, for the
+// fastest of each and the spread (--benchmark_repetitions=9
+// --benchmark_enable_random_interleaving=true).
 #include <SDL.h>
 #include <SDL_image.h>
 #include <benchmark/benchmark.h>
@@ -20,8 +27,11 @@
 #include <utility>
 #include <vector>
 
+#include "bench/copies.h"
 #include "bench/ratio_reporter.h"
 #include "platform/torva2/bmp_decode.h"
+#include "platform/vector_path.h"
+#include "tests/support/bmp.h"
 
 namespace {
 
@@ -94,44 +104,15 @@ Picture MakeDrawing() {
     return p;
 }
 
-void Put16(std::vector<uint8_t>& out, uint32_t v) {
-    out.push_back(static_cast<uint8_t>(v));
-    out.push_back(static_cast<uint8_t>(v >> 8));
-}
-void Put32(std::vector<uint8_t>& out, uint32_t v) {
-    Put16(out, v & 0xFFFF);
-    Put16(out, v >> 16);
-}
-
-// File header, 40-byte info header and colour table; pixels follow.
-std::vector<uint8_t> Headers(int bitCount, uint32_t compression, const std::vector<uint32_t>& palette) {
-    const uint32_t offset = static_cast<uint32_t>(54 + 4 * palette.size());
-    std::vector<uint8_t> f{'B', 'M'};
-    Put32(f, 0);  // file size, set at the end
-    Put32(f, 0);
-    Put32(f, offset);
-    Put32(f, 40);
-    Put32(f, kWidth);
-    Put32(f, kHeight);
-    Put16(f, 1);
-    Put16(f, static_cast<uint32_t>(bitCount));
-    Put32(f, compression);
-    Put32(f, 0);
-    Put32(f, 2835);
-    Put32(f, 2835);
-    Put32(f, static_cast<uint32_t>(palette.size()));
-    Put32(f, 0);
-    for (uint32_t c : palette) Put32(f, c);
-    return f;
-}
-
-void Finish(std::vector<uint8_t>& f) {
-    const uint32_t size = static_cast<uint32_t>(f.size());
-    for (int i = 0; i < 4; ++i) f[2 + static_cast<size_t>(i)] = static_cast<uint8_t>(size >> (8 * i));
+// The file around a pixel array or RLE stream.
+std::vector<uint8_t> WithHeaders(int bitCount, uint32_t compression, const std::vector<uint32_t>& palette,
+                                 std::vector<uint8_t> pixels) {
+    return petal_test::EncodeBmp({.width = kWidth, .height = kHeight, .bitCount = bitCount,
+                                  .compression = compression, .colours = palette, .pixels = std::move(pixels)});
 }
 
 std::vector<uint8_t> Encode24(const Picture& p) {
-    std::vector<uint8_t> f = Headers(24, 0, {});
+    std::vector<uint8_t> f;
     for (int y = kHeight - 1; y >= 0; --y) {
         for (int x = 0; x < kWidth; ++x) {
             const uint32_t c = p.rgb[static_cast<size_t>(y) * kWidth + static_cast<size_t>(x)];
@@ -140,130 +121,69 @@ std::vector<uint8_t> Encode24(const Picture& p) {
             f.push_back(static_cast<uint8_t>(c >> 16));
         }
     }
-    Finish(f);
-    return f;
+    return WithHeaders(24, 0, {}, std::move(f));
 }
 
 std::vector<uint8_t> Encode8(const Picture& p) {
-    std::vector<uint8_t> f = Headers(8, 0, p.palette);
+    std::vector<uint8_t> f;
     for (int y = kHeight - 1; y >= 0; --y) {
         const uint8_t* row = p.indices.data() + static_cast<size_t>(y) * kWidth;
         f.insert(f.end(), row, row + kWidth);
     }
-    Finish(f);
-    return f;
+    return WithHeaders(8, 0, p.palette, std::move(f));
 }
 
-// Runs of three or more equal indices become encoded runs; what lies between
-// becomes literal runs (at least three indices, padded to a word) or short
-// encoded runs.
-std::vector<uint8_t> EncodeRle8(const Picture& p) {
-    std::vector<uint8_t> f = Headers(8, 1, p.palette);
+// How many indices from x on equal the one at x, as many as a run holds.
+int RunAt(const uint8_t* row, int x) {
+    int n = 1;
+    while (x + n < kWidth && n < 255 && row[x + n] == row[x]) ++n;
+    return n;
+}
+
+// An RLE8 or RLE4 stream of the picture: runs of three or more equal indices
+// become encoded runs; what lies between becomes literal runs (at least
+// three indices, padded to a word) or short encoded runs. With everyRun,
+// every run of one index is a run, of one pixel or more, as some encoders
+// write: no literals.
+std::vector<uint8_t> EncodeRle(const Picture& p, int bits, bool everyRun) {
+    std::vector<uint8_t> f;
+    auto twice = [bits](uint8_t index) { return static_cast<uint8_t>(bits == 8 ? index : index << 4 | index); };
     for (int y = kHeight - 1; y >= 0; --y) {
         const uint8_t* row = p.indices.data() + static_cast<size_t>(y) * kWidth;
         int x = 0;
         while (x < kWidth) {
-            int run = 1;
-            while (x + run < kWidth && run < 255 && row[x + run] == row[x]) ++run;
-            if (run >= 3) {
-                f.push_back(static_cast<uint8_t>(run));
-                f.push_back(row[x]);
-                x += run;
-                continue;
-            }
-            int literal = 0;  // up to the next run of three
-            while (x + literal < kWidth && literal < 255 &&
-                   !(x + literal + 2 < kWidth && row[x + literal] == row[x + literal + 1] &&
-                     row[x + literal] == row[x + literal + 2])) {
-                ++literal;
-            }
-            if (literal < 3) {
-                for (int i = 0; i < literal; ++i) {
-                    f.push_back(1);
-                    f.push_back(row[x + i]);
-                }
-            } else {
-                f.push_back(0);
-                f.push_back(static_cast<uint8_t>(literal));
-                f.insert(f.end(), row + x, row + x + literal);
-                if (literal & 1) f.push_back(0);
-            }
-            x += literal;
-        }
-        f.push_back(0);
-        f.push_back(0);  // end of line
-    }
-    f.push_back(0);
-    f.push_back(1);  // end of bitmap
-    Finish(f);
-    return f;
-}
-
-// Every run coded as a run, of one pixel or more, as some encoders do: no literals.
-std::vector<uint8_t> EncodeRle8Runs(const Picture& p) {
-    std::vector<uint8_t> f = Headers(8, 1, p.palette);
-    for (int y = kHeight - 1; y >= 0; --y) {
-        const uint8_t* row = p.indices.data() + static_cast<size_t>(y) * kWidth;
-        for (int x = 0; x < kWidth;) {
-            int run = 1;
-            while (x + run < kWidth && run < 255 && row[x + run] == row[x]) ++run;
-            f.push_back(static_cast<uint8_t>(run));
-            f.push_back(row[x]);
-            x += run;
-        }
-        f.push_back(0);
-        f.push_back(0);
-    }
-    f.push_back(0);
-    f.push_back(1);
-    Finish(f);
-    return f;
-}
-
-// RLE4 as RLE8 above: runs of three or more equal indices, literals between
-// (nibbles, padded to a word); with everyRun, every run of one index is a run.
-std::vector<uint8_t> EncodeRle4(const Picture& p, bool everyRun) {
-    std::vector<uint8_t> f = Headers(4, 2, p.palette);
-    for (int y = kHeight - 1; y >= 0; --y) {
-        const uint8_t* row = p.indices.data() + static_cast<size_t>(y) * kWidth;
-        int x = 0;
-        auto run = [&](int at) {
-            int n = 1;
-            while (at + n < kWidth && n < 255 && row[at + n] == row[at]) ++n;
-            return n;
-        };
-        while (x < kWidth) {
-            const int n = run(x);
+            const int n = RunAt(row, x);
             if (everyRun || n >= 3) {
                 f.push_back(static_cast<uint8_t>(n));
-                f.push_back(static_cast<uint8_t>(row[x] << 4 | row[x]));
+                f.push_back(twice(row[x]));
                 x += n;
                 continue;
             }
-            int literal = 0;
-            while (x + literal < kWidth && literal < 255 && run(x + literal) < 3) ++literal;
+            int literal = 0;  // up to the next run of three
+            while (x + literal < kWidth && literal < 255 && RunAt(row, x + literal) < 3) ++literal;
             if (literal < 3) {
                 for (int i = 0; i < literal; ++i) {
                     f.push_back(1);
-                    f.push_back(static_cast<uint8_t>(row[x + i] << 4));
+                    f.push_back(static_cast<uint8_t>(bits == 8 ? row[x + i] : row[x + i] << 4));
                 }
             } else {
                 f.push_back(0);
                 f.push_back(static_cast<uint8_t>(literal));
                 const size_t start = f.size();
-                for (int i = 0; i < literal; i += 2)
-                    f.push_back(static_cast<uint8_t>(row[x + i] << 4 | (i + 1 < literal ? row[x + i + 1] : 0)));
+                if (bits == 8) {
+                    f.insert(f.end(), row + x, row + x + literal);
+                } else {
+                    for (int i = 0; i < literal; i += 2)
+                        f.push_back(static_cast<uint8_t>(row[x + i] << 4 | (i + 1 < literal ? row[x + i + 1] : 0)));
+                }
                 if ((f.size() - start) & 1) f.push_back(0);
             }
             x += literal;
         }
-        f.push_back(0);
-        f.push_back(0);
+        f.insert(f.end(), {0, 0});  // end of line
     }
-    f.push_back(0);
-    f.push_back(1);
-    Finish(f);
-    return f;
+    f.insert(f.end(), {0, 1});  // end of bitmap
+    return WithHeaders(bits, bits == 8 ? 1 : 2, p.palette, std::move(f));
 }
 
 SDL_Surface* LoadWithSdl(const std::vector<uint8_t>& file) {
@@ -288,7 +208,8 @@ void DecodeStb(benchmark::State& state, const std::vector<uint8_t>& file) {
     }
 }
 
-void DecodeOurs(benchmark::State& state, const std::vector<uint8_t>& file) {
+void DecodeOurs(benchmark::State& state, const std::vector<uint8_t>& file, layer::VectorPath path) {
+    layer::SetVectorPath(path);
     for (auto _ : state) {
         auto picture = layer::DecodeBmp(file);
         benchmark::DoNotOptimize(picture);
@@ -303,23 +224,18 @@ void DecodeSdl(benchmark::State& state, const std::vector<uint8_t>& file) {
     }
 }
 
-void CopyOutput(benchmark::State& state) {
-    const std::vector<uint32_t> from(static_cast<size_t>(kWidth) * kHeight, 0x123456);
-    std::vector<uint32_t> to(from.size());
-    for (auto _ : state) {
-        std::memcpy(to.data(), from.data(), from.size() * sizeof(uint32_t));
-        benchmark::DoNotOptimize(to.data());
-        benchmark::ClobberMemory();
-    }
-}
-
 // Both decoders must give the picture that was encoded, so that both are
 // timed doing the same work.
 bool Check(const std::string& name, const std::vector<uint8_t>& file, const std::vector<uint32_t>& expected) {
-    const auto ours = layer::DecodeBmp(file);
-    if (!ours || !std::equal(expected.begin(), expected.end(), ours->pixels.data())) {
-        std::fprintf(stderr, "%s: our decoder gives another picture\n", name.c_str());
-        return false;
+    for (layer::VectorPath path : layer::kVectorPaths) {
+        if (layer::VectorPathLack(path)) continue;
+        layer::SetVectorPath(path);
+        const auto ours = layer::DecodeBmp(file);
+        if (!ours || !std::equal(expected.begin(), expected.end(), ours->pixels.data())) {
+            std::fprintf(stderr, "%s: our decoder gives another picture on the %s path\n", name.c_str(),
+                         layer::VectorPathName(path));
+            return false;
+        }
     }
     SDL_Surface* theirs = LoadWithSdl(file);
     bool same = theirs && theirs->w == kWidth && theirs->h == kHeight;
@@ -362,10 +278,10 @@ int main(int argc, char** argv) {
         const Picture sixteen = InSixteen(picture);
         files.push_back({std::string(kind) + "/24bit", Encode24(picture), picture.rgb});
         files.push_back({std::string(kind) + "/8bit", Encode8(picture), in256});
-        files.push_back({std::string(kind) + "/rle8", EncodeRle8(picture), in256});
-        files.push_back({std::string(kind) + "/rle8-runs", EncodeRle8Runs(picture), in256});
-        files.push_back({std::string(kind) + "/rle4", EncodeRle4(sixteen, false), sixteen.rgb});
-        files.push_back({std::string(kind) + "/rle4-runs", EncodeRle4(sixteen, true), sixteen.rgb});
+        files.push_back({std::string(kind) + "/rle8", EncodeRle(picture, 8, false), in256});
+        files.push_back({std::string(kind) + "/rle8-runs", EncodeRle(picture, 8, true), in256});
+        files.push_back({std::string(kind) + "/rle4", EncodeRle(sixteen, 4, false), sixteen.rgb});
+        files.push_back({std::string(kind) + "/rle4-runs", EncodeRle(sixteen, 4, true), sixteen.rgb});
     }
     bool ok = true;
     for (File& f : files) {
@@ -375,28 +291,51 @@ int main(int argc, char** argv) {
     }
     if (!ok) return 1;
 
-    auto fastest = [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); };
-    const std::string memcpyName = "memcpy/8294400";
+    std::vector<layer::VectorPath> paths;  // the fastest first
+    for (layer::VectorPath path : layer::kVectorPaths)
+        if (!layer::VectorPathLack(path)) paths.insert(paths.begin(), path);
+    auto withSpread = [](benchmark::internal::Benchmark* b) { b->ComputeStatistics("min", Fastest)->ComputeStatistics("max", Slowest); };
     for (const File& f : files) {
-        benchmark::RegisterBenchmark(("petal/" + f.name).c_str(), DecodeOurs, f.bytes)->ComputeStatistics("min", fastest);
-        benchmark::RegisterBenchmark(("sdl2_image/" + f.name).c_str(), DecodeSdl, f.bytes)->ComputeStatistics("min", fastest);
-        if (f.stb) benchmark::RegisterBenchmark(("stb_image/" + f.name).c_str(), DecodeStb, f.bytes)->ComputeStatistics("min", fastest);
+        for (layer::VectorPath path : paths)
+            withSpread(benchmark::RegisterBenchmark(("petal/" + std::string(layer::VectorPathName(path)) + "/" + f.name).c_str(),
+                                                    DecodeOurs, f.bytes, path));
+        withSpread(benchmark::RegisterBenchmark(("sdl2_image/" + f.name).c_str(), DecodeSdl, f.bytes));
+        if (f.stb) withSpread(benchmark::RegisterBenchmark(("stb_image/" + f.name).c_str(), DecodeStb, f.bytes));
     }
-    benchmark::RegisterBenchmark(memcpyName.c_str(), CopyOutput)->ComputeStatistics("min", fastest);
+    const size_t outputBytes = size_t{kWidth} * kHeight * 4;
+    const std::string inCache = "memcpy/in-cache", fromMemory = "memcpy/from-memory";
+    withSpread(benchmark::RegisterBenchmark(inCache.c_str(), CopyInCache, outputBytes));
+    withSpread(benchmark::RegisterBenchmark(fromMemory.c_str(), CopyFromMemory, outputBytes));
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    const double copy = reporter.time(memcpyName);
-    if (copy <= 0) return 0;
-    std::printf("\n%-22s %10s %10s %10s   (x memcpy)\n", "file", "petal", "sdl2_image", "stb_image");
-    for (const File& f : files) {
-        auto ratio = [&](const char* decoder) {
-            const double t = reporter.time(std::string(decoder) + "/" + f.name);
-            return t > 0 ? std::to_string(t / copy).substr(0, 5) : std::string("-");
-        };
-        std::printf("%-22s %10s %10s %10s\n", f.name.c_str(), ratio("petal").c_str(), ratio("sdl2_image").c_str(),
-                    ratio("stb_image").c_str());
+
+    auto ratio = [&](const std::string& name, const std::string& copy) {
+        const double t = reporter.time(name), c = reporter.time(copy);
+        if (t <= 0 || c <= 0) return std::string("-");
+        char text[32];
+        std::snprintf(text, sizeof text, "%.2f", t / c);
+        return std::string(text);
+    };
+    for (const std::string& copy : {inCache, fromMemory}) {
+        std::printf("\n%-18s", ("x " + copy).c_str());
+        for (layer::VectorPath path : paths) std::printf(" %9s", layer::VectorPathName(path));
+        std::printf(" %11s %10s\n", "sdl2_image", "stb_image");
+        for (const File& f : files) {
+            std::printf("%-18s", f.name.c_str());
+            for (layer::VectorPath path : paths)
+                std::printf(" %9s", ratio("petal/" + std::string(layer::VectorPathName(path)) + "/" + f.name, copy).c_str());
+            std::printf(" %11s %10s\n", ratio("sdl2_image/" + f.name, copy).c_str(), ratio("stb_image/" + f.name, copy).c_str());
+        }
     }
+    std::printf("\n%-18s %9s %9s\n", "portable", "x fastest", "spread");
+    for (const File& f : files) {
+        const std::string portable = "petal/portable/" + f.name;
+        std::printf("%-18s %9s %8.0f%%\n", f.name.c_str(),
+                    ratio(portable, "petal/" + std::string(layer::VectorPathName(paths.front())) + "/" + f.name).c_str(),
+                    100 * reporter.spread(portable));
+    }
+    std::printf("\n%-18s %8.0f%% %8.0f%%\n", "copies' spread", 100 * reporter.spread(inCache), 100 * reporter.spread(fromMemory));
     return 0;
 }

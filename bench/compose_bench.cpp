@@ -1,27 +1,30 @@
 // What a change's midpoint tick does: read and decode a screen-sized 24-bit
 // picture and compose it into a screen-sized memory image
-// (ComposeNextPicture), at 1920 x 1080 and 3840 x 2160, with a plain memcpy of
-// the image's bytes beside each for scale.
+// (ComposeNextPicture), at 1920 x 1080 and 3840 x 2160, on each vector path
+// the processor runs, with a memcpy of the image's bytes beside each for
+// scale, in the cache and from memory that is not.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <vector>
 
+#include "bench/copies.h"
+#include "bench/ratio_reporter.h"
 #include "platform/host/headless_host.h"
 #include "platform/loader.h"
 #include "platform/kernel/dos.h"
 #include "platform/torva2/library.h"
 #include "platform/user/window_manager.h"
+#include "platform/vector_path.h"
 #include "slideshow/slideshow.h"
 
 namespace {
-
-// The fastest of the repetitions: the figure least disturbed by other work on the machine.
-double Fastest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
 
 // A photo-like picture: smooth gradients with fine noise.
 void WritePhoto(const std::filesystem::path& file, int width, int height) {
@@ -52,9 +55,8 @@ void WritePhoto(const std::filesystem::path& file, int width, int height) {
     std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
 }
 
-void BM_ComposeNextPicture(benchmark::State& state) {
-    const int width = static_cast<int>(state.range(0));
-    const int height = static_cast<int>(state.range(1));
+void Compose(benchmark::State& state, int width, int height, layer::VectorPath path) {
+    layer::SetVectorPath(path);
     layer::KeepPictureBlocksOnTheHeap();  // as the program runs
     std::filesystem::path dir = std::filesystem::temp_directory_path() / "petal-compose-bench";
     std::filesystem::create_directories(dir);
@@ -85,29 +87,62 @@ void BM_ComposeNextPicture(benchmark::State& state) {
     SaverSettings.pictureCount = 0;
     std::filesystem::remove_all(dir);
 }
-BENCHMARK(BM_ComposeNextPicture)
-    ->ComputeStatistics("min", Fastest)
-    ->Args({1920, 1080})
-    ->Args({3840, 2160})
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(9)
-    ->ReportAggregatesOnly(true);
-
-void BM_MemcpyOfTheImage(benchmark::State& state) {
-    std::vector<uint32_t> from(static_cast<size_t>(state.range(0) * state.range(1)), 0x123456), to(from.size());
-    for (auto _ : state) {
-        std::memcpy(to.data(), from.data(), from.size() * 4);
-        benchmark::DoNotOptimize(to.data());
-    }
+void CopyInCacheOf(benchmark::State& state, int width, int height) {
+    CopyInCache(state, static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
 }
-BENCHMARK(BM_MemcpyOfTheImage)
-    ->ComputeStatistics("min", Fastest)
-    ->Args({1920, 1080})
-    ->Args({3840, 2160})
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(9)
-    ->ReportAggregatesOnly(true);
+void CopyFromMemoryOf(benchmark::State& state, int width, int height) {
+    CopyFromMemory(state, static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+}
+
+// Repeated, for the fastest run and the spread.
+void Repeated(benchmark::internal::Benchmark* b) {
+    b->ComputeStatistics("min", Fastest)
+        ->ComputeStatistics("max", Slowest)
+        ->Unit(benchmark::kMillisecond)
+        ->Repetitions(9)
+        ->ReportAggregatesOnly(true);
+}
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// compose/avx2/1920x1080 for each vector path the processor runs, and the
+// copies; at the end the times as multiples of the copies of the image, and
+// each path's against the fastest's.
+int main(int argc, char** argv) {
+    struct Screen {
+        int width;
+        int height;
+        std::string name;
+    };
+    const Screen screens[] = {{1920, 1080, "1920x1080"}, {3840, 2160, "3840x2160"}};
+    std::vector<layer::VectorPath> paths;  // the fastest first
+    for (layer::VectorPath path : layer::kVectorPaths)
+        if (!layer::VectorPathLack(path)) paths.insert(paths.begin(), path);
+    auto compose = [](layer::VectorPath path, const Screen& s) {
+        return "compose/" + std::string(layer::VectorPathName(path)) + "/" + s.name;
+    };
+    for (const Screen& s : screens) {
+        for (layer::VectorPath path : paths)
+            Repeated(benchmark::RegisterBenchmark(compose(path, s).c_str(), Compose, s.width, s.height, path));
+        Repeated(benchmark::RegisterBenchmark(("memcpy/in-cache/" + s.name).c_str(), CopyInCacheOf, s.width, s.height));
+        Repeated(
+            benchmark::RegisterBenchmark(("memcpy/from-memory/" + s.name).c_str(), CopyFromMemoryOf, s.width, s.height));
+    }
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    std::printf("\n%-10s %-9s %10s %14s %10s %7s\n", "screen", "path", "x in-cache", "x from-memory", "x fastest", "spread");
+    for (const Screen& s : screens) {
+        const double inCache = reporter.time("memcpy/in-cache/" + s.name);
+        const double fromMemory = reporter.time("memcpy/from-memory/" + s.name);
+        const double fastest = reporter.time(compose(paths.front(), s));
+        for (layer::VectorPath path : paths) {
+            const double t = reporter.time(compose(path, s));
+            if (t <= 0 || inCache <= 0 || fromMemory <= 0 || fastest <= 0) continue;
+            std::printf("%-10s %-9s %10.2f %14.2f %10.2f %6.0f%%\n", s.name.c_str(), layer::VectorPathName(path),
+                        t / inCache, t / fromMemory, t / fastest, 100 * reporter.spread(compose(path, s)));
+        }
+    }
+    return 0;
+}

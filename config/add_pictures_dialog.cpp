@@ -174,6 +174,31 @@ void CopyTypePattern(LPCSTR typeName, LPSTR pattern, int size) {
     lstrcpyn(pattern, open, std::min(size, static_cast<int>(close - open) + 1));
 }
 
+namespace {
+
+// The current directory as a path of the list holds it, into a buffer of
+// kPathBytes, ending in a backslash: its length, or 0 when it does not fit.
+// It never cuts a name: a directory too long for that is too long for every
+// file in it; the directory static shows it shortened, which names no
+// directory.
+int DirectoryOfTheFiles(HWND dialog, char* directory) {
+    if (!crt_getcwd(directory, kPathBytes)) {
+        if (SendDlgItemMessage(dialog, kAddFiles, LB_GETSELCOUNT, 0, 0) > 0)
+            MessageBox(dialog, kPathTooLong, kCaption, MB_OK);
+        return 0;
+    }
+    int length = lstrlen(directory);
+    if (length == 0) return 0;
+    if (*AnsiPrev(directory, directory + length) != '\\') {
+        if (length + 1 >= kPathBytes) return 0;
+        lstrcat(directory, "\\");
+        ++length;
+    }
+    return length;
+}
+
+}  // namespace
+
 WORD CollectSelectedPictures(HWND dialog, AddPicturesResult* result) {
     result->count = 0;
     LRESULT k = SendDlgItemMessage(dialog, kAddEffect, CB_GETCURSEL, 0, 0);
@@ -182,22 +207,9 @@ WORD CollectSelectedPictures(HWND dialog, AddPicturesResult* result) {
     EffectId fixed = static_cast<EffectId>(kEffectBlindWipe + k - 1);
     EffectId previous = random ? LastListEffect(dialog) : kEffectNone;
 
-    // The directory as a path of the list holds it: it never cuts a name. One
-    // too long for that is too long for every file in it; the directory
-    // static shows it shortened, which names no directory.
     char directory[kPathBytes] = {};
-    if (!crt_getcwd(directory, kPathBytes)) {
-        if (SendDlgItemMessage(dialog, kAddFiles, LB_GETSELCOUNT, 0, 0) > 0)
-            MessageBox(dialog, kPathTooLong, kCaption, MB_OK);
-        return 1;
-    }
-    int length = lstrlen(directory);
+    const int length = DirectoryOfTheFiles(dialog, directory);
     if (length == 0) return 1;
-    if (*AnsiPrev(directory, directory + length) != '\\') {
-        if (length + 1 >= kPathBytes) return 1;
-        lstrcat(directory, "\\");
-        ++length;
-    }
 
     LRESULT selected = SendDlgItemMessage(dialog, kAddFiles, LB_GETSELCOUNT, 0, 0);
     if (selected <= 0) return 1;

@@ -1,9 +1,12 @@
 // Feeds arbitrary bytes to the bitmap decoder; a picture that comes out must
-// keep the decoder's promises.
+// keep the decoder's promises, and be the same on the vector path in force
+// as on the portable one.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 
 #include "platform/torva2/bmp_decode.h"
+#include "platform/vector_path.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::optional<layer::DecodedPicture> picture = layer::DecodeBmp({data, size});
@@ -20,5 +23,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     for (uint32_t colour : picture->palette) bits |= colour;
     if (bits > 0xFFFFFF) std::abort();  // XRGB only
+
+    const layer::VectorPath path = layer::ActiveVectorPath();
+    if (path == layer::VectorPath::portable) return 0;
+    layer::SetVectorPath(layer::VectorPath::portable);
+    const std::optional<layer::DecodedPicture> plain = layer::DecodeBmp({data, size});
+    layer::SetVectorPath(path);
+    const size_t pixels = static_cast<size_t>(s.width()) * static_cast<size_t>(s.height());
+    if (!plain || !std::equal(s.data(), s.data() + pixels, plain->pixels.data())) std::abort();
     return 0;
 }

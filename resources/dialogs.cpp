@@ -1,7 +1,7 @@
 // The dialog templates. Rectangles are x, y, width, height in dialog units.
 #include "resources/resources.h"
 
-#include "platform/types.h"
+#include "platform/user/constants.h"
 #include "resources/resource_ids.h"
 
 namespace {

@@ -14,7 +14,7 @@ import subprocess
 import sys
 import tempfile
 
-from photo_files import jpeg_with_exif
+from photo_files import jpeg_with_exif, write_pnm
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "demo")
 
@@ -189,18 +189,15 @@ def flat_big(w, h):
 
 def ppm(path, w, h, f, alpha=None):
     """A picture as a PPM (or, with alpha(x, y, w, h), a PAM) for convert to encode."""
-    with open(path, "wb") as out:
-        if alpha:
-            out.write(b"P7\nWIDTH %d\nHEIGHT %d\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n" % (w, h))
-        else:
-            out.write(b"P6\n%d %d\n255\n" % (w, h))
-        for y in range(h):
-            row = bytearray()
-            for x in range(w):
-                row += bytes(f(x, y, w, h))
-                if alpha:
-                    row.append(alpha(x, y, w, h))
-            out.write(row)
+    rows = []
+    for y in range(h):
+        row = bytearray()
+        for x in range(w):
+            row += bytes(f(x, y, w, h))
+            if alpha:
+                row.append(alpha(x, y, w, h))
+        rows.append(bytes(row))
+    write_pnm(path, w, h, rows, alpha is not None)
 
 
 def round_petal_alpha(x, y, w, h):

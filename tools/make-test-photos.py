@@ -34,7 +34,7 @@ import sys
 import tempfile
 import zlib
 
-from photo_files import exif, jpeg_with_exif, png_chunk, png_with_exif
+from photo_files import exif, jpeg_with_exif, png_chunk, png_with_exif, write_pnm
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 OUT = os.path.join(ROOT, "tests", "data", "photos")
@@ -68,15 +68,6 @@ def detail(w, h):
             row += bytes(c)
         rows.append(bytes(row))
     return rows
-
-
-def write_pnm(path, w, h, rows, alpha=False):
-    with open(path, "wb") as f:
-        if alpha:
-            f.write(b"P7\nWIDTH %d\nHEIGHT %d\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n" % (w, h))
-        else:
-            f.write(b"P6\n%d %d\n255\n" % (w, h))
-        f.write(b"".join(rows))
 
 
 def run(*args):

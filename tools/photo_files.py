@@ -1,7 +1,17 @@
-"""Helpers for the scripts that make photos: EXIF orientation blocks and
-the chunks and markers that carry them."""
+"""Helpers for the scripts that make photos: the pictures convert reads,
+EXIF orientation blocks and the chunks and markers that carry them."""
 import struct
 import zlib
+
+
+def write_pnm(path, w, h, rows, alpha=False):
+    """Rows of RGB (or, with alpha, RGBA) bytes as a PPM (a PAM) for convert to encode."""
+    with open(path, "wb") as f:
+        if alpha:
+            f.write(b"P7\nWIDTH %d\nHEIGHT %d\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n" % (w, h))
+        else:
+            f.write(b"P6\n%d %d\n255\n" % (w, h))
+        f.write(b"".join(rows))
 
 
 def exif(orientation):

@@ -5,6 +5,10 @@
 # $PETAL_BENCH_BUILD), builds every *_bench target whose name contains FILTER
 # (all when FILTER is empty or missing) and runs each one, passing on any
 # further options (--benchmark_filter=..., --benchmark_repetitions=...).
+# Benchmarks of vector steps run on each path the processor runs and name
+# it (petal/avx2/photo/rle8, compose/portable/1920x1080):
+# --benchmark_filter=/avx2/ times one. The machine's speed drifts: for
+# ratios, --benchmark_repetitions=9 --benchmark_enable_random_interleaving=true.
 set -eu
 
 filter=${1:-}

@@ -4,9 +4,8 @@
 #include <cstring>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "platform/gdi/raster_stream.h"
+#include "platform/vector_path.h"
 
 namespace layer::gdi {
 
@@ -16,24 +15,15 @@ namespace {
 // written past the cache, as the C library does for one large copy.
 constexpr size_t kStreamingBytes = size_t{4} << 20;
 
-#if defined(__SSE2__)
-void StreamCopy(uint32_t* d, const uint32_t* s, int width) {
-    int x = 0;
-    for (; x < width && (reinterpret_cast<uintptr_t>(d + x) & 15) != 0; ++x) d[x] = s[x];
-    for (; x + 4 <= width; x += 4)
-        _mm_stream_si128(reinterpret_cast<__m128i*>(d + x), _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x)));
-    for (; x < width; ++x) d[x] = s[x];
-}
-#endif
-
 // Copies rows from another surface past the cache; false when the transfer
-// is small or the processor has no way to.
+// is small or the vector steps are off or lacking.
 bool Streamed(Surface& dst, const Rect& rect, const Surface& src, int srcX, int srcY) {
-#if defined(__SSE2__)
+#if defined(__x86_64__)
+    if (ActiveVectorPath() == VectorPath::portable) return false;
     if (static_cast<size_t>(rect.width()) * static_cast<size_t>(rect.height()) * 4 < kStreamingBytes) return false;
     for (int y = rect.top; y < rect.bottom; ++y)
         StreamCopy(dst.row(y) + rect.left, src.row(srcY + y - rect.top) + srcX, rect.width());
-    _mm_sfence();
+    StreamFence();
     return true;
 #else
     (void)dst, (void)rect, (void)src, (void)srcX, (void)srcY;

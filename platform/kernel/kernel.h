@@ -11,6 +11,20 @@
 
 #include "platform/types.h"
 
+// Error mode.
+constexpr UINT SEM_FAILCRITICALERRORS = 0x0001;
+constexpr UINT SEM_NOOPENFILEERRORBOX = 0x8000;
+
+// Global memory.
+constexpr UINT GMEM_FIXED = 0x0000;
+constexpr UINT GMEM_MOVEABLE = 0x0002;
+constexpr UINT GMEM_ZEROINIT = 0x0040;
+constexpr UINT GHND = GMEM_MOVEABLE | GMEM_ZEROINIT;
+
+// Files.
+constexpr UINT OF_READ = 0x0000;
+constexpr UINT OF_EXIST = 0x4000;
+
 // Strings. A null pointer reads as the empty text.
 int lstrlen(LPCSTR s);
 LPSTR lstrcpy(LPSTR dest, LPCSTR src);

@@ -2,6 +2,7 @@
 
 #include "platform/torva2/item_titles.h"
 #include "platform/torva2/notice.h"
+#include "platform/torva2/photo.h"
 #include "platform/torva2/slider.h"
 #include "platform/torva2/sound.h"
 
@@ -17,7 +18,10 @@ Library*& AttachedLibrary() {
 }  // namespace
 
 Library::Library(SoundDevice& sound)
-    : sound_(std::make_unique<Sound>(sound)), notice_(std::make_unique<Notice>()), titles_(std::make_unique<ItemTitles>()) {
+    : sound_(std::make_unique<Sound>(sound)),
+      notice_(std::make_unique<Notice>()),
+      titles_(std::make_unique<ItemTitles>()),
+      photoFit_(photo::Fit::Inside) {
     RegisterSliderClass();
     AttachedLibrary() = this;
 }

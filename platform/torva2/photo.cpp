@@ -9,13 +9,12 @@
 #include <string>
 
 #include "engine/engine.h"
+#include "platform/torva2/library.h"
 #include "platform/torva2/trace.h"
 
 namespace layer::torva2 {
 
 namespace {
-
-photo::Fit s_fit = photo::Fit::Inside;
 
 std::filesystem::path ExecutableDirectory() {
     std::error_code ec;
@@ -52,13 +51,17 @@ const photo::Codecs* PhotoCodecs(const char** refusal) {
     return codecs;
 }
 
-photo::Fit PhotoFit() { return s_fit; }
+photo::Fit PhotoFit() {
+    Library* library = Library::Attached();
+    return library ? library->photoFit() : photo::Fit::Inside;
+}
 
 }  // namespace layer::torva2
 
 // 0 fit inside the screen, 1 cover it, 2 as bitmaps; anything else is 0.
 void EngineSetPhotoFit(WORD way) {
     using layer::photo::Fit;
-    layer::torva2::s_fit = way == 1 ? Fit::Cover : way == 2 ? Fit::Actual : Fit::Inside;
+    if (layer::torva2::Library* library = layer::torva2::Library::Attached())
+        library->photoFit() = way == 1 ? Fit::Cover : way == 2 ? Fit::Actual : Fit::Inside;
     layer::torva2::TraceCall("EngineSetPhotoFit", std::to_string(way));
 }

@@ -140,13 +140,15 @@ TEST(SettingsCommands, AddsATreeInNameOrderUpToTheLimitAndTheSaverShowsThem) {
     for (size_t i = 0; i < values.size(); ++i) EXPECT_EQ(values[i], expected[i] + "," + kStandard) << i;
     EXPECT_EQ(desk.value(U8(u8"組み合わせ501")), "(missing)");
 
-    // The saver loads them all, in the list's order, from the same file and map.
+    // The saver loads them all, in the list's order, from the same file and
+    // map: one at the start and one at each change, every 10.1 seconds, so
+    // the list twice over and its first again.
     petal_test::SimResult shown =
         petal_test::RunSim(desk.dir, {"--trace", "--screen", "64x48", "--until", "10100000"}, "", "/s");
     std::vector<std::string> loads = petal_test::LinesWith(shown.out, {"EngineLoadPicture"});
-    ASSERT_GE(loads.size(), 500u) << shown.err;
-    for (size_t i = 0; i < 500; ++i) {
-        EXPECT_NE(loads[i].find(" " + expected[i] + " -> "), std::string::npos) << loads[i];
+    ASSERT_EQ(loads.size(), 1001u) << shown.err;
+    for (size_t i = 0; i < loads.size(); ++i) {
+        EXPECT_NE(loads[i].find(" " + expected[i % 500] + " -> "), std::string::npos) << loads[i];
         EXPECT_EQ(loads[i].find(" -> 0 "), std::string::npos) << loads[i];
     }
 }

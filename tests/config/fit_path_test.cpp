@@ -7,14 +7,12 @@
 #include <string>
 
 #include "config/picture_list.h"
-#include "platform/host/headless_host.h"
-#include "platform/user/window_manager.h"
+#include "tests/support/headless_layer.h"
 
 namespace {
 
 TEST(FitPathText, KeepsTheDriveAndTheLastNamesThatFit) {
-    layer::HeadlessHost host(640, 480, layer::Script{}, 1000);
-    layer::user::WindowManager wm(host);
+    petal_test::HeadlessLayer<> screen(640, 480, layer::Script{}, 1000);
     // "表" is 0x95 0x5C: its trail byte is a backslash's.
     const std::string table = "\x95\x5C";
     struct Case {

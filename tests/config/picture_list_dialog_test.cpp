@@ -311,7 +311,8 @@ TEST_F(PictureListDialog, AStoredPathTooLongForAnEntryShowsAsStoredOrShortenedTo
     };
     Run(Open(100) + At(600, "key ESCAPE") + At(700, "key ESCAPE"), {300, 400}, actions);
     const std::vector<Row> shown = {{fits, 305}, {shortened, 0}, {"D:\\PICS\\P03.BMP", 305}};
-    EXPECT_GT(left, 1000);
+    // At its right end the list shows the last of the 220 base units it scrolls over.
+    EXPECT_EQ(left, 1760 - At(400).width);
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(ShownRow(At(300), i), DrawnRow(i + 1, shown[i], At(300).width, i == 0, i == 0));

@@ -7,7 +7,7 @@
 #include "resources/resource_ids.h"
 #include "resources/resources.h"
 #include "shell/password.h"
-#include "tests/desktop/desktop.h"
+#include "tests/desktop/config_fixture.h"
 
 using desktop_test::Box;
 using desktop_test::Petal;
@@ -17,14 +17,13 @@ using desktop_test::XServer;
 
 namespace {
 
-constexpr uint32_t kRoot = 0x008080;      // the desktop behind the windows
-constexpr uint32_t kCaption = 0x000080;   // an active caption
+using desktop_test::kCaption;
+using desktop_test::kMainHeight;
+using desktop_test::kMainWidth;
+using desktop_test::kRoot;
+using desktop_test::kTitle;
+
 constexpr uint32_t kSelected = 0x000080;  // a selected row
-constexpr const char* kTitle = "TORVA Engine";
-// The main dialog: a client of 268 x 114 dialog units, 2 x 2 pixels each,
-// inside a 4-pixel frame and a 20-pixel caption.
-constexpr int kMainWidth = 536 + 2 * 4;
-constexpr int kMainHeight = 228 + 2 * 4 + 20;
 
 // The pixels of a part of the screen, row by row; none where the part is
 // not all on the screenshot (one the server could not give).
@@ -58,8 +57,10 @@ struct Step {
     std::string opens;
 };
 
-class ConfigDesktop : public ::testing::Test {
+class ConfigDesktop : public desktop_test::ConfigDesktopBase {
 protected:
+    ConfigDesktop() : ConfigDesktopBase(800, 600) {}
+
     void SetUp() override { start(true); }
 
     void start(bool windowManager) {
@@ -87,22 +88,6 @@ protected:
 
     void waitForMenuGone() { ASSERT_TRUE(WaitUntil([&] { return x.popups().empty(); })) << petal->log(); }
 
-    // Starts petal /c and waits for its one window, of the main dialog's size.
-    void openMain() {
-        // No audio device, as on the headless host below: the volume slider is off.
-        petal.emplace(x, dir, "/c", std::vector<std::string>{"SDL_AUDIODRIVER=none"});
-        ASSERT_TRUE(WaitUntil([&] {
-            std::vector<unsigned long> w = x.windowsNamed(kTitle);
-            if (w.size() != 1) return false;
-            std::optional<Box> b = x.box(w[0]);
-            if (!b || b->width != kMainWidth || b->height != kMainHeight) return false;
-            // Shown and active: its caption is drawn.
-            main = w[0];
-            mainBox = *b;
-            return x.pixel(b->x + b->width / 2, b->y + 8) == kCaption;
-        })) << petal->log() << "windows: " << x.windowsNamed(kTitle).size();
-    }
-
     // A click at a point of the main dialog's client area.
     void clickClient(const Box& b, int clientX, int clientY) {
         ASSERT_EQ(x.xdotool("mousemove", {std::to_string(b.x + 4 + clientX), std::to_string(b.y + 24 + clientY)}), 0);
@@ -112,17 +97,7 @@ protected:
     // Clicks a button of the main dialog and waits until the dialog it opens has the keyboard.
     void openDialog(int clientX, int clientY, unsigned long* dialog) {
         clickClient(mainBox, clientX, clientY);
-        *dialog = 0;
-        ASSERT_TRUE(WaitUntil([&] {
-            for (unsigned long w : x.windowsNamed(kTitle))
-                if (w != main) *dialog = w;
-            return *dialog && x.focused() == *dialog;
-        })) << petal->log();
-    }
-
-    void expectCancelled() {
-        EXPECT_EQ(petal->process().waitExit(), 1) << petal->log();
-        EXPECT_EQ(dir.read("windows/CONTROL.INI"), ini);
+        waitForDialog(dialog);
     }
 
     // The keys given, from the main dialog, on the headless host and on the
@@ -178,12 +153,6 @@ protected:
         petal.reset();
     }
 
-    petal_test::ScratchDir dir;
-    XServer x{dir, 800, 600};
-    std::string ini = desktop_test::SaverIni({"RED.BMP"});
-    std::optional<Petal> petal;
-    unsigned long main = 0;
-    Box mainBox;
     Box shownBox;  // where the window last compared with the headless host was
     Box menu;
 };
@@ -343,7 +312,7 @@ TEST_F(ConfigDesktop, AModalDialogKeepsTheKeyboardFromItsOwnerAndClosesAlone) {
     EXPECT_TRUE(WaitUntil([&] { return x.focused() == dialog; }));
     // The window manager's close ends the dialog alone, as its Cancel does.
     ASSERT_EQ(x.key({"alt+F4"}), 0);
-    EXPECT_TRUE(WaitUntil([&] { return x.windowsNamed(kTitle).size() == 1 && x.focused() == main; }));
+    EXPECT_TRUE(WaitUntil([&] { return mainAlone(); }));
     EXPECT_FALSE(petal->process().waitExit(0));
     ASSERT_EQ(x.key({"alt+F4"}), 0);
     expectCancelled();
@@ -411,7 +380,7 @@ TEST_F(ConfigDesktop, MnemonicsMoveTheFocusInTheChangePasswordDialogAndTypeNothi
     ASSERT_EQ(x.key({"alt+r"}), 0);
     ASSERT_EQ(x.xdotool("type", {"new"}), 0);
     ASSERT_EQ(x.key({"Return"}), 0);
-    EXPECT_TRUE(WaitUntil([&] { return x.windowsNamed(kTitle).size() == 1 && x.focused() == main; }))
+    EXPECT_TRUE(WaitUntil([&] { return mainAlone(); }))
         << "the change-password dialog stayed (a message box?)\n" << petal->log();
     std::string saved = "new";
     EncodePassword(saved.data());
@@ -430,17 +399,14 @@ TEST_F(ConfigDesktop, AMnemonicThatOpensADialogAtAPersonsPaceLeavesTheTypingToIt
     ASSERT_EQ(x.xdotool("keydown", {"alt"}), 0);
     ASSERT_EQ(x.key({"s"}), 0);
     unsigned long dialog = 0;
-    ASSERT_TRUE(WaitUntil([&] {
-        for (unsigned long w : x.windowsNamed(kTitle))
-            if (w != main) dialog = w;
-        return dialog && x.focused() == dialog;
-    })) << petal->log();
+    waitForDialog(&dialog);
+    ASSERT_FALSE(HasFatalFailure());
     ASSERT_EQ(x.xdotool("keyup", {"alt"}), 0);
     ASSERT_EQ(x.xdotool("type", {"--delay", "150", "abc"}), 0);
     ASSERT_EQ(x.key({"Tab"}), 0);
     ASSERT_EQ(x.xdotool("type", {"--delay", "150", "abc"}), 0);
     ASSERT_EQ(x.key({"Return"}), 0);
-    EXPECT_TRUE(WaitUntil([&] { return x.windowsNamed(kTitle).size() == 1 && x.focused() == main; }))
+    EXPECT_TRUE(WaitUntil([&] { return mainAlone(); }))
         << "the change-password dialog stayed (its system menu open?)\n" << petal->log();
     std::string saved = "abc";
     EncodePassword(saved.data());
@@ -494,7 +460,7 @@ TEST_F(ConfigDesktop, ThePointerShowsTheCursorOfWhatItIsOver) {
     pointAt(d.x + 4 + 100, d.y + 24 + 140);
     EXPECT_TRUE(WaitUntil([&] { return x.cursor() == arrow; })) << "no arrow over the dialog's face";
     ASSERT_EQ(x.key({"Escape"}), 0);
-    ASSERT_TRUE(WaitUntil([&] { return x.windowsNamed(kTitle).size() == 1 && x.focused() == main; }));
+    ASSERT_TRUE(WaitUntil([&] { return mainAlone(); }));
     // Cursor 238 while a row of the picture list is dragged, the arrow again when it drops.
     openDialog(114, 180, &dialog);
     ASSERT_FALSE(HasFatalFailure());
@@ -506,7 +472,7 @@ TEST_F(ConfigDesktop, ThePointerShowsTheCursorOfWhatItIsOver) {
     ASSERT_EQ(x.xdotool("mouseup", {"1"}), 0);
     EXPECT_TRUE(WaitUntil([&] { return x.cursor() == arrow; })) << "the drag cursor stayed";
     ASSERT_EQ(x.key({"Escape"}), 0);
-    ASSERT_TRUE(WaitUntil([&] { return x.windowsNamed(kTitle).size() == 1 && x.focused() == main; }));
+    ASSERT_TRUE(WaitUntil([&] { return mainAlone(); }));
     ASSERT_EQ(x.key({"Escape"}), 0);
     expectCancelled();
 }

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/desktop/desktop.h"
+#include "tests/desktop/config_fixture.h"
 
 using desktop_test::Box;
 using desktop_test::Petal;
@@ -18,15 +18,12 @@ using desktop_test::XServer;
 
 namespace {
 
-constexpr uint32_t kRoot = 0x008080;
-constexpr uint32_t kCaption = 0x000080;  // an active caption
-constexpr const char* kTitle = "TORVA Engine";
-// The main dialog's window: a client of 536 x 228 pixels inside a 4-pixel
-// frame and a 20-pixel caption, the layer's pixels.
-constexpr int kMainWidth = 544;
-constexpr int kMainHeight = 256;
-constexpr int kFrame = 4;
-constexpr int kCaptionHeight = 20;
+using desktop_test::kCaptionHeight;
+using desktop_test::kFrame;
+using desktop_test::kMainHeight;
+using desktop_test::kMainWidth;
+using desktop_test::kRoot;
+using desktop_test::kTitle;
 
 // Writes the X resources, as a desktop's settings do.
 void SetResources(const XServer& x, const petal_test::ScratchDir& dir, const std::string& resources) {
@@ -34,30 +31,16 @@ void SetResources(const XServer& x, const petal_test::ScratchDir& dir, const std
     ASSERT_EQ(x.run({"xrdb", "-merge", (dir / "Xresources").string()}), 0);
 }
 
-class LargeScreen : public ::testing::Test {
+class LargeScreen : public desktop_test::ConfigDesktopBase {
 protected:
+    LargeScreen() : ConfigDesktopBase(1600, 1000) {}
+
     void SetUp() override {
         ASSERT_TRUE(x.ok()) << x.log();
         x.setRootColour(kRoot);
         ASSERT_TRUE(x.startWindowManager()) << x.log();
         dir.write("windows/CONTROL.INI", ini);
         SetResources(x, dir, "Xft.dpi: 192\n");
-    }
-
-    // Starts petal /c and waits for its main dialog, active, of the size given.
-    void openMain(int width, int height, const std::vector<std::string>& env = {"PETAL_SCALE="}) {
-        std::vector<std::string> vars{"SDL_AUDIODRIVER=none"};
-        vars.insert(vars.end(), env.begin(), env.end());
-        petal.emplace(x, dir, "/c", vars);
-        ASSERT_TRUE(WaitUntil([&] {
-            std::vector<unsigned long> w = x.windowsNamed(kTitle);
-            if (w.size() != 1) return false;
-            std::optional<Box> b = x.box(w[0]);
-            if (!b || b->width != width || b->height != height) return false;
-            main = w[0];
-            mainBox = *b;
-            return x.pixel(b->x + b->width / 2, b->y + height / kMainHeight * 8) == kCaption;
-        })) << petal->log() << "windows: " << x.windowsNamed(kTitle).size();
     }
 
     // The middle of the doubled place of a point of the main dialog's client area.
@@ -72,30 +55,15 @@ protected:
     void openAndCloseTheChangePasswordDialog(const Box& from) {
         clickClient(from, 426, 202);
         unsigned long dialog = 0;
-        ASSERT_TRUE(WaitUntil([&] {
-            for (unsigned long w : x.windowsNamed(kTitle))
-                if (w != main) dialog = w;
-            return dialog && x.focused() == dialog;
-        })) << petal->log();
+        waitForDialog(&dialog);
+        ASSERT_FALSE(HasFatalFailure());
         std::optional<Box> b = x.box(dialog);
         ASSERT_TRUE(b);
         EXPECT_EQ(b->width % 2, 0);
         EXPECT_EQ(b->height % 2, 0);
         ASSERT_EQ(x.key({"Escape"}), 0);
-        ASSERT_TRUE(WaitUntil([&] { return x.windowsNamed(kTitle).size() == 1 && x.focused() == main; }));
+        ASSERT_TRUE(WaitUntil([&] { return mainAlone(); }));
     }
-
-    void expectCancelled() {
-        EXPECT_EQ(petal->process().waitExit(), 1) << petal->log();
-        EXPECT_EQ(dir.read("windows/CONTROL.INI"), ini);
-    }
-
-    petal_test::ScratchDir dir;
-    XServer x{dir, 1600, 1000};
-    std::string ini = desktop_test::SaverIni({"RED.BMP"});
-    std::optional<Petal> petal;
-    unsigned long main = 0;
-    Box mainBox;
 };
 
 TEST_F(LargeScreen, TheDialogIsDrawnTwiceItsSizeAndItsControlsWorkAtTheirDoubledPlaces) {

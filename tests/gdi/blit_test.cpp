@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "tests/gdi/gdi_test_support.h"
+#include "tests/support/vector_paths.h"
 
 using layer::Rect;
 using layer::Surface;
@@ -55,7 +56,10 @@ TEST_F(BlitTest, SrcCopyIsClippedToTargetAndSource) {
     }
 }
 
-TEST_F(BlitTest, LargeCopiesAtEveryAlignmentLandExactly) {
+// On each vector path, since they copy large transfers past the cache.
+class LargeBlit : public petal_test::OnEveryVectorPath<GdiTest> {};
+
+TEST_P(LargeBlit, CopiesAtEveryAlignmentLandExactly) {
     // Over 4 MB: the copy that bypasses the cache, with its start and width
     // off the 16-byte boundaries by each amount.
     MemoryImage src(1100, 1000);
@@ -72,6 +76,8 @@ TEST_F(BlitTest, LargeCopiesAtEveryAlignmentLandExactly) {
             }
     }
 }
+
+PETAL_EVERY_VECTOR_PATH(LargeBlit);
 
 TEST_F(BlitTest, PatBltIsClippedToTheTarget) {
     for (const BlitCase& c : kBlitCases) {

@@ -18,12 +18,12 @@
 #include "platform/kernel/dos.h"
 #include "platform/kernel/profile.h"
 #include "platform/loader.h"
-#include "platform/user/window_manager.h"
 #include "resources/resource_ids.h"
 #include "resources/resources.h"
 #include "shell/entry.h"
 #include "shell/password.h"
 #include "tests/support/scratch_dir.h"
+#include "tests/support/windows.h"
 
 namespace {
 
@@ -48,10 +48,8 @@ struct Run {
 Run* g_run = nullptr;
 
 HWND DialogWith(int id, bool withEdit) {
-    for (HWND h : layer::user::WindowManager::current().topLevels()) {
-        char name[16] = "";
-        GetClassName(h, name, sizeof name);
-        if (std::string(name) == "#32770" && GetDlgItem(h, id) && (GetDlgItem(h, kPromptEdit) != 0) == withEdit)
+    for (HWND h : petal_test::TopLevels()) {
+        if (petal_test::ClassOf(h) == "#32770" && GetDlgItem(h, id) && (GetDlgItem(h, kPromptEdit) != 0) == withEdit)
             return h;
     }
     return 0;

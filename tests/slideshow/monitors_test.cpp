@@ -154,10 +154,10 @@ TEST(SlideShowOnMonitors, ThePromptOpensOnThePointersMonitor) {
     options.insert(options.end(), {"--drive", "D=" + (dir / "pics").string(), "--cursor", "1300,300"});
     auto r = RunSim(dir, options, "500 key A\n600 snapshot " + (dir / "prompt.bmp").string() + "\n", "/s");
     EXPECT_EQ(r.exitCode, 124) << r.err;
+    // Its white: the face inside the 4-pixel frame, and above it the title's
+    // letters, from the third row of the 20-pixel caption down.
     const Area face = WhiteBox(ReadSnapshot(dir / "prompt.bmp"));
-    EXPECT_TRUE(Within(face, prompt)) << Describe(face);
-    EXPECT_GT(face.width, 300);
-    EXPECT_GT(face.height, 100);
+    EXPECT_EQ(Describe(face), Describe({prompt.x + 4, prompt.y + 4 + 3, prompt.width - 8, prompt.height - 4 - 3 - 4}));
 }
 
 TEST(SlideShowOnMonitors, ANoticeKeepsToTheLargestMonitor) {
@@ -177,8 +177,16 @@ TEST(SlideShowOnMonitors, ANoticeKeepsToTheLargestMonitor) {
     const Area first = WhiteBox(ReadSnapshot(dir / "n500.bmp"));
     EXPECT_EQ(first.x + first.width / 2, 500);
     EXPECT_EQ(first.y + first.height / 2, 300);
+    // The same notice, moved to a place of its own every five seconds.
+    for (int t = 5500; t <= 60500; t += 5000) {
+        const Area notice = WhiteBox(ReadSnapshot(dir / ("n" + std::to_string(t) + ".bmp")));
+        EXPECT_EQ(notice.width, first.width) << "at " << t << " ms";
+        EXPECT_EQ(notice.height, first.height) << "at " << t << " ms";
+    }
+    const size_t snapshots = places.size();
     std::sort(places.begin(), places.end());
-    EXPECT_GT(std::unique(places.begin(), places.end()) - places.begin(), 2) << "the notice did not wander";
+    EXPECT_EQ(static_cast<size_t>(std::unique(places.begin(), places.end()) - places.begin()), snapshots)
+        << "the notice stayed where it was";
 }
 
 TEST(SlideShowOnMonitors, AMonitorOutsideTheScreenIsRefused) {

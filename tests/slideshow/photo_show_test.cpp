@@ -5,6 +5,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <utility>
+#include <vector>
 
 #include "tests/support/sim.h"
 
@@ -23,6 +25,20 @@ bool Near(uint32_t a, uint32_t b, int tolerance) {
     for (int c = 0; c < 3; ++c)
         if (std::abs(Channel(a, c) - Channel(b, c)) > tolerance) return false;
     return true;
+}
+
+// The columns a picture centred on black spans: the first that is not all
+// black, and the one after the last.
+std::pair<int, int> PhotoColumns(const Snapshot& shot) {
+    auto black = [&](int x) {
+        for (int y = 0; y < shot.height; ++y)
+            if (shot.at(x, y) != kBlack) return false;
+        return true;
+    };
+    int left = 0, right = shot.width;
+    while (left < right && black(left)) ++left;
+    while (right > left && black(right - 1)) --right;
+    return {left, right};
 }
 
 class PhotoShow {
@@ -73,6 +89,7 @@ TEST(PhotoShow, PhotosAreFittedUprightAndAnUnreadableOneIsSkipped) {
     EXPECT_EQ(second.at(166, 50), kBlack);
     EXPECT_NE(second.at(34, 50), kBlack);
     EXPECT_NE(second.at(165, 99), kBlack);
+    EXPECT_EQ(PhotoColumns(second), (std::pair{33, 166}));
     // The unreadable photo's notice, with its reason in the trace; then the show goes on.
     EXPECT_EQ(LinesWith(r.out, {"EngineShowNotice", "1016"}).size(), 1u);
     EXPECT_EQ(LinesWith(r.out, {"EngineLoadPicture", "unreadable.jpg", "-> 0 (not a JPEG that can be read)"}).size(), 1u)
@@ -96,6 +113,18 @@ TEST(PhotoShow, OnTwoMonitorsAPhotoIsFittedToEach) {
         EXPECT_NE(shot.at(165, top + 99), kBlack) << top;
         EXPECT_EQ(shot.at(166, top + 50), kBlack) << top;
     }
+    // Each monitor shows, pixel for pixel, what a screen of its size alone does.
+    PhotoShow alone;
+    alone.list({"detail.png"});
+    alone.run({500}, 1000);
+    const Snapshot one = alone.shot(500);
+    ASSERT_EQ(one.width, 200);
+    EXPECT_EQ(PhotoColumns(one), (std::pair{33, 166}));
+    ASSERT_EQ(shot.height, 200);
+    const std::vector<uint32_t> top(shot.pixels.begin(), shot.pixels.begin() + 200 * 100);
+    const std::vector<uint32_t> bottom(shot.pixels.begin() + 200 * 100, shot.pixels.end());
+    EXPECT_TRUE(top == one.pixels) << "the top monitor";
+    EXPECT_TRUE(bottom == one.pixels) << "the bottom monitor";
 }
 
 TEST(PhotoShow, TheSettingCoversTheScreenOrShowsPhotosAsBitmaps) {

@@ -7,9 +7,9 @@
 
 namespace petal_test {
 
-std::string EncodeBmp(const BmpFile& file) {
+std::vector<uint8_t> EncodeBmp(const BmpFile& file) {
     const uint32_t offset = static_cast<uint32_t>(14 + 40 + 4 * (file.masks.size() + file.colours.size()));
-    std::string s = "BM";
+    std::vector<uint8_t> s{'B', 'M'};
     Put32(s, offset + static_cast<uint32_t>(file.pixels.size()));
     Put32(s, 0);
     Put32(s, offset);
@@ -26,29 +26,31 @@ std::string EncodeBmp(const BmpFile& file) {
     Put32(s, 0);
     for (uint32_t m : file.masks) Put32(s, m);
     for (uint32_t c : file.colours) Put32(s, c);  // blue, green, red, 0
-    return s + file.pixels;
+    s.insert(s.end(), file.pixels.begin(), file.pixels.end());
+    return s;
 }
 
 std::string MakeBmp(int bpp, const std::vector<std::vector<uint32_t>>& rows, const std::vector<uint32_t>& table) {
     int height = static_cast<int>(rows.size());
     int width = static_cast<int>(rows[0].size());
     size_t stride = static_cast<size_t>((width * bpp / 8 + 3) / 4 * 4);
-    std::string pixels;
+    std::vector<uint8_t> pixels;
     for (int y = height - 1; y >= 0; --y) {
-        std::string row;
+        const size_t start = pixels.size();
         for (uint32_t p : rows[static_cast<size_t>(y)]) {
             if (bpp == 8) {
-                row += static_cast<char>(p);
+                pixels.push_back(static_cast<uint8_t>(p));
             } else {
-                row += static_cast<char>(p & 0xFF);
-                row += static_cast<char>((p >> 8) & 0xFF);
-                row += static_cast<char>((p >> 16) & 0xFF);
+                pixels.push_back(static_cast<uint8_t>(p & 0xFF));
+                pixels.push_back(static_cast<uint8_t>((p >> 8) & 0xFF));
+                pixels.push_back(static_cast<uint8_t>((p >> 16) & 0xFF));
             }
         }
-        row.resize(stride, '\0');
-        pixels += row;
+        pixels.resize(start + stride, 0);
     }
-    return EncodeBmp({.width = width, .height = height, .bitCount = bpp, .colours = table, .pixels = pixels});
+    const std::vector<uint8_t> file =
+        EncodeBmp({.width = width, .height = height, .bitCount = bpp, .colours = table, .pixels = pixels});
+    return {file.begin(), file.end()};
 }
 
 std::string Bmp24(int width, int height, const std::function<uint32_t(int, int)>& pixel) {

@@ -19,9 +19,9 @@ struct BmpFile {
     uint32_t compression = 0;
     std::vector<uint32_t> masks{};
     std::vector<uint32_t> colours{};
-    std::string pixels{};
+    std::vector<uint8_t> pixels{};
 };
-std::string EncodeBmp(const BmpFile& file);
+std::vector<uint8_t> EncodeBmp(const BmpFile& file);
 
 // A bottom-up BMP with an info header. bpp 8: pixels are indices into table
 // (XRGB entries); bpp 24: pixels are XRGB values. rows[0] is the top row.

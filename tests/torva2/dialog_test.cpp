@@ -10,7 +10,21 @@
 namespace torva2_test {
 namespace {
 
-class DialogServicesTest : public EngineTest {};
+class DialogServicesTest : public EngineTest {
+protected:
+    // A dialog of width x height over an owner window of the rectangle given
+    // (none when it is empty), centred by the engine: where it went.
+    RECT CentredDialog(const RECT& owner, int width, int height) {
+        HWND ownerWindow =
+            owner.right > owner.left ? MakeWindow(owner.left, owner.top, owner.right - owner.left, owner.bottom - owner.top)
+                                     : 0;
+        HWND dialog = MakeWindow(5, 5, width, height, ownerWindow);
+        EngineInitDialog(dialog);
+        RECT r;
+        GetWindowRect(dialog, &r);
+        return r;
+    }
+};
 
 std::string Utf8Text(HWND hwnd) {
     char buffer[256];
@@ -71,13 +85,7 @@ TEST_F(DialogServicesTest, CentresOverTheOwnerAndStaysOnTheScreen) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.owner.left << "," << c.owner.top << " " << c.width << "x" << c.height);
-        HWND owner = c.owner.right > c.owner.left ? MakeWindow(c.owner.left, c.owner.top, c.owner.right - c.owner.left,
-                                                               c.owner.bottom - c.owner.top)
-                                                  : 0;
-        HWND dialog = MakeWindow(5, 5, c.width, c.height, owner);
-        EngineInitDialog(dialog);
-        RECT r;
-        GetWindowRect(dialog, &r);
+        const RECT r = CentredDialog(c.owner, c.width, c.height);
         EXPECT_EQ(r.left, c.x);
         EXPECT_EQ(r.top, c.y);
         EXPECT_EQ(r.right - r.left, c.width);
@@ -104,13 +112,7 @@ TEST_F(DialogServicesTest, OnMonitorsOpensOnThePointersOrTheOwnersMonitor) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.pointer.x << "," << c.pointer.y << " owner " << c.owner.left);
         SetCursorPos(c.pointer.x, c.pointer.y);
-        HWND owner = c.owner.right > c.owner.left ? MakeWindow(c.owner.left, c.owner.top, c.owner.right - c.owner.left,
-                                                               c.owner.bottom - c.owner.top)
-                                                  : 0;
-        HWND dialog = MakeWindow(5, 5, c.width, c.height, owner);
-        EngineInitDialog(dialog);
-        RECT r;
-        GetWindowRect(dialog, &r);
+        const RECT r = CentredDialog(c.owner, c.width, c.height);
         EXPECT_EQ(r.left, c.x);
         EXPECT_EQ(r.top, c.y);
     }

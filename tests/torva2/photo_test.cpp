@@ -141,16 +141,6 @@ TEST(PhotoFormats, EveryKindShowsUprightInItsColours) {
     }
 }
 
-TEST(PhotoFormats, GreyIsGrey) {
-    const Image image = Shown("quad-grey.png", {640, 480});
-    for (uint32_t p : Quadrants(image)) EXPECT_TRUE(Channel(p, 0) == Channel(p, 1) && Channel(p, 1) == Channel(p, 2));
-    const auto q = Quadrants(image);
-    // As light as the colours were: green lighter than red, red than blue, white lightest.
-    EXPECT_GT(Channel(q[1], 0), Channel(q[0], 0));
-    EXPECT_GT(Channel(q[0], 0), Channel(q[2], 0));
-    EXPECT_GT(Channel(q[3], 0), 230);
-}
-
 TEST(PhotoFormats, TheDisplayP3FileHoldsOtherNumbersThanItShows) {
     // Decoded without its profile, the red quadrant is far from sRGB's red:
     // what the test above sees is the profile's conversion.
@@ -219,6 +209,21 @@ Image ReferenceShrink(const Image& in, int w, int h) {
             out.pixels.push_back(p);
         }
     return out;
+}
+
+TEST(PhotoFormats, GreyIsGrey) {
+    const Image image = Shown("quad-grey.png", {640, 480});
+    for (uint32_t p : Quadrants(image)) EXPECT_TRUE(Channel(p, 0) == Channel(p, 1) && Channel(p, 1) == Channel(p, 2));
+    const auto q = Quadrants(image);
+    // As light as the colours were: green lighter than red, red than blue, white lightest.
+    EXPECT_GT(Channel(q[1], 0), Channel(q[0], 0));
+    EXPECT_GT(Channel(q[0], 0), Channel(q[2], 0));
+    EXPECT_GT(Channel(q[3], 0), 230);
+    // Smaller than the screen, it is shown at 1:1: every pixel the file's own grey.
+    const Image file = ReferenceDecode("quad-grey.png");
+    ASSERT_EQ(image.width, file.width);
+    ASSERT_EQ(image.height, file.height);
+    EXPECT_TRUE(image.pixels == file.pixels);
 }
 
 // The shrink is an area average: the photo shrunk by the engine, against
@@ -352,10 +357,7 @@ TEST(PhotoDamage, UnreadableAndHugeHeadersAreRefusedWithTheirReason) {
 // Through the engine, as the program loads pictures.
 class EnginePhotoTest : public EngineTest {
 protected:
-    ~EnginePhotoTest() override {
-        EngineSetPhotoFit(0);
-        layer::gdi::SetScreenSize(screen_.width, screen_.height);
-    }
+    ~EnginePhotoTest() override { layer::gdi::SetScreenSize(screen_.width, screen_.height); }
     std::string copy(const std::string& name) {
         const std::vector<uint8_t> bytes = ReadFile(name);
         return drive_.write(name, std::string(bytes.begin(), bytes.end()));

@@ -5,25 +5,20 @@
 
 #include <vector>
 
-#include "platform/host/headless_host.h"
 #include "platform/user/monitor.h"
-#include "platform/user/window_manager.h"
+#include "tests/support/headless_layer.h"
 
 namespace {
 
 using layer::Rect;
 
 // A screen of 3200 x 1080 made of the monitors given, and a window manager on it.
-class Screen {
+class Screen : public petal_test::HeadlessLayer<> {
 public:
     explicit Screen(std::vector<Rect> monitors, int width = 3200, int height = 1080)
-        : host_(width, height, {}, 0), wm_(host_) {
-        host_.setMonitors(std::move(monitors));
+        : HeadlessLayer(width, height, layer::Script{}, 0) {
+        host().setMonitors(std::move(monitors));
     }
-
-private:
-    layer::HeadlessHost host_;
-    layer::user::WindowManager wm_;
 };
 
 struct Seen {
