@@ -131,8 +131,10 @@ WORD LoadFirstPicture(HWND hwnd, const PictureEntry* entry) {
     }
     if (PicturePalettePresent()) SelectPalette(windowDC, PicturePalette, FALSE);
     WORD code = Compose(windowDC, picture, client, &CurrentPictureCopy, true);
-    if (code == kComposed)
+    if (code == kComposed) {
+        CurrentPictureCopy.entry = static_cast<WORD>(entry - SaverSettings.pictures);
         BitBlt(windowDC, 0, 0, ClientWidth(client), ClientHeight(client), CurrentPictureCopy.dc, 0, 0, SRCCOPY);
+    }
     ReleaseDC(hwnd, windowDC);
     return code;
 }
@@ -152,10 +154,12 @@ WORD ComposeNextPicture(HWND hwnd, HDC windowDC, int16_t index) {
     LoadedPicture picture{};
     picture.bitmap = EngineLoadPicture(windowDC, SaverSettings.pictures[next].path, &PicturePalette);
     WORD code = kNoticePictureNotLoaded;
-    if (picture.bitmap && SizeOf(picture.bitmap, &picture))
+    if (picture.bitmap && SizeOf(picture.bitmap, &picture)) {
         code = Compose(windowDC, picture, client, &NextPictureCopy, false);
-    else if (picture.bitmap)
+        if (code == kComposed) NextPictureCopy.entry = static_cast<WORD>(next);
+    } else if (picture.bitmap) {
         DeleteObject(picture.bitmap);
+    }
     if (code != kComposed) PatBlt(windowDC, 0, 0, ClientWidth(client), ClientHeight(client), BLACKNESS);
     return code;
 }

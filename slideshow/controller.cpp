@@ -135,6 +135,7 @@ void ComposeAtMidpoint(HWND hwnd, HDC hdc) {
 void EndChange() {
     Controller.changeActive = 0;
     Controller.change.step = 0;
+    Controller.change.subStep = 0;
     Controller.tickCounter = 0;
     Controller.change.phase = kPhaseCover;
     Controller.listIndex = static_cast<WORD>((Controller.listIndex + 1) % SaverSettings.pictureCount);
@@ -179,10 +180,9 @@ LRESULT TimerTick(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     return SaverBaseProc(hwnd, message, wParam, lParam);
 }
 
-void TearDown(HWND hwnd) {
-    if (Controller.timer) KillTimer(hwnd, kTimerId);
-    // Both copies go before the palettes they hold, so no DC keeps a deleted
-    // palette; a copy composed before a change started goes too.
+// Both copies go before the palettes they hold, so no DC keeps a deleted
+// palette; a copy composed before a change started goes too.
+void ReleasePictures() {
     ReleasePictureCopy(&NextPictureCopy);
     ReleasePictureCopy(&CurrentPictureCopy);
     if (PicturePalette) {
@@ -190,6 +190,40 @@ void TearDown(HWND hwnd) {
         PicturePalette = 0;
     }
     ReleaseRetiredPalette();
+}
+
+// The screen took a new size: the window covers it again and the current
+// picture is placed on it again. A change under way ends at once with the
+// picture it brings when that is composed, and otherwise starts again at the
+// next tick; a notice shows again, over the new screen.
+void FollowDisplay(HWND hwnd, WORD width, WORD height) {
+    MoveWindow(hwnd, 0, 0, width, height, TRUE);
+    FindMonitors(hwnd);
+    WORD code = 0;
+    if (Controller.repaintFromCopy) {
+        if (Controller.changeActive && NextPictureCopy.dc) {
+            EndChange();
+        } else if (Controller.changeActive) {
+            Controller.changeActive = 0;
+            Controller.change = ChangeCounters{0, 0, kPhaseCover, Controller.change.changeState};
+            Controller.tickCounter = Controller.wait;
+        }
+        if (CurrentPictureCopy.dc) {
+            const WORD entry = CurrentPictureCopy.entry;
+            ReleasePictures();
+            code = LoadFirstPicture(hwnd, &SaverSettings.pictures[entry]);
+        }
+    }
+    if (code != 0) {
+        Controller.noticeFlag = 1;
+        Controller.tickCounter = 0;
+    }
+    if (Controller.noticeFlag) EngineShowNotice(hwnd, code != 0 ? code : EngineNoticeCode());
+}
+
+void TearDown(HWND hwnd) {
+    if (Controller.timer) KillTimer(hwnd, kTimerId);
+    ReleasePictures();
     if (SaverSettings.randomOrder) FreeShownFlags();
     FreePictureList(&SaverSettings);
     EngineSoundStopAll();
@@ -226,6 +260,9 @@ LRESULT SCREENSAVERPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_PALETTECHANGED:
             if (static_cast<HWND>(wParam) == hwnd) return 0;
             return PaletteMessage(hwnd);
+        case WM_DISPLAYCHANGE:
+            FollowDisplay(hwnd, LOWORD(lParam), HIWORD(lParam));
+            break;
         case WM_DESTROY:
             TearDown(hwnd);
             break;

@@ -6,12 +6,13 @@
 #include "platform/win16.h"
 #include "settings/settings.h"
 
-// A screen-sized memory image: a memory DC, its client-sized bitmap, and the
-// bitmap the DC held when it was made.
+// A screen-sized memory image: a memory DC, its client-sized bitmap, the
+// bitmap the DC held when it was made, and the list entry composed into it.
 struct PictureCopy {
     HDC dc;
     HBITMAP bitmap;
     HBITMAP original;
+    WORD entry;
 };
 
 // Module state, named as all of the program's is (settings.h): the

@@ -4,19 +4,24 @@
 # Runs the saver and feh side by side on a private Xvfb screen, in turn,
 # several rounds, on the same generated pictures, and prints per screen size:
 #   - CPU per picture change: the program's user + sys time from its first
-#     picture to a second after its last change, divided by the changes seen
-#     (threads that end during the run are not counted);
+#     picture to a second after its last change, divided by the changes seen,
+#     of every thread, those that ended during the run too (the process's own
+#     count in /proc/PID/stat, in clock ticks);
 #   - time to the first picture: from starting the program until the centre of
 #     the screen shows the first picture (the screen is polled);
-#   - peak RSS (VmHWM at the end of the run, after the changes).
+#   - peak RSS (VmHWM) and RSS (VmRSS) at the end of the run, after the changes.
 # Each figure is given as median and spread (min..max), with the ratio of the
-# medians, petal / feh. Both show pictures the size of the screen, one change
-# every 10 seconds (the saver's shortest interval), without a window manager.
+# medians, petal / feh. Both show pictures the size of the screen without a
+# window manager, at the pace the saver really keeps with its shortest
+# interval: the first change after 10 seconds, then one every interval and
+# the length of the effect (11.5 seconds for the blind wipe, whose 16 steps
+# take a tick each), which feh is given as its slide delay. With the
+# defaults a round takes about eight minutes a size.
 #
 # Sizes default to 1920x1080 and 3840x2160. Environment:
 #   PETAL          the petal binary (default build/release/petal, built if missing)
 #   ROUNDS         rounds per size (default 3)
-#   CHANGES        picture changes per run (default 2)
+#   CHANGES        picture changes per run (default 20)
 #   PETAL_EFFECT   the saver's effect for every picture (default ブラインドワイプ)
 #   PHOTOS         when set, that many 6000x4000 JPEG photos (a camera's 24
 #                  megapixels) instead of three screen-sized bitmaps; both
@@ -26,8 +31,19 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 petal=${PETAL:-$root/build/release/petal}
 rounds=${ROUNDS:-3}
-changes=${CHANGES:-2}
+changes=${CHANGES:-20}
 effect=${PETAL_EFFECT:-ブラインドワイプ}
+# The ticks of 100 ms from a change's first step to its last with the effect.
+case $effect in
+    ブラインドワイプ | ウィンクワイプ | スクロール) effect_ticks=15 ;;
+    階段状ワイプ) effect_ticks=159 ;;
+    スタンダード) effect_ticks=1 ;;
+    *) echo "$0: unknown effect $effect" >&2; exit 2 ;;
+esac
+# The saver's shortest interval, 10 s: the first change comes after it, each
+# later one after it and the change before.
+interval=10
+period=$(python3 -c "print($interval + $effect_ticks / 10)")
 sizes=("$@")
 [ ${#sizes[@]} -gt 0 ] || sizes=(1920x1080 3840x2160)
 
@@ -81,12 +97,12 @@ write_control_ini() {  # DIR
 }
 
 # Starts one program, polls the centre of the screen and its /proc entry, and
-# prints "first_ms cpu_ms_per_change peak_kb changes".
-measure() {  # DISPLAY INTERVAL_S CHANGES COMMAND...
+# prints "first_ms cpu_ms_per_change peak_kb changes rss_kb".
+measure() {  # DISPLAY PERIOD_S CHANGES COMMAND...
     python3 - "$@" <<'EOF'
 import ctypes, os, subprocess, sys, time
 
-display, interval, want = sys.argv[1], float(sys.argv[2]), int(sys.argv[3])
+display, period, want = sys.argv[1], float(sys.argv[2]), int(sys.argv[3])
 command = sys.argv[4:]
 colours = {0x33cc66, 0xcc6633, 0x6633cc}
 
@@ -130,21 +146,17 @@ def centre():
     return colour_of(pixel)
 
 def cpu_ms(pid):
-    # user + sys of every thread, in nanoseconds: the clock ticks of
-    # /proc/PID/stat are too coarse for one picture change.
-    total = 0
-    for task in os.listdir(f"/proc/{pid}/task"):
-        try:
-            with open(f"/proc/{pid}/task/{task}/schedstat") as f:
-                total += int(f.read().split()[0])
-        except (FileNotFoundError, ProcessLookupError):
-            pass  # a thread that has just ended
-    return total / 1e6
+    # user + sys of the whole process: every thread, those that have ended
+    # too, in clock ticks (over twenty changes a tick is half a millisecond
+    # a change).
+    with open(f"/proc/{pid}/stat") as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) * 1000 / os.sysconf("SC_CLK_TCK")
 
-def peak_kb(pid):
+def status_kb(pid, name):
     with open(f"/proc/{pid}/status") as f:
         for line in f:
-            if line.startswith("VmHWM:"):
+            if line.startswith(name + ":"):
                 return int(line.split()[1])
     return 0
 
@@ -164,9 +176,9 @@ try:
     cpu0 = cpu_ms(proc.pid)
     # The run lasts until the changes asked for have reached the centre of the
     # screen, and a second more for the last one to finish, so it holds whole
-    # changes only (or ends after twice the intervals, counting what it saw).
+    # changes only (or ends after twice their time, counting what it saw).
     seen, last, done = 0, shown, None
-    while time.monotonic() - first < interval * want * 2:
+    while time.monotonic() - first < period * want * 2:
         pixel = centre()
         if pixel in colours and pixel != last:
             seen, last = seen + 1, pixel
@@ -175,7 +187,7 @@ try:
         if done and time.monotonic() - done > 1:
             break
         time.sleep(0.05)
-    cpu1, peak = cpu_ms(proc.pid), peak_kb(proc.pid)
+    cpu1, peak, rss = cpu_ms(proc.pid), status_kb(proc.pid, "VmHWM"), status_kb(proc.pid, "VmRSS")
 finally:
     proc.terminate()
     try:
@@ -185,7 +197,7 @@ finally:
         proc.wait()
 if seen == 0:
     sys.exit(f"{command[0]} made no change in the run")
-print(f"{(first - start) * 1000:.1f} {(cpu1 - cpu0) / seen:.1f} {peak} {seen}")
+print(f"{(first - start) * 1000:.1f} {(cpu1 - cpu0) / seen:.1f} {peak} {seen} {rss}")
 EOF
 }
 
@@ -205,7 +217,7 @@ EOF
 
 echo "petal: $petal"
 echo "feh:   $(feh --version | head -n 1)"
-echo "rounds: $rounds, changes per run: $changes, petal's effect: $effect"
+echo "rounds: $rounds, changes per run: $changes, petal's effect: $effect, a change every $period s"
 if [ -n "${PHOTOS:-}" ]; then echo "pictures: $PHOTOS JPEG photos of 6000x4000"; else echo "pictures: three screen-sized bitmaps"; fi
 for size in "${sizes[@]}"; do
     w=${size%x*} h=${size#*x}
@@ -235,10 +247,10 @@ for size in "${sizes[@]}"; do
         # tests) would otherwise make this one end at once.
         mkdir -p "$work/runtime" && chmod 700 "$work/runtime"
         XDG_RUNTIME_DIR="$work/runtime" PETAL_WINDIR="$dir/windows" PETAL_DRIVES="D=$dir/pictures" \
-            measure "$display" 10 "$changes" "$petal" /s >> "$dir/petal.txt"
-        measure "$display" 10 "$changes" feh -F --hide-pointer --slideshow-delay 10 \
+            measure "$display" "$period" "$changes" "$petal" /s >> "$dir/petal.txt"
+        measure "$display" "$period" "$changes" feh -F --hide-pointer --slideshow-delay "$period" \
             "${pictures[@]}" >> "$dir/feh.txt"
-        echo "  $size round $round: petal $(tail -n 1 "$dir/petal.txt"), feh $(tail -n 1 "$dir/feh.txt") (first ms, cpu ms/change, peak kB, changes)" >&2
+        echo "  $size round $round: petal $(tail -n 1 "$dir/petal.txt"), feh $(tail -n 1 "$dir/feh.txt") (first ms, cpu ms/change, peak kB, changes, kB at the end)" >&2
     done
     kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null || true
     xvfb_pid=
@@ -250,4 +262,5 @@ for size in "${sizes[@]}"; do
     summary "CPU per picture change" "$dir/petal.txt" "$dir/feh.txt" 1 ms 1
     summary "time to the first picture" "$dir/petal.txt" "$dir/feh.txt" 0 ms 1
     summary "peak RSS" "$dir/petal.txt" "$dir/feh.txt" 2 MB 1024
+    summary "RSS at the end" "$dir/petal.txt" "$dir/feh.txt" 4 MB 1024
 done

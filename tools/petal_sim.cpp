@@ -99,17 +99,7 @@ struct Options {
     std::string commandLine;
 };
 
-// WxH, each from 16 to 8192.
-bool ParseScreen(const std::string& v, Options* o) {
-    long w = 0, h = 0;
-    size_t x = v.find('x');
-    if (x == std::string::npos || !ParseNumber(v.substr(0, x), &w) || !ParseNumber(v.substr(x + 1), &h) || w < 16 ||
-        h < 16 || w > 8192 || h > 8192)
-        return false;
-    o->width = static_cast<int>(w);
-    o->height = static_cast<int>(h);
-    return true;
-}
+bool ParseScreen(const std::string& v, Options* o) { return layer::ParseScreenSize(v, &o->width, &o->height); }
 
 bool ParseCursor(const std::string& v, Options* o) {
     long x = 0, y = 0;

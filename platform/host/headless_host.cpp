@@ -12,7 +12,9 @@
 namespace layer {
 
 HeadlessHost::HeadlessHost(int width, int height, Script script, uint64_t until, int cursorX, int cursorY)
-    : screen_(width, height),
+    : width_(width),
+      height_(height),
+      memory_(Surface::Uniform(width, height, 0)),
       script_(std::move(script)),
       until_(until),
       pointerX_(cursorX < 0 ? width / 2 : std::min(cursorX, width - 1)),
@@ -92,7 +94,14 @@ std::optional<HostEvent> HeadlessHost::wait(std::optional<uint64_t> deadline) {
                     continue;
                 }
                 HostEvent e = line.event;
-                if (e.type == HostEvent::Type::MouseMove) {
+                if (e.type == HostEvent::Type::DisplayChanged) {
+                    // One screen of the new size, its monitors none.
+                    width_ = e.x;
+                    height_ = e.y;
+                    monitors_.clear();
+                    pointerX_ = std::min(pointerX_, width_ - 1);
+                    pointerY_ = std::min(pointerY_, height_ - 1);
+                } else if (e.type == HostEvent::Type::MouseMove) {
                     pointerX_ = e.x;
                     pointerY_ = e.y;
                 } else if (e.type == HostEvent::Type::ButtonDown || e.type == HostEvent::Type::ButtonUp) {
@@ -113,18 +122,38 @@ std::optional<HostEvent> HeadlessHost::wait(std::optional<uint64_t> deadline) {
     }
 }
 
+uint32_t* HeadlessHost::screenMemory() {
+    // Once the screen took a new size the layer has let go of the old memory.
+    if (memory_.width() != width_ || memory_.height() != height_) memory_ = Surface::Uniform(width_, height_, 0);
+    memoryGiven_ = true;
+    return memory_.data();
+}
+
 void HeadlessHost::present(const Surface& pixels, const std::vector<Rect>& changed) {
+    if (memoryGiven_ && pixels.data() == memory_.data()) {
+        // The window that is the screen shows as it is; the copy goes.
+        showingMemory_ = true;
+        composed_ = Surface();
+        return;
+    }
+    if (showingMemory_ || composed_.width() != width_ || composed_.height() != height_) {
+        // What showed is where the parts not presented come from.
+        const bool fromMemory =
+            showingMemory_ && memoryGiven_ && memory_.width() == width_ && memory_.height() == height_;
+        composed_ = fromMemory ? memory_ : Surface(width_, height_);
+        showingMemory_ = false;
+    }
     for (const Rect& c : changed) {
-        const Rect r = c.intersect(screen_.bounds()).intersect(pixels.bounds());
+        const Rect r = c.intersect(composed_.bounds()).intersect(pixels.bounds());
         for (int y = r.top; y < r.bottom; ++y) {
             const uint32_t* src = pixels.row(y) + r.left;
-            std::copy(src, src + r.width(), screen_.row(y) + r.left);
+            std::copy(src, src + r.width(), composed_.row(y) + r.left);
         }
     }
 }
 
 void HeadlessHost::takeSnapshot(const std::string& file) {
-    if (!WriteBmp24(screen_, file)) errors_ += "cannot write snapshot " + file + "\n";
+    if (!WriteBmp24(screen(), file)) errors_ += "cannot write snapshot " + file + "\n";
 }
 
 bool WriteBmp24(const Surface& surface, const std::string& path) {

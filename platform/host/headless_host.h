@@ -18,14 +18,15 @@ public:
     // The cursor starts at (cursorX, cursorY), the centre of the screen when negative.
     HeadlessHost(int width, int height, Script script, uint64_t until, int cursorX = -1, int cursorY = -1);
 
-    int screenWidth() const override { return screen_.width(); }
-    int screenHeight() const override { return screen_.height(); }
+    int screenWidth() const override { return width_; }
+    int screenHeight() const override { return height_; }
     std::vector<Rect> monitors() const override { return monitors_; }
     uint64_t now() override { return now_; }
     // A fixed date, so that a run seeds its random numbers the same way each time.
     int64_t calendarTime() override { return kEpoch + static_cast<int64_t>(now_ / 1000); }
     std::optional<HostEvent> wait(std::optional<uint64_t> deadline) override;
     void present(const Surface& pixels, const std::vector<Rect>& changed) override;
+    uint32_t* screenMemory() override;
     void initialCursor(int* x, int* y) const override;
     void setCursorVisible(bool visible) override { cursorVisible_ = visible; }
     void setCursorLook(const CursorLook& shape) override { cursorLook_ = shape; }
@@ -59,7 +60,8 @@ public:
     int cursorX() const { return pointerX_; }
     int cursorY() const { return pointerY_; }
     bool textInput() const { return textInput_; }
-    const Surface& screen() const { return screen_; }
+    // What shows on the screen.
+    const Surface& screen() const { return showingMemory_ ? memory_ : composed_; }
     // Snapshots that could not be written.
     const std::string& errors() const { return errors_; }
 
@@ -69,7 +71,15 @@ private:
     void takeSnapshot(const std::string& file);
     void recordSound(const std::string& event);
 
-    Surface screen_;
+    int width_;
+    int height_;
+    // The screen's memory, that a window covering the screen draws into and
+    // that shows as it is while that window is the screen; made when first
+    // used. Other pixels presented show from a copy of their own.
+    Surface memory_;
+    bool memoryGiven_ = false;
+    Surface composed_;
+    bool showingMemory_ = true;
     std::vector<Rect> monitors_;
     Script script_;
     size_t next_ = 0;

@@ -28,6 +28,7 @@ struct HostEvent {
         FocusLost,   // another program took the keyboard
         FocusGained,
         Moved,       // the desktop moved the window to x, y (hosts with desktop windows)
+        DisplayChanged,  // the screen is now x wide and y high
         End,         // the run is over (the host is shutting down)
     };
     Type type = Type::End;

@@ -38,6 +38,9 @@ bool ParseInt(const std::string& s, long* out) {
     return true;
 }
 
+constexpr long kMinScreen = 16;
+constexpr long kMaxScreen = 8192;
+
 bool IsFaultKind(const std::string& kind) {
     for (size_t i = 0; i < static_cast<size_t>(Resource::Count); ++i)
         if (kind == Accounting::name(static_cast<Resource>(i))) return true;
@@ -52,6 +55,17 @@ HostEvent Key(WORD vk, bool down) {
 }
 
 }  // namespace
+
+bool ParseScreenSize(const std::string& text, int* width, int* height) {
+    const size_t x = text.find('x');
+    long w = 0, h = 0;
+    if (x == std::string::npos || !ParseInt(text.substr(0, x), &w) || !ParseInt(text.substr(x + 1), &h) ||
+        w < kMinScreen || h < kMinScreen || w > kMaxScreen || h > kMaxScreen)
+        return false;
+    *width = static_cast<int>(w);
+    *height = static_cast<int>(h);
+    return true;
+}
 
 WORD KeyFromName(const std::string& name) {
     static const std::map<std::string, WORD> keys = {
@@ -96,6 +110,7 @@ public:
         if (v == "DEACTIVATE") return event(HostEvent::Type::FocusLost);
         if (v == "ACTIVATE") return event(HostEvent::Type::FocusGained);
         if (v == "CLOSE") return event(HostEvent::Type::Close);
+        if (v == "SCREEN") return screen();
         return wrong("unknown command " + verb);
     }
 
@@ -170,6 +185,16 @@ private:
             for (WORD vk : vks) add(Key(vk, true));
         if (v != "KEYDOWN")
             for (auto it = vks.rbegin(); it != vks.rend(); ++it) add(Key(*it, false));
+        return true;
+    }
+
+    bool screen() {
+        std::string size;
+        words_ >> size;
+        HostEvent e;
+        e.type = HostEvent::Type::DisplayChanged;
+        if (!ParseScreenSize(size, &e.x, &e.y)) return wrong("screen WxH, each from 16 to 8192");
+        add(e);
         return true;
     }
 

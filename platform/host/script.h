@@ -26,6 +26,10 @@ struct Script {
     uint64_t lastTime = 0;
 };
 
+// A screen's size, WxH, each from 16 to 8192, as petal-sim's --screen and
+// the script's screen line take it; false for anything else.
+bool ParseScreenSize(const std::string& text, int* width, int* height);
+
 // Parses a whole script; on a bad line gives nothing and says why in error.
 std::optional<Script> ParseScript(const std::string& text, std::string* error);
 

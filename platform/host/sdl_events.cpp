@@ -6,12 +6,13 @@
 #include <poll.h>
 #include <time.h>
 
+#include <algorithm>
+#include <climits>
 #include <utility>
 
 #include "platform/host/sdl_desktop_windows.h"
 #include "platform/host/sdl_end_signal.h"
 #include "platform/host/sdl_keyboard.h"
-#include "platform/host/sdl_keyboard_grab.h"
 #include "platform/host/sdl_saver_window.h"
 
 namespace layer {
@@ -25,10 +26,12 @@ uint64_t WaitClockMs() {
 namespace {
 
 // Milliseconds from now to the deadline: 0 once it has come, -1 for none.
+// The sleeps take an int: a deadline further off (a timer of weeks) is slept
+// towards as far as they go, and the loop looks again.
 int MsUntil(std::optional<uint64_t> deadline) {
     if (!deadline) return -1;
     const uint64_t t = WaitClockMs();
-    return *deadline <= t ? 0 : static_cast<int>(*deadline - t);
+    return *deadline <= t ? 0 : static_cast<int>(std::min<uint64_t>(*deadline - t, INT_MAX));
 }
 
 bool Passed(std::optional<uint64_t> deadline) { return deadline && *deadline <= WaitClockMs(); }
@@ -58,8 +61,6 @@ Display* SdlEvents::display() const {
     if (parts_.saver) return parts_.saver->display();
     return parts_.desks ? parts_.desks->display() : nullptr;
 }
-
-KeyboardGrab* SdlEvents::keyboardGrab() const { return parts_.saver ? parts_.saver->keyboardGrab() : nullptr; }
 
 std::optional<HostEvent> SdlEvents::wait(std::optional<uint64_t> deadline) {
     for (;;) {
@@ -100,11 +101,11 @@ bool SdlEvents::sleepOnX(std::optional<uint64_t> deadline) {
         return true;
     }
     int timeout = MsUntil(deadline);
-    // Until the keyboard is ours, it is asked for each time the loop would
-    // sleep, and the sleep lasts a tick at most.
-    if (KeyboardGrab* grab = keyboardGrab()) {
-        grab->hold();
-        timeout = grab->sleepLimit(timeout);
+    // The saver's window is put back on the screen, on top, with the input,
+    // each time the loop would sleep; until it is, the sleep is short.
+    if (SaverWindow* saver = parts_.saver) {
+        saver->keep();
+        timeout = saver->sleepLimit(timeout);
     }
     pollfd fds[2] = {{ConnectionNumber(x), POLLIN, 0}, {EndSignalDescriptor(), POLLIN, 0}};
     const int ready = poll(fds, 2, timeout);
@@ -162,7 +163,15 @@ std::optional<HostEvent> SdlEvents::fromX(const SDL_SysWMmsg* msg) {
     if (!msg || msg->subsystem != SDL_SYSWM_X11) return std::nullopt;
     const XEvent& x = msg->msg.x11.event;
     notePointer(x);
-    if (KeyboardGrab* grab = keyboardGrab()) grab->note(x);
+    if (parts_.saver) {
+        if (std::optional<std::pair<int, int>> size = parts_.saver->note(x)) {
+            HostEvent changed;
+            changed.type = HostEvent::Type::DisplayChanged;
+            changed.x = size->first;
+            changed.y = size->second;
+            return changed;
+        }
+    }
     return rawKey(x);
 }
 

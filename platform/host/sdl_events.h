@@ -17,7 +17,6 @@
 namespace layer {
 
 class DesktopWindows;
-class KeyboardGrab;
 class SaverWindow;
 
 // Milliseconds on the clock that poll() sleeps by. SDL's own clock runs
@@ -41,7 +40,6 @@ public:
 
 private:
     Display* display() const;
-    KeyboardGrab* keyboardGrab() const;
     // Sleeps on the X connection until it or the end signals have news or
     // the deadline comes; true when there may be news.
     bool sleepOnX(std::optional<uint64_t> deadline);

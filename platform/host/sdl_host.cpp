@@ -14,7 +14,6 @@
 #include "platform/host/sdl_end_signal.h"
 #include "platform/host/sdl_events.h"
 #include "platform/host/sdl_saver_window.h"
-#include "platform/host/sdl_window_manager.h"
 #include "platform/host/sdl_x11.h"
 
 namespace layer {
@@ -131,19 +130,12 @@ std::unique_ptr<SdlHost> SdlHost::Start(bool saver, std::string* error) {
 std::unique_ptr<SdlHost> SdlHost::OpenFullScreen(int width, int height, std::string* error) {
     std::unique_ptr<SdlHost> host = Start(true, error);
     if (!host) return nullptr;
-    // Made at the display's place and size, shown once it is known whether
-    // a window manager runs.
     const SDL_Rect bounds = DisplayBounds(width, height);
-    SDL_Window* window = SDL_CreateWindow("petal", bounds.x, bounds.y, bounds.w, bounds.h,
-                                          SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_HIDDEN);
-    if (!host->takeSaverWindow(window, false, error)) return nullptr;
+    if (!host->takeSaverWindow(SaverWindow::MakeCovering(bounds.x, bounds.y, bounds.w, bounds.h), false, error))
+        return nullptr;
     host->coverDisplay();
     if (!host->readySaverWindow(error)) return nullptr;
-    // The picture goes on each monitor the window covers.
-    int wx = 0;
-    int wy = 0;
-    SDL_GetWindowPosition(window, &wx, &wy);
-    host->monitors_ = OnScreen(DisplayMonitors(host->saver_->display()), wx, wy, Scale());
+    host->findMonitors();
     return host;
 }
 
@@ -190,6 +182,14 @@ std::unique_ptr<SdlHost> SdlHost::OpenDesktopWindows(int width, int height, std:
     return host;
 }
 
+void SdlHost::findMonitors() {
+    // The picture goes on each monitor the window covers.
+    int wx = 0;
+    int wy = 0;
+    SDL_GetWindowPosition(saver_->sdl(), &wx, &wy);
+    monitors_ = OnScreen(DisplayMonitors(saver_->display()), wx, wy, Scale());
+}
+
 bool SdlHost::takeSaverWindow(SDL_Window* window, bool foreign, std::string* error) {
     if (!window) {
         *error = SDL_GetError();
@@ -202,18 +202,18 @@ bool SdlHost::takeSaverWindow(SDL_Window* window, bool foreign, std::string* err
 }
 
 void SdlHost::coverDisplay() {
+    if (saver_->display()) {
+        saver_->cover();
+        return;
+    }
+    // Elsewhere full screen is the desktop's to give, and SDL holds the
+    // keyboard as well as the mouse, so that the desktop's shortcuts give
+    // it to no other program.
     SDL_Window* window = saver_->sdl();
-    Display* display = saver_->display();
-    // Full screen is the window manager's to give: SDL asks it and waits
-    // a tenth of a second for an answer that, without one, never comes.
-    // Without a window manager the window covers the display as it is.
-    if (!display || WindowManagerRuns(display)) SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
     SDL_ShowWindow(window);
-    // The keyboard is held as well as the mouse, so that the desktop's
-    // shortcuts give it to no other program; on X by a grab of ours.
-    if (!display) SDL_SetHint(SDL_HINT_GRAB_KEYBOARD, "1");
+    SDL_SetHint(SDL_HINT_GRAB_KEYBOARD, "1");
     SDL_SetWindowGrab(window, SDL_TRUE);
-    saver_->holdKeyboard();
 }
 
 bool SdlHost::readySaverWindow(std::string* error) {
@@ -248,7 +248,13 @@ int64_t SdlHost::calendarTime() { return static_cast<int64_t>(std::time(nullptr)
 std::optional<HostEvent> SdlHost::wait(std::optional<uint64_t> deadline) {
     // The events keep the wait clock, which started before ours.
     if (deadline) *deadline += start_;
-    return events_->wait(deadline);
+    std::optional<HostEvent> e = events_->wait(deadline);
+    if (e && e->type == HostEvent::Type::DisplayChanged) {
+        width_ = e->x;
+        height_ = e->y;
+        findMonitors();
+    }
+    return e;
 }
 
 void SdlHost::present(const Surface& pixels, const std::vector<Rect>& changed) {

@@ -81,6 +81,8 @@ private:
     // The saver's window at its size now: the way its pixels go, where the
     // pointer is, the input.
     bool readySaverWindow(std::string* error);
+    // The monitors of our own window over the display, as they are now.
+    void findMonitors();
 
     std::unique_ptr<SaverWindow> saver_;     // saver mode
     std::unique_ptr<DesktopWindows> desks_;  // configuration mode

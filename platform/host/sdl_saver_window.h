@@ -3,12 +3,18 @@
 // pixels reach it the quickest way the X server takes them: straight from
 // memory shared with the server, through a shared strip or the connection,
 // or else through SDL's surface of the window.
+//
+// Ours on X is one window managers leave alone, as screen lockers make
+// theirs, and nothing hides it: unmapped, it maps itself again; covered, it
+// comes back on top; destroyed, it is made again; and each time it takes the
+// keyboard and the pointer back.
 #pragma once
 
 #include <X11/Xlib.h>
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,11 +25,15 @@ struct SDL_Window;
 
 namespace layer {
 
-class KeyboardGrab;
+class InputGrab;
 class SharedStrip;
 
 class SaverWindow {
 public:
+    // A window of ours over the given part of the display, hidden; null,
+    // with SDL's error, where none can be made.
+    static SDL_Window* MakeCovering(int x, int y, int width, int height);
+
     // Takes the window over; foreign: another program's, which keeps the
     // input.
     SaverWindow(SDL_Window* window, bool foreign);
@@ -41,31 +51,59 @@ public:
     // with the error, where none does.
     bool connect(int width, int height, std::string* error);
 
-    // The screen's memory that the X server shows as it is; null for none.
-    uint32_t* screenMemory() const;
+    // The screen's memory that the X server shows as it is, of the
+    // window's size; null for none. Once the screen took a new size, the
+    // next call gives memory of it, and the old goes.
+    uint32_t* screenMemory();
     void present(const Surface& pixels, const std::vector<Rect>& changed);
 
-    // Holds the keyboard from now on by a grab of ours, where the window is
-    // on X (elsewhere SDL's grab holds it).
-    void holdKeyboard();
-    // The grab of the keyboard; null where the window holds none.
-    KeyboardGrab* keyboardGrab() const { return grab_.get(); }
+    // Shows our window on X on top of every other and takes the keyboard
+    // and the pointer; it keeps them from now on.
+    void cover();
+    // Notes an X event that may have hidden the window or taken the input.
+    // When it tells of the screen's new size the window covers the new
+    // screen at once, and the size is given.
+    std::optional<std::pair<int, int>> note(const XEvent& event);
+    // What is due before the event loop sleeps: the window made again, on
+    // the screen, on top, with the input.
+    void keep();
+    // The longest the event loop may sleep, given how long it would, until
+    // something is due again.
+    int sleepLimit(int timeoutMs) const;
 
     // The window lost what it showed: it is given the whole screen again.
     void lose() { lost_ = true; }
     bool takeLost() { return std::exchange(lost_, false); }
 
 private:
+    static constexpr uint64_t kTickMs = 100;
+
+    void takeXWindow();
+    // The memory shared with the server, of the window's size.
+    void shareMemory();
+    std::optional<std::pair<int, int>> followScreen(int width, int height);
+    void remake();
+    // SDL lets the window go, also one another client destroyed.
+    void letGo();
     void putThroughConnection(const Surface& pixels, const std::vector<Rect>& changed);
 
     SDL_Window* window_;
     bool foreign_;
     Display* display_ = nullptr;
     ::Window xwindow_ = 0;
+    Visual* visual_ = nullptr;             // of a window that takes our pixels as they are
     GC gc_ = nullptr;                      // where the X server takes our pixels as they are
     std::unique_ptr<SharedStrip> shared_;  // the screen's memory, shown as it is
     std::unique_ptr<SharedStrip> strip_;   // a band for other pixels
-    std::unique_ptr<KeyboardGrab> grab_;
+    std::unique_ptr<InputGrab> grab_;      // while it covers the display on X
+    int width_ = 0;
+    int height_ = 0;
+    bool memoryStale_ = false;  // the shared memory is of the screen's old size
+    bool mapped_ = false;
+    bool refocus_ = false;    // the keyboard's focus is due to come back to it
+    bool covered_ = false;    // another window is over it
+    uint64_t raisedAt_ = 0;   // when it last came back on top, in SDL's milliseconds
+    bool destroyed_ = false;  // by another client
     bool lost_ = false;
 };
 

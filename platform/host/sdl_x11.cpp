@@ -3,6 +3,9 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace layer {
 
 namespace {
@@ -15,7 +18,24 @@ int NoteXError(Display*, XErrorEvent*) {
     return 0;
 }
 
+struct ForgivenErrors {
+    std::vector<XID> windows;
+    int (*before)(Display*, XErrorEvent*) = nullptr;
+};
+ForgivenErrors g_forgiven;
+
+int ForgiveOrPassOn(Display* display, XErrorEvent* error) {
+    if (std::find(g_forgiven.windows.begin(), g_forgiven.windows.end(), error->resourceid) != g_forgiven.windows.end())
+        return 0;
+    return g_forgiven.before ? g_forgiven.before(display, error) : 0;
+}
+
 }  // namespace
+
+void ForgiveErrorsAbout(::Window window) {
+    if (g_forgiven.windows.empty()) g_forgiven.before = XSetErrorHandler(ForgiveOrPassOn);
+    g_forgiven.windows.push_back(window);
+}
 
 std::optional<XWindowOfSdl> XWindowOf(SDL_Window* window) {
     SDL_SysWMinfo info;

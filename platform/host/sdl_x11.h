@@ -19,6 +19,13 @@ struct XWindowOfSdl {
 // run on X.
 std::optional<XWindowOfSdl> XWindowOf(SDL_Window* window);
 
+// Another client may destroy a window of ours at any moment, and each
+// request on it from then on fails, before we can hear that it went: from
+// now on, for as long as the process runs, errors about this window are
+// answers rather than the end of the program. Others still go to the
+// handler that was in place.
+void ForgiveErrorsAbout(::Window window);
+
 // Catches the errors of the X requests made while it lives, which would
 // otherwise end the program. The requests sent before it are answered
 // first, those made meanwhile before it goes. One at a time.

@@ -28,6 +28,17 @@ void Compositor::structureChanged(const Rect& screenRect) {
     parts_.cursor.recheck();
 }
 
+void Compositor::displayChanged(int width, int height) {
+    // The host's memory is of the old size and goes when a window asks for
+    // the new: the window that draws into it keeps its pixels in memory of
+    // its own until then.
+    if (Window* w = parts_.tree.find(onHostMemory_)) w->surface = std::make_unique<Surface>(*w->surface);
+    onHostMemory_ = 0;
+    bounds_ = {0, 0, width, height};
+    screen_.reset();
+    dirty_.add(bounds_);
+}
+
 HDC Compositor::getDC(Window& w, bool clientOnly) {
     Window* top = parts_.tree.topLevelOf(&w);
     if (!top || !top->surface) return 0;

@@ -38,6 +38,8 @@ public:
 
     // A window appeared, went or moved over this part of the screen.
     void structureChanged(const Rect& screenRect);
+    // The screen is now of this size, all of it to compose again.
+    void displayChanged(int width, int height);
     // Puts what changed on the host's screen, or in the desktop windows.
     // What lies under other windows costs nothing; a window that covers
     // the screen is shown as it is, and otherwise each pixel that changed

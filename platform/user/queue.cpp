@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/accounting.h"
+#include "platform/gdi/gdi_internal.h"
 #include "platform/kernel/text.h"
 #include "platform/kernel/codepage.h"
 #include "platform/kernel/profile.h"
@@ -277,10 +278,23 @@ void MessageQueue::handleHostEvent(const HostEvent& e) {
             send(w->handle, WM_MOVE, 0, PointParam(w->rect.left, w->rect.top));
             return;
         }
+        case HostEvent::Type::DisplayChanged: displayChanged(e.x, e.y); return;
         case HostEvent::Type::End:
             ended_ = true;
             return;
     }
+}
+
+void MessageQueue::displayChanged(int width, int height) {
+    // The layer's screen takes the new size, and the program's windows hear
+    // of it as the platform tells them: their own sizes are theirs to change.
+    gdi::SetScreenSize(width, height);
+    parts_.compositor.displayChanged(width, height);
+    parts_.tree.resizeDesktop(width, height);
+    parts_.cursor.moveTo(parts_.cursor.pos().x, parts_.cursor.pos().y);
+    parts_.cursor.recheck();
+    const std::vector<HWND> windows = parts_.tree.topLevels();
+    for (HWND h : windows) send(h, WM_DISPLAYCHANGE, 32, MAKELPARAM(static_cast<WORD>(width), static_cast<WORD>(height)));
 }
 
 void MessageQueue::mouseEvent(UINT message, int x, int y, HWND hostWindow) {

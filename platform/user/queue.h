@@ -68,6 +68,7 @@ public:
 
 private:
     void handleHostEvent(const HostEvent& e);
+    void displayChanged(int width, int height);
     void keyEvent(WORD vk, bool down);
     void keyHeld(WORD vk);
     void postInput(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);

@@ -30,6 +30,7 @@ const char* Name(UINT m) {
         case WM_COMMAND: return "WM_COMMAND";
         case WM_SYSCOMMAND: return "WM_SYSCOMMAND";
         case WM_TIMER: return "WM_TIMER";
+        case WM_DISPLAYCHANGE: return "WM_DISPLAYCHANGE";
         case WM_HSCROLL: return "WM_HSCROLL";
         case WM_MOUSEMOVE: return "WM_MOUSEMOVE";
         case WM_LBUTTONDOWN: return "WM_LBUTTONDOWN";

@@ -35,12 +35,17 @@ void WindowTree::createDesktop(int width, int height) {
     desk->cls = findClass("#32769");
     desk->proc = DefWindowProc;
     desk->style = WS_VISIBLE;
-    desk->rect = {0, 0, width, height};
     desk->created = true;
+    windows_[desktop_] = std::move(desk);
+    resizeDesktop(width, height);
+}
+
+void WindowTree::resizeDesktop(int width, int height) {
+    Window* desk = find(desktop_);
+    desk->rect = {0, 0, width, height};
     // Black, and written only when first used: a desktop that the saver's
     // window covers whole is never written at all.
     desk->surface = std::make_unique<Surface>(Surface::Uniform(width, height, 0));
-    windows_[desktop_] = std::move(desk);
 }
 
 // ---- modules and classes -------------------------------------------------

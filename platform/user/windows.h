@@ -95,6 +95,8 @@ public:
 
     // The desktop: a window of the screen's size behind every other.
     void createDesktop(int width, int height);
+    // The desktop takes the screen's new size.
+    void resizeDesktop(int width, int height);
 
     // Modules.
     HINSTANCE loadModule(const ModuleResources& resources);

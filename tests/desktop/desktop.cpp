@@ -202,6 +202,41 @@ void KeyboardHolder::letGo() const {
     XSync(display_, False);
 }
 
+KeyRecorder::KeyRecorder(const XServer& x, uint32_t colour) : display_(XOpenDisplay(x.name().c_str())) {
+    if (!display_) return;
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True;
+    attributes.background_pixel = colour;
+    attributes.event_mask = KeyPressMask;
+    window_ = XCreateWindow(display_, DefaultRootWindow(display_), 0, 0, static_cast<unsigned>(x.width()),
+                            static_cast<unsigned>(x.height()), 0, CopyFromParent, InputOutput, CopyFromParent,
+                            CWOverrideRedirect | CWBackPixel | CWEventMask, &attributes);
+    XSync(display_, False);
+}
+
+KeyRecorder::~KeyRecorder() {
+    if (display_) XCloseDisplay(display_);
+}
+
+void KeyRecorder::show() const {
+    if (!display_) return;
+    XMapRaised(display_, window_);
+    XSync(display_, False);
+    XSetInputFocus(display_, window_, RevertToParent, CurrentTime);
+    XSync(display_, False);
+}
+
+int KeyRecorder::keysReceived() {
+    if (!display_) return 0;
+    XSync(display_, False);
+    while (XPending(display_) > 0) {
+        XEvent e;
+        XNextEvent(display_, &e);
+        keys_ += e.type == KeyPress;
+    }
+    return keys_;
+}
+
 XServer::~XServer() {
     if (display_) XCloseDisplay(display_);
     wm_ = Process();
@@ -273,15 +308,18 @@ bool XServer::syncWindowManager() const {
 Screenshot XServer::grab() const {
     Screenshot s;
     if (!display_) return s;
-    XImage* image = XGetImage(display_, DefaultRootWindow(display_), 0, 0, static_cast<unsigned>(width_),
-                              static_cast<unsigned>(height_), AllPlanes, ZPixmap);
+    // The screen as large as it is now.
+    XWindowAttributes root;
+    if (!XGetWindowAttributes(display_, DefaultRootWindow(display_), &root)) return s;
+    XImage* image = XGetImage(display_, DefaultRootWindow(display_), 0, 0, static_cast<unsigned>(root.width),
+                              static_cast<unsigned>(root.height), AllPlanes, ZPixmap);
     if (!image) return s;
-    s.width = width_;
-    s.height = height_;
-    s.pixels.resize(static_cast<size_t>(width_) * height_);
-    for (int y = 0; y < height_; ++y)
-        for (int x = 0; x < width_; ++x)
-            s.pixels[static_cast<size_t>(y) * width_ + x] = static_cast<uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFF;
+    s.width = root.width;
+    s.height = root.height;
+    s.pixels.resize(static_cast<size_t>(s.width) * s.height);
+    for (int y = 0; y < s.height; ++y)
+        for (int x = 0; x < s.width; ++x)
+            s.pixels[static_cast<size_t>(y) * s.width + x] = static_cast<uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFF;
     XDestroyImage(image);
     return s;
 }
@@ -319,6 +357,17 @@ unsigned long XServer::focused() const {
     int revert = 0;
     XGetInputFocus(display_, &w, &revert);
     return w;
+}
+
+bool XServer::inputHeld() const {
+    if (!display_) return false;
+    Window root = DefaultRootWindow(display_);
+    const int keyboard = XGrabKeyboard(display_, root, False, GrabModeAsync, GrabModeAsync, CurrentTime);
+    const int pointer = XGrabPointer(display_, root, False, 0, GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
+    if (keyboard == GrabSuccess) XUngrabKeyboard(display_, CurrentTime);
+    if (pointer == GrabSuccess) XUngrabPointer(display_, CurrentTime);
+    XSync(display_, False);
+    return keyboard == AlreadyGrabbed && pointer == AlreadyGrabbed;
 }
 
 std::vector<unsigned long> XServer::windowsNamed(const std::string& title) const {

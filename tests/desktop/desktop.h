@@ -114,6 +114,7 @@ public:
     // key it takes, as Alt+F4): it answers a request that comes after.
     bool syncWindowManager() const;
 
+    // The whole screen, at the size it has now.
     Screenshot grab() const;
     uint32_t pixel(int x, int y) const;
     // Paints the root window in one colour, so that a window shows against it.
@@ -129,6 +130,9 @@ public:
     std::optional<Box> box(unsigned long window) const;
     // The window that has the keyboard.
     unsigned long focused() const;
+    // Whether another program holds both the keyboard and the pointer: this
+    // connection can take neither (what it takes it lets go at once).
+    bool inputHeld() const;
     // The cursor shown now (through XFixes).
     CursorImage cursor() const;
 
@@ -174,6 +178,27 @@ public:
 
 private:
     _XDisplay* display_ = nullptr;
+};
+
+// Another program's window on a connection of its own, that nothing
+// manages, in one colour: shown, it covers the screen and takes the
+// keyboard's focus, and it records the keys that reach it.
+class KeyRecorder {
+public:
+    KeyRecorder(const XServer& x, uint32_t colour);
+    ~KeyRecorder();
+    KeyRecorder(const KeyRecorder&) = delete;
+    KeyRecorder& operator=(const KeyRecorder&) = delete;
+
+    // Maps it over every window, gives it the focus, through to the server.
+    void show() const;
+    // The key presses that reached it so far.
+    int keysReceived();
+
+private:
+    _XDisplay* display_ = nullptr;
+    unsigned long window_ = 0;
+    int keys_ = 0;
 };
 
 // petal on the server, with settings, pictures and lock of its own in dir:

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <cstdlib>
+#include <cstring>
+
 #include "tests/desktop/saver_fixture.h"
 
 using desktop_test::Petal;
@@ -207,6 +210,44 @@ TEST_F(SaverDesktop, OnePetalADisplay) {
     EXPECT_TRUE(running(saver)) << saver.log();
     EXPECT_TRUE(running(dialog)) << dialog.log();
     EXPECT_TRUE(allRed());
+}
+
+TEST(SaverDesktopScreen, FollowsTheScreensSizeAsItChanges) {
+    // A picture as large as the screen can grow: the screen shows its
+    // top-left part, as large as the screen is, every pixel where it belongs.
+    petal_test::ScratchDir dir;
+    desktop_test::XServer x{dir, 1024, 768};
+    ASSERT_TRUE(x.ok()) << "Xvfb did not start:\n" << x.log();
+    auto colour = [](int column, int row) {
+        return static_cast<uint32_t>(((row & 0xFF) << 16) | ((column & 0xFF) << 8) | ((row >> 8) << 4) | (column >> 8));
+    };
+    dir.write("pics/BIG.BMP", petal_test::Bmp24(1024, 768, colour));
+    dir.write("windows/CONTROL.INI", desktop_test::SaverIni({"BIG.BMP"}));
+    // The saver's window covers the screen, and the screen shows the picture.
+    auto shows = [&](int width, int height) {
+        std::vector<unsigned long> saver = x.windowsNamed("petal");
+        if (saver.size() != 1 || x.box(saver[0]) != desktop_test::Box{0, 0, width, height}) return false;
+        desktop_test::Screenshot screen = x.grab();
+        if (screen.width != width || screen.height != height) return false;
+        for (int row = 0; row < height; ++row)
+            for (int column = 0; column < width; ++column)
+                if (screen.at(column, row) != colour(column, row)) return false;
+        return true;
+    };
+    // Xvfb's one output, of the largest size, off leaves the screen free to
+    // take any size up to it; SDL then tells the screen's size from X alone.
+    ASSERT_EQ(x.run({"xrandr", "--output", "screen", "--off", "--fb", "800x600"}), 0);
+    Petal petal(x, dir, "/s", {"SDL_VIDEO_X11_XRANDR=0"});
+    ASSERT_TRUE(WaitUntil([&] { return shows(800, 600); })) << petal.log();
+    for (const char* size : {"1024x768", "640x480", "1000x700"}) {
+        SCOPED_TRACE(size);
+        ASSERT_EQ(x.run({"xrandr", "--fb", size}), 0);
+        const int width = std::atoi(size);
+        const int height = std::atoi(std::strchr(size, 'x') + 1);
+        ASSERT_TRUE(WaitUntil([&] { return shows(width, height); })) << petal.log();
+    }
+    ASSERT_EQ(x.key({"x"}), 0);
+    EXPECT_EQ(petal.process().waitExit(), 0) << petal.log();
 }
 
 TEST(SaverDesktopScreen, EveryRowOfATallScreenShowsWithAndWithoutThePrompt) {

@@ -379,6 +379,70 @@ TEST(Placement, PicturesAreCentredOrClippedOnBlack) {
     }
 }
 
+// A picture whose every pixel differs from its neighbours, and the screen it
+// makes, placed as the composition places it: centred where it is smaller,
+// its top-left part where it is larger.
+uint32_t Pattern(int x, int y) {
+    return static_cast<uint32_t>(((x & 0xFF) << 16) | ((y & 0xFF) << 8) | ((x >> 8) << 4) | (y >> 8)) | 0x010101;
+}
+
+std::vector<uint32_t> Placed(int screenW, int screenH, int pictureW, int pictureH) {
+    const int left = pictureW < screenW ? (screenW - pictureW) / 2 : 0;
+    const int top = pictureH < screenH ? (screenH - pictureH) / 2 : 0;
+    std::vector<uint32_t> pixels(static_cast<size_t>(screenW) * screenH, kBlack);
+    for (int y = top; y < std::min(screenH, top + pictureH); ++y)
+        for (int x = left; x < std::min(screenW, left + pictureW); ++x)
+            pixels[static_cast<size_t>(y) * screenW + x] = Pattern(x - left, y - top);
+    return pixels;
+}
+
+TEST(DisplayChange, TheWindowCoversTheNewScreenAndThePictureIsPlacedAgainOnIt) {
+    struct Case {
+        const char* name;
+        std::string change;  // when the screen takes its new size
+        int width, height;   // the new size
+        int shot;            // the screen then shows...
+        int pictureW, pictureH;  // ...this picture, placed on it
+    };
+    // A is 1024 x 768 and B 320 x 200; the Wink wipe's change starts at
+    // 10000, composes B at 10700 and ends at 11500.
+    const Case cases[] = {
+        {"grown between changes", "5050 screen 1024x768\n", 1024, 768, 5050, 1024, 768},
+        {"shrunk between changes", "5050 screen 640x480\n", 640, 480, 5050, 1024, 768},
+        {"grown as the change shows the next picture", "10950 screen 1024x768\n", 1024, 768, 10950, 320, 200},
+        {"grown before the change composed the next", "10250 screen 1024x768\n", 1024, 768, 10250, 1024, 768},
+        {"... which then starts again over all of it", "10250 screen 1024x768\n", 1024, 768, 13000, 320, 200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SlideShow s;
+        s.picture("A.BMP", 1024, 768, Pattern);
+        s.picture("B.BMP", 320, 200, Pattern);
+        s.list({{"A.BMP", kWink}, {"B.BMP", kWink}});
+        auto r = s.run(c.change + s.shot(c.shot) + "13100 counters\n", {"--screen", "800x600", "--until", "13200"});
+        ASSERT_EQ(r.exitCode, kStillRunning) << r.err;
+        Snapshot shot = s.read(c.shot);
+        ASSERT_EQ(shot.width, c.width);
+        ASSERT_EQ(shot.height, c.height);
+        EXPECT_TRUE(shot.pixels == Placed(c.width, c.height, c.pictureW, c.pictureH));
+        // Between changes the show holds one picture copy, as ever.
+        EXPECT_EQ(LinesWith(r.out, {"13100 counters gdi=2 "}).size(), 1u) << r.out;
+    }
+}
+
+TEST(DisplayChange, ANoticeShowsAgainOverTheNewScreen) {
+    // The screen then is the one a saver started at that size shows.
+    SlideShow s;
+    s.list({});
+    s.run("1000 screen 1024x768\n" + s.shot(1050), {"--screen", "800x600", "--until", "1100"});
+    SlideShow atThatSize;
+    atThatSize.list({});
+    atThatSize.run(atThatSize.shot(50), {"--screen", "1024x768", "--until", "100"});
+    Snapshot shot = s.read(1050);
+    ASSERT_EQ(shot.width, 1024);
+    EXPECT_TRUE(shot.pixels == atThatSize.read(50).pixels);
+}
+
 TEST(Teardown, ClosingInTheMiddleOfAChangeReleasesEverything) {
     SlideShow s;
     s.picture("A.BMP", 640, 480, kRed);

@@ -105,11 +105,11 @@ public:
         std::optional<layer::HostEvent> event = HeadlessHost::wait(deadline);
         waited_ = true;
         resumed_ = now();
+        if (!kept_ && now() >= keepFrom_) kept_ = screen();
         returned_ = g_allocations;
         return event;
     }
     void present(const layer::Surface& pixels, const std::vector<layer::Rect>& changed) override {
-        if (!kept_ && now() >= keepFrom_) kept_ = screen();
         uint64_t area = 0;
         for (const layer::Rect& r : changed) area += static_cast<uint64_t>(r.width()) * static_cast<uint64_t>(r.height());
         shown_.push_back({now(), area});
@@ -117,7 +117,9 @@ public:
     }
     const std::vector<Span>& spans() const { return spans_; }
     const std::vector<Shown>& shown() const { return shown_; }
-    // The screen as it was before the first present from `time` on.
+    // The screen as it was when the program first woke from `time` on. (A
+    // window that is the screen draws straight into what shows, before it
+    // presents.)
     void keepScreenFrom(uint64_t time) { keepFrom_ = time; }
     const std::optional<layer::Surface>& kept() const { return kept_; }
 

@@ -98,6 +98,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadScript{"100 click sideways\n", "line 1: click left|right|middle"},
         BadScript{"100 char\n", "line 1: char TEXT"}, BadScript{"100 snapshot\n", "line 1: snapshot FILE.bmp"},
         BadScript{"100 fail gdi 0\n", "line 1: fail KIND N"}, BadScript{"100 fail gdi\n", "line 1: fail KIND N"},
+        BadScript{"100 screen 1024\n", "line 1: screen WxH, each from 16 to 8192"},
+        BadScript{"100 screen 8193x600\n", "line 1: screen WxH, each from 16 to 8192"},
+        BadScript{"100 screen 800x15\n", "line 1: screen WxH, each from 16 to 8192"},
         // A kind of fault there is none of is refused with the rest of the script,
         // not found out in the middle of the run.
         BadScript{"100 fail paper 1\n", "line 1: fail KIND N"}));
