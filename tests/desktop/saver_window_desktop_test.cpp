@@ -47,7 +47,7 @@ TEST_P(HiddenSaver, ComesBackWithTheInputAndOnlyTheRightPasswordEndsIt) {
         case Hiding::Unmap: ASSERT_EQ(x.xdotool("windowunmap", {saver}), 0); break;
         case Hiding::Iconify: ASSERT_EQ(x.xdotool("windowminimize", {saver}), 0); break;
         case Hiding::Cover: break;  // the recorder's window is all
-        case Hiding::Destroy: x.destroyWindow(windows[0]); break;
+        case Hiding::Destroy: ASSERT_EQ(x.xdotool("windowclose", {saver}), 0); break;  // XDestroyWindow
     }
     // Another program's window over the screen, with the keyboard's focus:
     // the keys go there unless the saver holds them.
