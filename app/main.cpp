@@ -124,8 +124,8 @@ std::vector<std::string> Words(const std::string& line) {
 // directory as the current drive and directory.
 void MapDrives() {
     for (const std::string& item : layer::dos::MapDrivesFromSettings())
-        std::fprintf(stderr, "petal: %s [%s]: cannot map %s\n", layer::dos::kDriveMapFile,
-                     layer::dos::kDriveMapSection, item.c_str());
+        std::fprintf(stderr, "petal: %s [%s]: cannot map %s\n", layer::dos::kDriveMapFile, layer::dos::kDriveMapSection,
+                     item.c_str());
     if (const char* drives = std::getenv("PETAL_DRIVES"))
         for (const std::string& item : layer::dos::MapDriveList(drives))
             std::fprintf(stderr, "petal: PETAL_DRIVES: cannot map %s\n", item.c_str());
@@ -186,7 +186,7 @@ int main(int argc, char** argv) {
                      display && *display ? " on display " : "", display && *display ? display : "");
     }
     std::string error;
-    std::unique_ptr<layer::SdlHost> host = !saver ? layer::SdlHost::OpenDesktopWindows(640, 480, &error)
+    std::unique_ptr<layer::SdlHost> host = !saver   ? layer::SdlHost::OpenDesktopWindows(640, 480, &error)
                                            : window ? layer::SdlHost::OpenInWindow(*window, &error)
                                                     : layer::SdlHost::OpenFullScreen(640, 480, &error);
     if (!host) {

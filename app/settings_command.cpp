@@ -265,12 +265,13 @@ int List() {
     MusicEntry chosenEntry;
     ReadMusicEntry(chosen, &chosenEntry);
     std::printf("music %u, chosen %u%s\n", unsigned{count}, unsigned{chosen},
-                chosen == 0 ? " (none)" : chosen > count || !listed(chosenEntry) ? " (not listed)" : "");
+                chosen == 0                              ? " (none)"
+                : chosen > count || !listed(chosenEntry) ? " (not listed)"
+                                                         : "");
     for (WORD n = 1; n != 0 && n <= count; ++n) {
         MusicEntry entry;
         ReadMusicEntry(n, &entry);
-        if (listed(entry))
-            std::printf("%u\t%s\t%s\n", unsigned{n}, Utf8(entry.file).c_str(), Utf8(entry.name).c_str());
+        if (listed(entry)) std::printf("%u\t%s\t%s\n", unsigned{n}, Utf8(entry.file).c_str(), Utf8(entry.name).c_str());
     }
     return 0;
 }
@@ -372,8 +373,7 @@ int Add() {
     }
     WORD count = SaverSettings.pictureCount;
     Found found = FindNamedPictures(named, count);
-    for (const std::string& path : found.tooLong)
-        Say("left out, its path is longer than 127 bytes: " + Utf8(path));
+    for (const std::string& path : found.tooLong) Say("left out, its path is longer than 127 bytes: " + Utf8(path));
     std::string stopped = "the picture list is full (" + std::to_string(kMaxPictures) + " pictures)";
     if (found.paths.empty()) return Fail(found.full() ? stopped + "; nothing added" : "nothing added");
 
@@ -384,8 +384,7 @@ int Add() {
         std::printf("%s\n", PictureRow(static_cast<unsigned>(i + 1), entries[i]).c_str());
     std::printf("added %zu picture%s; the list holds %zu\n", found.paths.size(), found.paths.size() == 1 ? "" : "s",
                 entries.size());
-    if (found.full())
-        Say("stopped: " + stopped + "; " + Utf8(found.firstNotAdded) + " and what follows it not added");
+    if (found.full()) Say("stopped: " + stopped + "; " + Utf8(found.firstNotAdded) + " and what follows it not added");
     return found.full() || !found.tooLong.empty() ? 1 : 0;
 }
 
@@ -404,8 +403,7 @@ int AddMusic() {
     std::optional<std::string> name = cp932::FromUtf8Exactly(args[1]);
     if (!name) return Fail("the name " + args[1] + " cannot be written in Shift-JIS");
     if (name->empty() || name->size() > kMusicNameBytes)
-        return Fail("the name " + args[1] + " must be 1 to " + std::to_string(kMusicNameBytes) +
-                    " bytes in Shift-JIS");
+        return Fail("the name " + args[1] + " must be 1 to " + std::to_string(kMusicNameBytes) + " bytes in Shift-JIS");
     for (unsigned char c : *name)
         if (c < 0x20 || c == 0x7F) return Fail("the name " + args[1] + " holds a control character");
     // The file would read back without them.

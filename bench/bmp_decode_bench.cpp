@@ -40,9 +40,9 @@ constexpr int kHeight = 1080;
 
 // An RGB picture and the same picture in 256 colours.
 struct Picture {
-    std::vector<uint32_t> rgb;        // XRGB, top row first
-    std::vector<uint8_t> indices;     // top row first
-    std::vector<uint32_t> palette;    // 256 XRGB entries
+    std::vector<uint32_t> rgb;      // XRGB, top row first
+    std::vector<uint8_t> indices;   // top row first
+    std::vector<uint32_t> palette;  // 256 XRGB entries
 };
 
 // 3-3-2 levels for the photo's palette.
@@ -90,7 +90,7 @@ Picture MakeDrawing() {
     for (int i = 0; i < 256; ++i) p.palette.push_back(static_cast<uint32_t>(i * 0x010101 ^ i * 0x3B0700) & 0xFFFFFF);
     for (int y = 0; y < kHeight; ++y) {
         for (int x = 0; x < kWidth; ++x) {
-            int index = 1;  // background
+            int index = 1;                                             // background
             if (x > 200 && x < 900 && y > 150 && y < 700) index = 40;  // a box
             const int dx = x - 1300;
             const int dy = y - 600;
@@ -107,8 +107,12 @@ Picture MakeDrawing() {
 // The file around a pixel array or RLE stream.
 std::vector<uint8_t> WithHeaders(int bitCount, uint32_t compression, const std::vector<uint32_t>& palette,
                                  std::vector<uint8_t> pixels) {
-    return petal_test::EncodeBmp({.width = kWidth, .height = kHeight, .bitCount = bitCount,
-                                  .compression = compression, .colours = palette, .pixels = std::move(pixels)});
+    return petal_test::EncodeBmp({.width = kWidth,
+                                  .height = kHeight,
+                                  .bitCount = bitCount,
+                                  .compression = compression,
+                                  .colours = palette,
+                                  .pixels = std::move(pixels)});
 }
 
 std::vector<uint8_t> Encode24(const Picture& p) {
@@ -240,8 +244,10 @@ bool Check(const std::string& name, const std::vector<uint8_t>& file, const std:
     SDL_Surface* theirs = LoadWithSdl(file);
     bool same = theirs && theirs->w == kWidth && theirs->h == kHeight;
     for (int y = 0; same && y < kHeight; ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(theirs->pixels) + y * theirs->pitch);
-        for (int x = 0; same && x < kWidth; ++x) same = (row[x] & 0xFFFFFF) == expected[static_cast<size_t>(y) * kWidth + static_cast<size_t>(x)];
+        const auto* row =
+            reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(theirs->pixels) + y * theirs->pitch);
+        for (int x = 0; same && x < kWidth; ++x)
+            same = (row[x] & 0xFFFFFF) == expected[static_cast<size_t>(y) * kWidth + static_cast<size_t>(x)];
     }
     SDL_FreeSurface(theirs);
     if (!same) std::fprintf(stderr, "%s: SDL2_image gives another picture: %s\n", name.c_str(), SDL_GetError());
@@ -294,11 +300,14 @@ int main(int argc, char** argv) {
     std::vector<layer::VectorPath> paths;  // the fastest first
     for (layer::VectorPath path : layer::kVectorPaths)
         if (!layer::VectorPathLack(path)) paths.insert(paths.begin(), path);
-    auto withSpread = [](benchmark::internal::Benchmark* b) { b->ComputeStatistics("min", Fastest)->ComputeStatistics("max", Slowest); };
+    auto withSpread = [](benchmark::internal::Benchmark* b) {
+        b->ComputeStatistics("min", Fastest)->ComputeStatistics("max", Slowest);
+    };
     for (const File& f : files) {
         for (layer::VectorPath path : paths)
-            withSpread(benchmark::RegisterBenchmark(("petal/" + std::string(layer::VectorPathName(path)) + "/" + f.name).c_str(),
-                                                    DecodeOurs, f.bytes, path));
+            withSpread(benchmark::RegisterBenchmark(
+                ("petal/" + std::string(layer::VectorPathName(path)) + "/" + f.name).c_str(), DecodeOurs, f.bytes,
+                path));
         withSpread(benchmark::RegisterBenchmark(("sdl2_image/" + f.name).c_str(), DecodeSdl, f.bytes));
         if (f.stb) withSpread(benchmark::RegisterBenchmark(("stb_image/" + f.name).c_str(), DecodeStb, f.bytes));
     }
@@ -325,17 +334,21 @@ int main(int argc, char** argv) {
         for (const File& f : files) {
             std::printf("%-18s", f.name.c_str());
             for (layer::VectorPath path : paths)
-                std::printf(" %9s", ratio("petal/" + std::string(layer::VectorPathName(path)) + "/" + f.name, copy).c_str());
-            std::printf(" %11s %10s\n", ratio("sdl2_image/" + f.name, copy).c_str(), ratio("stb_image/" + f.name, copy).c_str());
+                std::printf(" %9s",
+                            ratio("petal/" + std::string(layer::VectorPathName(path)) + "/" + f.name, copy).c_str());
+            std::printf(" %11s %10s\n", ratio("sdl2_image/" + f.name, copy).c_str(),
+                        ratio("stb_image/" + f.name, copy).c_str());
         }
     }
     std::printf("\n%-18s %9s %9s\n", "portable", "x fastest", "spread");
     for (const File& f : files) {
         const std::string portable = "petal/portable/" + f.name;
-        std::printf("%-18s %9s %8.0f%%\n", f.name.c_str(),
-                    ratio(portable, "petal/" + std::string(layer::VectorPathName(paths.front())) + "/" + f.name).c_str(),
-                    100 * reporter.spread(portable));
+        std::printf(
+            "%-18s %9s %8.0f%%\n", f.name.c_str(),
+            ratio(portable, "petal/" + std::string(layer::VectorPathName(paths.front())) + "/" + f.name).c_str(),
+            100 * reporter.spread(portable));
     }
-    std::printf("\n%-18s %8.0f%% %8.0f%%\n", "copies' spread", 100 * reporter.spread(inCache), 100 * reporter.spread(fromMemory));
+    std::printf("\n%-18s %8.0f%% %8.0f%%\n", "copies' spread", 100 * reporter.spread(inCache),
+                100 * reporter.spread(fromMemory));
     return 0;
 }

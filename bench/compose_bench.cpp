@@ -17,8 +17,8 @@
 #include "bench/copies.h"
 #include "bench/ratio_reporter.h"
 #include "platform/host/headless_host.h"
-#include "platform/loader.h"
 #include "platform/kernel/dos.h"
+#include "platform/loader.h"
 #include "platform/torva2/library.h"
 #include "platform/user/window_manager.h"
 #include "platform/vector_path.h"
@@ -52,7 +52,8 @@ void WritePhoto(const std::filesystem::path& file, int width, int height) {
             p[1] = static_cast<uint8_t>(y * 200 / height + n);
             p[2] = static_cast<uint8_t>(x * 200 / width + n);
         }
-    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
 }
 
 void Compose(benchmark::State& state, int width, int height, layer::VectorPath path) {
@@ -125,14 +126,15 @@ int main(int argc, char** argv) {
         for (layer::VectorPath path : paths)
             Repeated(benchmark::RegisterBenchmark(compose(path, s).c_str(), Compose, s.width, s.height, path));
         Repeated(benchmark::RegisterBenchmark(("memcpy/in-cache/" + s.name).c_str(), CopyInCacheOf, s.width, s.height));
-        Repeated(
-            benchmark::RegisterBenchmark(("memcpy/from-memory/" + s.name).c_str(), CopyFromMemoryOf, s.width, s.height));
+        Repeated(benchmark::RegisterBenchmark(("memcpy/from-memory/" + s.name).c_str(), CopyFromMemoryOf, s.width,
+                                              s.height));
     }
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    std::printf("\n%-10s %-9s %10s %14s %10s %7s\n", "screen", "path", "x in-cache", "x from-memory", "x fastest", "spread");
+    std::printf("\n%-10s %-9s %10s %14s %10s %7s\n", "screen", "path", "x in-cache", "x from-memory", "x fastest",
+                "spread");
     for (const Screen& s : screens) {
         const double inCache = reporter.time("memcpy/in-cache/" + s.name);
         const double fromMemory = reporter.time("memcpy/from-memory/" + s.name);

@@ -72,8 +72,8 @@ public:
         RegisterClass(&wc);
         dialog_ = CreateWindowEx(0, "BenchDialog", "", WS_POPUP | WS_VISIBLE, 0, 0, 400, 400, 0, 0, 0, nullptr);
         list_ = CreateWindowEx(0, "listbox", "",
-                               WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_BORDER | LBS_NOTIFY | LBS_SORT | LBS_EXTENDEDSEL |
-                                   LBS_DISABLENOSCROLL,
+                               WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_BORDER | LBS_NOTIFY | LBS_SORT |
+                                   LBS_EXTENDEDSEL | LBS_DISABLENOSCROLL,
                                10, 10, 180, 160, dialog_, static_cast<HMENU>(kListId), 0, nullptr);
     }
     ~ListFixture() { DestroyWindow(dialog_); }

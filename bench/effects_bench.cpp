@@ -33,7 +33,8 @@ struct PictureCopy {
         original = SelectObject(dc, bitmap);
         layer::Surface& s = *layer::gdi::BitmapSurface(bitmap);
         for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x) s.row(y)[x] = ((static_cast<uint32_t>(y) << 11) ^ static_cast<uint32_t>(x) ^ salt) & 0xFFFFFF;
+            for (int x = 0; x < kWidth; ++x)
+                s.row(y)[x] = ((static_cast<uint32_t>(y) << 11) ^ static_cast<uint32_t>(x) ^ salt) & 0xFFFFFF;
     }
     ~PictureCopy() {
         SelectObject(dc, original);
@@ -101,7 +102,8 @@ Kept Prepare(const Tick& t, Stage& stage, const PictureCopy& current, const Pict
     return {stage.monitor, phase};
 }
 
-size_t BytesWritten(const Tick& t, const Kept& kept, Stage& stage, const PictureCopy& current, const PictureCopy& next) {
+size_t BytesWritten(const Tick& t, const Kept& kept, Stage& stage, const PictureCopy& current,
+                    const PictureCopy& next) {
     layer::Surface& s = stage.pixels();
     std::fill_n(s.data(), static_cast<size_t>(kWidth) * kHeight, kUnwritten);
     stage.monitor = kept.monitor;
@@ -136,11 +138,16 @@ int main(int argc, char** argv) {
     // The first step of each phase: the thinnest bands (Blind wipe d = 7 rows of each strip edge,
     // Wink wipe 67 rows at each edge, Scroll 240 columns, Staircase wipe 240 x 108).
     const Case cases[] = {
-        {"BlindWipe/cover", {kEffectBlindWipe, 0, 0}},       {"BlindWipe/reveal", {kEffectBlindWipe, 8, 0}},
-        {"WinkWipe/cover", {kEffectWinkWipe, 0, 0}},         {"WinkWipe/reveal", {kEffectWinkWipe, 8, 0}},
-        {"StaircaseWipe/cover", {kEffectStaircaseWipe, 0, 0}}, {"StaircaseWipe/reveal", {kEffectStaircaseWipe, 10, 0}},
-        {"Scroll/cover", {kEffectScroll, 0, 0}},             {"Scroll/reveal", {kEffectScroll, 8, 0}},
-        {"Standard/cover", {kEffectStandard, 0, 0}},         {"Standard/reveal", {kEffectStandard, 1, 0}},
+        {"BlindWipe/cover", {kEffectBlindWipe, 0, 0}},
+        {"BlindWipe/reveal", {kEffectBlindWipe, 8, 0}},
+        {"WinkWipe/cover", {kEffectWinkWipe, 0, 0}},
+        {"WinkWipe/reveal", {kEffectWinkWipe, 8, 0}},
+        {"StaircaseWipe/cover", {kEffectStaircaseWipe, 0, 0}},
+        {"StaircaseWipe/reveal", {kEffectStaircaseWipe, 10, 0}},
+        {"Scroll/cover", {kEffectScroll, 0, 0}},
+        {"Scroll/reveal", {kEffectScroll, 8, 0}},
+        {"Standard/cover", {kEffectStandard, 0, 0}},
+        {"Standard/reveal", {kEffectStandard, 1, 0}},
     };
     auto fastest = [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); };
     std::vector<std::string> names;
@@ -157,7 +164,8 @@ int main(int argc, char** argv) {
             }
             state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes));
         })->ComputeStatistics("min", fastest);
-        benchmark::RegisterBenchmark((std::string(c.name) + "/memcpy").c_str(), Memcpy, bytes)->ComputeStatistics("min", fastest);
+        benchmark::RegisterBenchmark((std::string(c.name) + "/memcpy").c_str(), Memcpy, bytes)
+            ->ComputeStatistics("min", fastest);
         names.push_back(c.name);
     }
     benchmark::Initialize(&argc, argv);
@@ -167,7 +175,8 @@ int main(int argc, char** argv) {
     std::printf("\n%-24s %10s\n", "step", "x memcpy");
     for (const std::string& name : names) {
         const double step = reporter.time(name), copy = reporter.time(name + "/memcpy");
-        if (step > 0 && copy > 0) std::printf("%-24s %10.2f%s\n", name.c_str(), step / copy, step > 2 * copy ? "  over 2x" : "");
+        if (step > 0 && copy > 0)
+            std::printf("%-24s %10.2f%s\n", name.c_str(), step / copy, step > 2 * copy ? "  over 2x" : "");
     }
     return 0;
 }

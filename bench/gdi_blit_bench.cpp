@@ -38,7 +38,8 @@ void BitBltBands(benchmark::State& state) {
     const int rows = static_cast<int>(state.range(0));
     Screens s;
     for (auto _ : state) {
-        for (int i = 0; i < kBands; ++i) BitBlt(s.screenDC, 0, i * kPitch, kWidth, rows, s.pictureDC, 0, i * kPitch, SRCCOPY);
+        for (int i = 0; i < kBands; ++i)
+            BitBlt(s.screenDC, 0, i * kPitch, kWidth, rows, s.pictureDC, 0, i * kPitch, SRCCOPY);
         benchmark::ClobberMemory();
     }
     BandBytes(state, rows);

@@ -50,7 +50,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s: %s\n", argv[1], refusal);
         return 1;
     }
-    const layer::photo::Layout layout = layer::photo::FitPhoto(photo->size(), {width, height}, layer::photo::Fit::Inside);
+    const layer::photo::Layout layout =
+        layer::photo::FitPhoto(photo->size(), {width, height}, layer::photo::Fit::Inside);
     const int w = layout.shown.width(), h = layout.shown.height();
     std::vector<uint32_t> pixels(static_cast<size_t>(w) * static_cast<size_t>(h));
     photo->draw(bytes, layout, {0, 0, w, h}, pixels.data(), static_cast<size_t>(w));

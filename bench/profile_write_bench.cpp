@@ -156,6 +156,11 @@ void ConfigureDialogOpens(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(WritePictureListAndFlush)->Arg(0)->Arg(1 << 20)->Arg(10 << 20)->Arg(kLargest)->Unit(benchmark::kMillisecond);
-BENCHMARK(ConfigureDialogOpens)->Args({0, 0})->Args({65535, 0})->Args({65535, 1})->Args({65535, 2})->Unit(benchmark::kMillisecond);
+BENCHMARK(ConfigureDialogOpens)
+    ->Args({0, 0})
+    ->Args({65535, 0})
+    ->Args({65535, 1})
+    ->Args({65535, 2})
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

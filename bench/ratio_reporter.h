@@ -22,7 +22,8 @@ public:
         for (const Run& r : runs) {
             // The name as registered, without the repetitions a benchmark may set itself.
             const std::string name = r.run_name.function_name + (r.run_name.args.empty() ? "" : "/" + r.run_name.args);
-            if (r.run_type == Run::RT_Iteration && r.repetitions <= 1) times_[name] = slowest_[name] = r.GetAdjustedRealTime();
+            if (r.run_type == Run::RT_Iteration && r.repetitions <= 1)
+                times_[name] = slowest_[name] = r.GetAdjustedRealTime();
             if (r.run_type != Run::RT_Aggregate) continue;
             if (r.aggregate_name == "min") times_[name] = r.GetAdjustedRealTime();
             if (r.aggregate_name == "max") slowest_[name] = r.GetAdjustedRealTime();

@@ -214,8 +214,9 @@ WORD CollectSelectedPictures(HWND dialog, AddPicturesResult* result) {
     LRESULT selected = SendDlgItemMessage(dialog, kAddFiles, LB_GETSELCOUNT, 0, 0);
     if (selected <= 0) return 1;
     HGLOBAL indexBlock = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, static_cast<DWORD>(selected) * sizeof(int16_t));
-    HGLOBAL entryBlock = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT,
-                                     static_cast<DWORD>(std::min<LRESULT>(selected, kMaxPictures)) * sizeof(PictureEntry));
+    HGLOBAL entryBlock =
+        GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT,
+                    static_cast<DWORD>(std::min<LRESULT>(selected, kMaxPictures)) * sizeof(PictureEntry));
     if (!indexBlock || !entryBlock) {
         if (indexBlock) GlobalFree(indexBlock);
         if (entryBlock) GlobalFree(entryBlock);
@@ -257,8 +258,7 @@ namespace {
 
 BOOL AddPicturesDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-        case WM_INITDIALOG:
-            return InitDialog(dialog, lParam);
+        case WM_INITDIALOG: return InitDialog(dialog, lParam);
         case WM_COMMAND: {
             WORD code = HIWORD(lParam);
             switch (wParam) {
@@ -274,9 +274,7 @@ BOOL AddPicturesDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
                 case kAddFiles:
                     if (code == LBN_SELCHANGE) FilesChosen(dialog);
                     return TRUE;
-                case kAddSelectAll:
-                    SelectAllChosen(dialog);
-                    return TRUE;
+                case kAddSelectAll: SelectAllChosen(dialog); return TRUE;
                 case IDOK:
                     CollectSelectedPictures(dialog, AddPicturesDialog.result);
                     ReleaseDrives();
@@ -286,12 +284,10 @@ BOOL AddPicturesDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
                     ReleaseDrives();
                     EndDialog(dialog, IDCANCEL);
                     return TRUE;
-                default:
-                    return FALSE;
+                default: return FALSE;
             }
         }
-        default:
-            return FALSE;
+        default: return FALSE;
     }
 }
 

@@ -22,10 +22,10 @@ LRESULT VTDRAGLISTSUBPROC(HWND list, UINT message, WPARAM wParam, LPARAM lParam)
 BOOL VTORDERREPLACEDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
 // The drive list (the add-pictures dialog's drive box).
-constexpr WORD kDriveNone = 0;       // no such drive: never in the table
+constexpr WORD kDriveNone = 0;  // no such drive: never in the table
 constexpr WORD kDriveRemovable = 2;
-constexpr WORD kDriveFixed = 3;      // a fixed disk that is not a RAM disk
-constexpr WORD kDriveNetwork = 4;    // a network drive that is not a CD-ROM
+constexpr WORD kDriveFixed = 3;    // a fixed disk that is not a RAM disk
+constexpr WORD kDriveNetwork = 4;  // a network drive that is not a CD-ROM
 constexpr WORD kDriveCdRom = 5;
 constexpr WORD kDriveRamDisk = 6;
 
@@ -58,10 +58,8 @@ WORD GetTypePattern(HWND dialog, LPSTR pattern);
 // the pictures.
 constexpr int kFileTypeBytes = 64;
 inline constexpr char kFileTypes[][kFileTypeBytes] = {
-    "Bitmap Files(*.BMP)",
-    "DIB Files(*.DIB)",
-    "RLE Files(*.RLE)",
-    "Photo Files(*.JPG;*.JPEG;*.PNG;*.WEBP;*.HEIC;*.HEIF;*.AVIF)",
+    "Bitmap Files(*.BMP)", "DIB Files(*.DIB)",
+    "RLE Files(*.RLE)",    "Photo Files(*.JPG;*.JPEG;*.PNG;*.WEBP;*.HEIC;*.HEIF;*.AVIF)",
     "All Files(*.*)",
 };
 constexpr int kPictureFileTypes = static_cast<int>(std::size(kFileTypes)) - 1;

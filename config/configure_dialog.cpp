@@ -38,8 +38,8 @@ void InitDialog(HWND dialog) {
     EngineInitDialog(dialog);
     LoadEngineStrings();
     ReadSettings();
-    SendMessage(GetDlgItem(dialog, SaverSettings.blackTransition ? kConfigureBlack : kConfigureWhite), BM_SETCHECK,
-                1, 0);
+    SendMessage(GetDlgItem(dialog, SaverSettings.blackTransition ? kConfigureBlack : kConfigureWhite), BM_SETCHECK, 1,
+                0);
     SendMessage(GetDlgItem(dialog, kConfigureProtect), BM_SETCHECK, SaverSettings.passwordProtected ? 1 : 0, 0);
     EngineSliderSetup(dialog, kConfigureIntervalSlider, 0, kIntervalLabelCount - 1, SaverSettings.intervalIndex);
     ShowIntervalLabel(dialog);
@@ -99,27 +99,16 @@ void Scroll(HWND dialog, WPARAM wParam, LPARAM lParam) {
 
 BOOL Command(HWND dialog, WPARAM id) {
     switch (id) {
-        case IDOK:
-            Ok(dialog);
-            return TRUE;
+        case IDOK: Ok(dialog); return TRUE;
         case IDCANCEL:
             FreePictureList(&SaverSettings);
             EndDialog(dialog, 0);
             return TRUE;
-        case kConfigureProtect:
-            FlipProtection(dialog);
-            return FALSE;
-        case kConfigureSetPassword:
-            ChangePassword(dialog);
-            return FALSE;
-        case kConfigureHelp:
-            EngineHelp(dialog, 0, kHelpContext);
-            return FALSE;
-        case kConfigurePictureList:
-            OpenPictureListDialog(dialog);
-            return TRUE;
-        default:
-            return FALSE;
+        case kConfigureProtect: FlipProtection(dialog); return FALSE;
+        case kConfigureSetPassword: ChangePassword(dialog); return FALSE;
+        case kConfigureHelp: EngineHelp(dialog, 0, kHelpContext); return FALSE;
+        case kConfigurePictureList: OpenPictureListDialog(dialog); return TRUE;
+        default: return FALSE;
     }
 }
 
@@ -138,16 +127,10 @@ BOOL SCREENSAVERCONFIGUREDIALOG(HWND dialog, UINT message, WPARAM wParam, LPARAM
         return FALSE;
     }
     switch (message) {
-        case WM_INITDIALOG:
-            InitDialog(dialog);
-            return FALSE;
-        case WM_COMMAND:
-            return Command(dialog, wParam);
-        case WM_HSCROLL:
-            Scroll(dialog, wParam, lParam);
-            return TRUE;
-        default:
-            return FALSE;
+        case WM_INITDIALOG: InitDialog(dialog); return FALSE;
+        case WM_COMMAND: return Command(dialog, wParam);
+        case WM_HSCROLL: Scroll(dialog, wParam, lParam); return TRUE;
+        default: return FALSE;
     }
 }
 

@@ -15,10 +15,10 @@ namespace {
 struct DragListState {
     WORD buttonPressed;
     WORD dragging;
-    int16_t source;           // the row being dragged; -1 for none
-    HCURSOR savedClassCursor; // the class cursor the drag cursor replaced
-    HCURSOR dragCursor;       // cursor 238 while loaded
-    HWND list;                // the list box whose class cursor was replaced
+    int16_t source;            // the row being dragged; -1 for none
+    HCURSOR savedClassCursor;  // the class cursor the drag cursor replaced
+    HCURSOR dragCursor;        // cursor 238 while loaded
+    HWND list;                 // the list box whose class cursor was replaced
 };
 DragListState DragList{0, 0, -1, 0, 0, 0};
 
@@ -68,8 +68,7 @@ LRESULT VTDRAGLISTSUBPROC(HWND list, UINT message, WPARAM wParam, LPARAM lParam)
             // Only Up, Down and Space move in the picture list.
             if (wParam != VK_UP && wParam != VK_DOWN && wParam != VK_SPACE) return 0;
             break;
-        case WM_CHAR:
-            return 0;
+        case WM_CHAR: return 0;
         case WM_LBUTTONDOWN:
             DragList.buttonPressed = 1;
             DragList.source = Selection(list);
@@ -82,8 +81,7 @@ LRESULT VTDRAGLISTSUBPROC(HWND list, UINT message, WPARAM wParam, LPARAM lParam)
             DragList.buttonPressed = 0;
             if (DragList.dragging) Drop(list);
             break;
-        default:
-            break;
+        default: break;
     }
     return CallWindowProc(ProcAs<WNDPROC>(PictureListDialog.listProc), list, message, wParam, lParam);
 }

@@ -45,14 +45,10 @@ WORD IsCdRomDrive(char letter) {
 WORD ClassifyDrive(char letter) {
     letter = UpperLetter(letter);
     switch (GetDriveType(letter - 'A')) {
-        case DRIVE_REMOVABLE:
-            return kDriveRemovable;
-        case DRIVE_FIXED:
-            return IsRamDisk(letter) ? kDriveRamDisk : kDriveFixed;
-        case DRIVE_REMOTE:
-            return IsCdRomDrive(letter) != 0 ? kDriveCdRom : kDriveNetwork;
-        default:
-            return kDriveNone;
+        case DRIVE_REMOVABLE: return kDriveRemovable;
+        case DRIVE_FIXED: return IsRamDisk(letter) ? kDriveRamDisk : kDriveFixed;
+        case DRIVE_REMOTE: return IsCdRomDrive(letter) != 0 ? kDriveCdRom : kDriveNetwork;
+        default: return kDriveNone;
     }
 }
 

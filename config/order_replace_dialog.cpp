@@ -46,8 +46,7 @@ BOOL VTORDERREPLACEDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
                 return TRUE;
             }
             return FALSE;
-        default:
-            return FALSE;
+        default: return FALSE;
     }
 }
 

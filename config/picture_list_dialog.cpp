@@ -19,7 +19,7 @@ namespace {
 constexpr UINT kEntryFlags = GMEM_MOVEABLE | GMEM_ZEROINIT;
 constexpr int kEffectNameBytes = 32;
 constexpr int kPathBytes = sizeof(PictureEntry::path);
-constexpr int kShownPathBytes = 260;  // more than the path column holds
+constexpr int kShownPathBytes = 260;                                       // more than the path column holds
 constexpr int kRowTextBytes = 4 + kEffectNameBytes + kShownPathBytes + 2;  // "500", the tabs, the zero
 constexpr int kRowButtons[] = {kPicturesDelete, kPicturesChange, kPicturesReorder};
 
@@ -28,7 +28,6 @@ HWND ListOf(HWND dialog) { return GetDlgItem(dialog, kPicturesList); }
 PictureEntry* EntryOfRow(HWND list, int row) {
     return reinterpret_cast<PictureEntry*>(SendMessage(list, LB_GETITEMDATA, static_cast<WPARAM>(row), 0));
 }
-
 
 void EnableRowButtons(HWND dialog, BOOL enable) {
     for (int id : kRowButtons) EnableWindow(GetDlgItem(dialog, id), enable);
@@ -305,16 +304,13 @@ BOOL Command(HWND dialog, WPARAM id, WORD notification) {
 
 BOOL VTCOMBINEPICTRIALDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-        case WM_INITDIALOG:
-            return InitDialog(dialog);
+        case WM_INITDIALOG: return InitDialog(dialog);
         case WM_DRAWITEM:
             if (wParam != kPicturesList) return FALSE;
             DrawPictureRow(reinterpret_cast<const DRAWITEMSTRUCT*>(lParam), PictureListDialog.tabStops);
             return TRUE;
-        case WM_COMMAND:
-            return Command(dialog, wParam, HIWORD(lParam));
-        default:
-            return FALSE;
+        case WM_COMMAND: return Command(dialog, wParam, HIWORD(lParam));
+        default: return FALSE;
     }
 }
 

@@ -13,8 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!picture) return 0;
     const layer::Surface& s = picture->pixels;
     if (s.width() <= 0 || s.height() <= 0 || s.width() > layer::kMaxPictureDimension ||
-        s.height() > layer::kMaxPictureDimension ||
-        int64_t{s.width()} * s.height() > layer::kMaxPicturePixels || picture->palette.size() > 256) {
+        s.height() > layer::kMaxPictureDimension || int64_t{s.width()} * s.height() > layer::kMaxPicturePixels ||
+        picture->palette.size() > 256) {
         std::abort();
     }
     uint32_t bits = 0;

@@ -22,14 +22,10 @@ std::atomic<VectorPath>& Active() {
 
 const char* VectorPathName(VectorPath path) {
     switch (path) {
-    case VectorPath::portable:
-        return "portable";
-    case VectorPath::ssse3:
-        return "ssse3";
-    case VectorPath::avx2:
-        return "avx2";
-    case VectorPath::avx512:
-        return "avx512";
+        case VectorPath::portable: return "portable";
+        case VectorPath::ssse3: return "ssse3";
+        case VectorPath::avx2: return "avx2";
+        case VectorPath::avx512: return "avx512";
     }
     return "?";
 }

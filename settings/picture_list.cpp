@@ -11,8 +11,8 @@
 
 namespace {
 
-constexpr int kEntryValueBytes = 300;   // a stored entry is read with at most 299 bytes
-constexpr int kParsedBytes = 260;       // of which at most 259 are parsed
+constexpr int kEntryValueBytes = 300;  // a stored entry is read with at most 299 bytes
+constexpr int kParsedBytes = 260;      // of which at most 259 are parsed
 constexpr int kEffectNameBytes = 30;
 constexpr int kPathBytes = sizeof(PictureEntry::path);
 
@@ -63,15 +63,14 @@ void MarkOverlong(LPCSTR key, DWORD n, PictureEntry* entry) {
     std::string marker = ",\xFF" + std::to_string(n) + ' ' + value.substr(0, PathBytes(value));
     lstrcpyn(entry->path, marker.c_str(), kPathBytes);
     std::string path = value.substr(0, PathBytes(value));
-    PictureListFile.overlong.insert_or_assign(entry->path, OverlongEntry{std::move(value), std::move(path), entry->effect});
+    PictureListFile.overlong.insert_or_assign(entry->path,
+                                              OverlongEntry{std::move(value), std::move(path), entry->effect});
 }
 
 // The display name of a valid effect; "" for any other value.
 std::string EffectName(EffectId effect) {
     char name[kEffectNameBytes] = "";
-    if (ValidEffect(effect)) {
-        LoadString(SettingsSection.instance, effect, name, sizeof name);
-    }
+    if (ValidEffect(effect)) { LoadString(SettingsSection.instance, effect, name, sizeof name); }
     return name;
 }
 

@@ -74,9 +74,9 @@ BOOL CreateSaverWindow(HINSTANCE instance, HINSTANCE previous) {
     wc.hbrBackground = GetStockObject(BLACK_BRUSH);
     wc.lpszClassName = "WindowsScreenSaverClass";
     if (!RegisterClass(&wc)) return FALSE;
-    Shell.saverWindow = CreateWindowEx(WS_EX_TOPMOST, "WindowsScreenSaverClass", "", WS_POPUP | WS_VISIBLE, 0, 0,
-                                       GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), 0, 0, instance,
-                                       nullptr);
+    Shell.saverWindow =
+        CreateWindowEx(WS_EX_TOPMOST, "WindowsScreenSaverClass", "", WS_POPUP | WS_VISIBLE, 0, 0,
+                       GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), 0, 0, instance, nullptr);
     return Shell.saverWindow != 0;
 }
 

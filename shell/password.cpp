@@ -79,8 +79,8 @@ void EncodePassword(LPSTR text) {
 }
 
 void KeepProtectionAtStart() {
-    PasswordCheck.flag =
-        static_cast<WORD>(GetPrivateProfileInt(Shell.sectionName, EngineStrings.protectionKey, 0, EngineStrings.iniFile));
+    PasswordCheck.flag = static_cast<WORD>(
+        GetPrivateProfileInt(Shell.sectionName, EngineStrings.protectionKey, 0, EngineStrings.iniFile));
     GetPrivateProfileString(EngineStrings.passwordSection, EngineStrings.passwordKey, "", PasswordCheck.stored,
                             sizeof PasswordCheck.stored, EngineStrings.iniFile);
 }
@@ -93,8 +93,8 @@ void ReadPasswordToCheck(LPSTR buffer) {
 
 BOOL CheckPassword(HWND saverWindow) {
     HINSTANCE instance = GetWindowWord(saverWindow, GWW_HINSTANCE);
-    PasswordCheck.flag = static_cast<WORD>(
-        GetPrivateProfileInt(Shell.sectionName, EngineStrings.protectionKey, PasswordCheck.flag, EngineStrings.iniFile));
+    PasswordCheck.flag = static_cast<WORD>(GetPrivateProfileInt(Shell.sectionName, EngineStrings.protectionKey,
+                                                                PasswordCheck.flag, EngineStrings.iniFile));
     if (PasswordCheck.flag == 0) return 1;
     FARPROC proc = MakeProcInstanceOf(DLGGETPASSWORD, instance);
     if (!proc) return 0;

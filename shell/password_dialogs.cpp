@@ -15,11 +15,11 @@ struct PasswordDialogsState {
     char stored[kPasswordLength + 1];  // as read when the change-password dialog opened
     HWND oldEdit, newEdit, confirmEdit, okButton;
     HWND oldLabel, newLabel, confirmLabel;
-    BOOL changeIme;             // the input method was on before an edit of the change dialog took the focus
-    BOOL promptIme;             // the same for the prompt's edit
-    BOOL helpOpen;              // the last WinHelp from the change dialog opened help
-    BOOL wrongShown;            // the prompt shows the wrong-password notice
-    BOOL noticeEnding;          // the notice is ending
+    BOOL changeIme;     // the input method was on before an edit of the change dialog took the focus
+    BOOL promptIme;     // the same for the prompt's edit
+    BOOL helpOpen;      // the last WinHelp from the change dialog opened help
+    BOOL wrongShown;    // the prompt shows the wrong-password notice
+    BOOL noticeEnding;  // the notice is ending
 };
 PasswordDialogsState PasswordDialogs;
 
@@ -62,9 +62,7 @@ bool IsWindowSwitch(WPARAM command) {
 
 void FocusOn(HWND dialog, HWND control) { SendMessage(dialog, WM_NEXTDLGCTL, control, TRUE); }
 
-void ShowStop(HWND dialog, LPCSTR text) {
-    MessageBox(dialog, text, EngineStrings.messageCaption, MB_OK | MB_ICONSTOP);
-}
+void ShowStop(HWND dialog, LPCSTR text) { MessageBox(dialog, text, EngineStrings.messageCaption, MB_OK | MB_ICONSTOP); }
 
 void CloseHelpIfOpen(HWND dialog) {
     if (PasswordDialogs.helpOpen) WinHelp(dialog, EngineStrings.helpFile, HELP_QUIT, 0);
@@ -222,20 +220,15 @@ BOOL DLGGETPASSWORD(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
             return (wParam & 0xFFF0) == SC_CLOSE || IsDropped(wParam);
         case WM_COMMAND:
             switch (wParam) {
-                case kPromptEdit:
-                    InputMethodFollowsFocus(HIWORD(lParam), &PasswordDialogs.promptIme);
-                    return FALSE;
-                case IDOK:
-                    return PromptOk(dialog);
+                case kPromptEdit: InputMethodFollowsFocus(HIWORD(lParam), &PasswordDialogs.promptIme); return FALSE;
+                case IDOK: return PromptOk(dialog);
                 case IDCANCEL:
                     GetSystemMenu(dialog, TRUE);
                     EndDialog(dialog, 0);
                     return FALSE;
-                default:
-                    return FALSE;
+                default: return FALSE;
             }
-        default:
-            return FALSE;
+        default: return FALSE;
     }
 }
 
@@ -247,16 +240,13 @@ BOOL DLGINVALIDPASSWORD(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
             ShowWindow(dialog, SW_SHOWNORMAL);
             SetWindowText(dialog, EngineStrings.saverName);
             return TRUE;
-        case WM_NCACTIVATE:
-            return wParam == 0 && !PasswordDialogs.noticeEnding;
+        case WM_NCACTIVATE: return wParam == 0 && !PasswordDialogs.noticeEnding;
         case WM_COMMAND:
             PasswordDialogs.noticeEnding = TRUE;
             EndDialog(dialog, 1);
             return TRUE;
-        case WM_SYSCOMMAND:
-            return IsWindowSwitch(wParam) || IsDropped(wParam);
-        default:
-            return FALSE;
+        case WM_SYSCOMMAND: return IsWindowSwitch(wParam) || IsDropped(wParam);
+        default: return FALSE;
     }
 }
 
@@ -266,9 +256,7 @@ BOOL DLGCHANGEPASSWORD(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) 
         return FALSE;
     }
     switch (message) {
-        case WM_INITDIALOG:
-            InitChangeDialog(dialog);
-            return FALSE;
+        case WM_INITDIALOG: InitChangeDialog(dialog); return FALSE;
         case WM_COMMAND:
             switch (wParam) {
                 case kChangeOldEdit:
@@ -282,19 +270,14 @@ BOOL DLGCHANGEPASSWORD(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) 
                 case kChangeConfirmEdit:
                     InputMethodFollowsFocus(HIWORD(lParam), &PasswordDialogs.changeIme);
                     return FALSE;
-                case IDOK:
-                    return ChangeOk(dialog);
+                case IDOK: return ChangeOk(dialog);
                 case IDCANCEL:
                     EndDialog(dialog, 0);
                     CloseHelpIfOpen(dialog);
                     return FALSE;
-                case kChangeHelp:
-                    OpenHelp(dialog);
-                    return FALSE;
-                default:
-                    return FALSE;
+                case kChangeHelp: OpenHelp(dialog); return FALSE;
+                default: return FALSE;
             }
-        default:
-            return FALSE;
+        default: return FALSE;
     }
 }

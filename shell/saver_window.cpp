@@ -7,10 +7,10 @@ namespace {
 
 // Module state, named as all of the program's is (settings.h).
 struct SaverBaseState {
-    BOOL previousIme;       // the input method was on before WM_CREATE
+    BOOL previousIme;  // the input method was on before WM_CREATE
     BOOL referenceTaken;
-    POINT reference;        // the cursor when the first movement came
-    BOOL closing;           // a check runs or the window is closing
+    POINT reference;  // the cursor when the first movement came
+    BOOL closing;     // a check runs or the window is closing
 };
 SaverBaseState SaverBase;
 
@@ -68,9 +68,7 @@ LRESULT SaverBaseProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             if (SaverBase.previousIme) WINNLSEnableIME(0, TRUE);
             PostQuitMessage(0);
             return DefWindowProc(hwnd, message, wParam, lParam);
-        case WM_SETCURSOR:
-            SetCursor(0);
-            return DefWindowProc(hwnd, message, wParam, lParam);
+        case WM_SETCURSOR: SetCursor(0); return DefWindowProc(hwnd, message, wParam, lParam);
         case WM_NCACTIVATE:
             if (wParam == 0 && !SaverBase.closing) return 0;
             return DefWindowProc(hwnd, message, wParam, lParam);
@@ -78,20 +76,15 @@ LRESULT SaverBaseProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_ACTIVATEAPP:
             if (wParam != 0) return DefWindowProc(hwnd, message, wParam, lParam);
             return MovementTest(hwnd, message, wParam, lParam);
-        case WM_MOUSEMOVE:
-            return MovementTest(hwnd, message, wParam, lParam);
+        case WM_MOUSEMOVE: return MovementTest(hwnd, message, wParam, lParam);
         case WM_KEYDOWN:
-        case WM_SYSKEYDOWN:
-            return CloseAttempt(hwnd, message, wParam, lParam);
+        case WM_SYSKEYDOWN: return CloseAttempt(hwnd, message, wParam, lParam);
         case WM_LBUTTONDOWN:
         case WM_RBUTTONDOWN:
-        case WM_MBUTTONDOWN:
-            NudgeCursor();
-            return CloseAttempt(hwnd, message, wParam, lParam);
+        case WM_MBUTTONDOWN: NudgeCursor(); return CloseAttempt(hwnd, message, wParam, lParam);
         case WM_SYSCOMMAND:
             if (wParam == SC_SCREENSAVE || wParam == SC_CLOSE) return 0;
             return DefWindowProc(hwnd, message, wParam, lParam);
-        default:
-            return DefWindowProc(hwnd, message, wParam, lParam);
+        default: return DefWindowProc(hwnd, message, wParam, lParam);
     }
 }

@@ -14,7 +14,7 @@ struct ShellState {
     UINT helpMessage;      // registered under the section name; 0 when that failed
     FARPROC hookInstance;  // of HELPMESSAGEFILTERHOOKFUNCTION, while the hook is installed
     HHOOK previousHook;
-    HWND saverWindow;      // the full-screen window; none in configuration mode
+    HWND saverWindow;  // the full-screen window; none in configuration mode
     FARPROC penRegistration;
 };
 extern ShellState Shell;

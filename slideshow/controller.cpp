@@ -231,9 +231,7 @@ void TearDown(HWND hwnd) {
     SetErrorMode(Controller.previousErrorMode);
 }
 
-LRESULT PaletteMessage(HWND hwnd) {
-    return static_cast<int16_t>(EnginePaletteMessage(hwnd, PicturePalette));
-}
+LRESULT PaletteMessage(HWND hwnd) { return static_cast<int16_t>(EnginePaletteMessage(hwnd, PicturePalette)); }
 
 }  // namespace
 
@@ -243,10 +241,8 @@ LRESULT SCREENSAVERPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             Controller.previousErrorMode = SetErrorMode(SEM_FAILCRITICALERRORS);
             PostMessage(hwnd, kStartupMessage, wParam, lParam);
             break;
-        case kStartupMessage:
-            return StartUp(hwnd, message, wParam, lParam);
-        case WM_TIMER:
-            return TimerTick(hwnd, message, wParam, lParam);
+        case kStartupMessage: return StartUp(hwnd, message, wParam, lParam);
+        case WM_TIMER: return TimerTick(hwnd, message, wParam, lParam);
         case WM_ERASEBKGND:
             if (!Controller.repaintFromCopy) break;
             if (CurrentPictureCopy.dc) {
@@ -255,19 +251,13 @@ LRESULT SCREENSAVERPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
                 BitBlt(static_cast<HDC>(wParam), 0, 0, r.right, r.bottom, CurrentPictureCopy.dc, 0, 0, SRCCOPY);
             }
             return 0;
-        case WM_QUERYNEWPALETTE:
-            return PaletteMessage(hwnd);
+        case WM_QUERYNEWPALETTE: return PaletteMessage(hwnd);
         case WM_PALETTECHANGED:
             if (static_cast<HWND>(wParam) == hwnd) return 0;
             return PaletteMessage(hwnd);
-        case WM_DISPLAYCHANGE:
-            FollowDisplay(hwnd, LOWORD(lParam), HIWORD(lParam));
-            break;
-        case WM_DESTROY:
-            TearDown(hwnd);
-            break;
-        default:
-            break;
+        case WM_DISPLAYCHANGE: FollowDisplay(hwnd, LOWORD(lParam), HIWORD(lParam)); break;
+        case WM_DESTROY: TearDown(hwnd); break;
+        default: break;
     }
     return SaverBaseProc(hwnd, message, wParam, lParam);
 }
@@ -276,9 +266,7 @@ DWORD SettingTransitionColour() { return SaverSettings.blackTransition != 0 ? BL
 
 EffectId PickRandomEffect(EffectId previous) {
     EffectId r;
-    do {
-        r = static_cast<EffectId>(kEffectBlindWipe + crt_rand() % kEffectCount);
-    } while (r == previous);
+    do { r = static_cast<EffectId>(kEffectBlindWipe + crt_rand() % kEffectCount); } while (r == previous);
     return r;
 }
 
@@ -296,9 +284,7 @@ WORD PickRandomPicture() {
     if (all)
         for (WORD i = 0; i < count; ++i) Controller.shownFlags[i] = 0;
     WORD r;
-    do {
-        r = static_cast<WORD>(crt_rand() % count);
-    } while (Controller.shownFlags[r]);
+    do { r = static_cast<WORD>(crt_rand() % count); } while (Controller.shownFlags[r]);
     Controller.shownFlags[r] = 1;
     return r;
 }

@@ -130,9 +130,12 @@ bool ParseMonitor(const std::string& v, Options* o) {
 // An option that stands alone; false for any other.
 bool ParseFlag(const std::string& a, Options* o) {
     static constexpr std::pair<const char*, bool Options::*> kFlags[] = {
-        {"--trace", &Options::trace},         {"--spy", &Options::spy},
-        {"--sound", &Options::sound},         {"--no-sound", &Options::noSound},
-        {"--counters", &Options::counters},   {"--final-cursor", &Options::finalCursor},
+        {"--trace", &Options::trace},
+        {"--spy", &Options::spy},
+        {"--sound", &Options::sound},
+        {"--no-sound", &Options::noSound},
+        {"--counters", &Options::counters},
+        {"--final-cursor", &Options::finalCursor},
         {"--previous-instance", &Options::previousInstance},
     };
     for (const auto& [name, flag] : kFlags) {

@@ -99,8 +99,8 @@ public:
     // The dialog's answer: TRUE when a file was chosen.
     BOOL run() {
         std::string title = ofn_.lpstrTitle ? ofn_.lpstrTitle : "ファイルを開く";
-        layer::DialogTemplate t{0, DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU, title.c_str(), 0, 0, 280, 134,
-                                kItems};
+        layer::DialogTemplate t{
+            0, DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU, title.c_str(), 0, 0, 280, 134, kItems};
         FileOpenDialog* outer = active_;
         active_ = this;
         int result = layer::user::RunModalDialog(0, t, ofn_.hwndOwner, Proc, 0, MSGF_DIALOGBOX);
@@ -113,13 +113,9 @@ private:
         FileOpenDialog* self = active_;
         if (!self) return FALSE;
         switch (message) {
-            case WM_INITDIALOG:
-                self->init(dialog);
-                return TRUE;
-            case WM_COMMAND:
-                return self->command(dialog, wParam, HIWORD(lParam));
-            default:
-                return FALSE;
+            case WM_INITDIALOG: self->init(dialog); return TRUE;
+            case WM_COMMAND: return self->command(dialog, wParam, HIWORD(lParam));
+            default: return FALSE;
         }
     }
 
@@ -181,7 +177,8 @@ private:
             if (GetDriveType(drive) == 0) continue;
             const char row[] = {static_cast<char>('a' + drive), ':', '\0'};
             LRESULT at = SendDlgItemMessage(dialog, kOpenDrives, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(row));
-            if ('A' + drive == current) SendDlgItemMessage(dialog, kOpenDrives, CB_SETCURSEL, static_cast<WPARAM>(at), 0);
+            if ('A' + drive == current)
+                SendDlgItemMessage(dialog, kOpenDrives, CB_SETCURSEL, static_cast<WPARAM>(at), 0);
         }
     }
 
@@ -217,19 +214,17 @@ private:
                 if (code == CBN_SELCHANGE) {
                     std::string row = TextOf(dialog, kOpenDrives);
                     if (row.size() >= 2 && !listDirectories(dialog, row.substr(0, 2)))
-                        MessageBox(dialog, "ドライブの準備ができていません。", "ファイルを開く", MB_OK | MB_ICONEXCLAMATION);
+                        MessageBox(dialog, "ドライブの準備ができていません。", "ファイルを開く",
+                                   MB_OK | MB_ICONEXCLAMATION);
                     refresh(dialog);
                 }
                 return TRUE;
-            case IDOK:
-                accept(dialog);
-                return TRUE;
+            case IDOK: accept(dialog); return TRUE;
             case IDCANCEL:
                 lastError = 0;
                 EndDialog(dialog, IDCANCEL);
                 return TRUE;
-            default:
-                return FALSE;
+            default: return FALSE;
         }
     }
 
@@ -286,7 +281,8 @@ private:
             name += std::string(".") + ofn_.lpstrDefExt;
             *full += std::string(".") + ofn_.lpstrDefExt;
         }
-        if ((ofn_.Flags & (OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST)) && !dos::IsDirectory(full->substr(0, nameAt).c_str())) {
+        if ((ofn_.Flags & (OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST)) &&
+            !dos::IsDirectory(full->substr(0, nameAt).c_str())) {
             complain(dialog, "パスが正しくありません。\nパスを確認してください。");
             return;
         }
@@ -314,8 +310,10 @@ private:
         ofn_.nFileExtension = static_cast<UINT>(dot == std::string::npos ? full.size() : nameAt + dot + 1);
         if (ofn_.lpstrFileTitle && ofn_.nMaxFileTitle > 0)
             lstrcpyn(ofn_.lpstrFileTitle, name.c_str(), static_cast<int>(std::min<DWORD>(ofn_.nMaxFileTitle, 0x7FFF)));
-        if (IsDlgButtonChecked(dialog, kOpenReadOnly)) ofn_.Flags |= OFN_READONLY;
-        else ofn_.Flags &= ~OFN_READONLY;
+        if (IsDlgButtonChecked(dialog, kOpenReadOnly))
+            ofn_.Flags |= OFN_READONLY;
+        else
+            ofn_.Flags &= ~OFN_READONLY;
         lastError = 0;
         EndDialog(dialog, IDOK);
     }

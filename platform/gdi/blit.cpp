@@ -137,7 +137,9 @@ BOOL BitBlt(HDC dst, int x, int y, int width, int height, HDC src, int srcX, int
         const size_t bytes = static_cast<size_t>(r.width()) * sizeof(uint32_t);
         DrawChangedRows(
             target, r,
-            [&](int row) { return std::memcmp(target.row(row) + r.left, source.row(row + dy) + r.left + dx, bytes) == 0; },
+            [&](int row) {
+                return std::memcmp(target.row(row) + r.left, source.row(row + dy) + r.left + dx, bytes) == 0;
+            },
             [&](const Rect& run) { Raster(target, run, &source, run.left + dx, run.top + dy, pattern, code); });
         return TRUE;
     }

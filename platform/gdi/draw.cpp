@@ -87,7 +87,7 @@ BOOL LineTo(HDC hdc, int x, int y) {
     if (!pen) return TRUE;
     DrawLine(*pen, x0, y0, dc->posX, dc->posY);
     const Rect box{std::min(x0, dc->posX), std::min(y0, dc->posY), std::max(x0, dc->posX) + 1,
-                          std::max(y0, dc->posY) + 1};
+                   std::max(y0, dc->posY) + 1};
     pen->canvas.surface->markDirty(pen->canvas.toSurface(box));
     return TRUE;
 }
@@ -97,14 +97,14 @@ BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
     if (!dc) return FALSE;
     std::optional<Canvas> canvas = CanvasOf(*dc);
     if (!canvas) return FALSE;
-    Rect r{ClampCoord(std::min(left, right)), ClampCoord(std::min(top, bottom)),
-                  ClampCoord(std::max(left, right)), ClampCoord(std::max(top, bottom))};
+    Rect r{ClampCoord(std::min(left, right)), ClampCoord(std::min(top, bottom)), ClampCoord(std::max(left, right)),
+           ClampCoord(std::max(top, bottom))};
     if (r.empty()) return TRUE;
     std::optional<PenDraw> pen = PenOf(*dc);
     // The pen frames the rectangle and the brush fills the inside; without a
     // pen the fill stops one pixel short on the right and bottom, as the platform.
-    Rect inside = pen ? Rect{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1}
-                             : Rect{r.left, r.top, r.right - 1, r.bottom - 1};
+    Rect inside =
+        pen ? Rect{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1} : Rect{r.left, r.top, r.right - 1, r.bottom - 1};
     BrushObject* brush = ObjectTable::instance().get<BrushObject>(dc->brush);
     inside = canvas->toSurface(inside);
     if (brush && !brush->hollow && !inside.empty()) {

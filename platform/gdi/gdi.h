@@ -199,8 +199,7 @@ DWORD GetTabbedTextExtent(HDC hdc, LPCSTR text, int count, int tabCount, const i
 BOOL TextOut(HDC hdc, int x, int y, LPCSTR text, int count);
 // dx, when given, holds the advance of each byte of the text.
 BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCSTR text, UINT count, const int16_t* dx);
-LONG TabbedTextOut(HDC hdc, int x, int y, LPCSTR text, int count, int tabCount, const int16_t* tabStops,
-                   int tabOrigin);
+LONG TabbedTextOut(HDC hdc, int x, int y, LPCSTR text, int count, int tabCount, const int16_t* tabStops, int tabOrigin);
 // count -1: the text is zero-terminated.
 int DrawText(HDC hdc, LPCSTR text, int count, RECT* rect, UINT format);
 

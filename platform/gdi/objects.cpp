@@ -104,9 +104,7 @@ HGDIOBJ ObjectTable::create(const std::function<ObjectData()>& make) {
     if (h == 0) return 0;
     try {
         slots_[h] = std::make_unique<GdiObject>(GdiObject{make(), false, 0});
-    } catch (const std::bad_alloc&) {
-        return 0;
-    }
+    } catch (const std::bad_alloc&) { return 0; }
     Accounting::instance().created(Resource::GdiObject);
     return h;
 }

@@ -21,15 +21,15 @@ struct HostEvent {
         MouseMove,   // x, y: the pointer's new screen position
         ButtonDown,  // button at x, y
         ButtonUp,
-        KeyDown,     // vk
+        KeyDown,  // vk
         KeyUp,
-        Text,        // text: typed characters, UTF-8
-        Close,       // the user closed the host window
-        FocusLost,   // another program took the keyboard
+        Text,       // text: typed characters, UTF-8
+        Close,      // the user closed the host window
+        FocusLost,  // another program took the keyboard
         FocusGained,
-        Moved,       // the desktop moved the window to x, y (hosts with desktop windows)
+        Moved,           // the desktop moved the window to x, y (hosts with desktop windows)
         DisplayChanged,  // the screen is now x wide and y high
-        End,         // the run is over (the host is shutting down)
+        End,             // the run is over (the host is shutting down)
     };
     Type type = Type::End;
     int x = 0;

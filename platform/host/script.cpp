@@ -18,10 +18,14 @@ std::string UpperAscii(std::string s) {
 
 bool ParseButton(const std::string& name, MouseButton* button) {
     std::string n = UpperAscii(name);
-    if (n == "LEFT") *button = MouseButton::Left;
-    else if (n == "RIGHT") *button = MouseButton::Right;
-    else if (n == "MIDDLE") *button = MouseButton::Middle;
-    else return false;
+    if (n == "LEFT")
+        *button = MouseButton::Left;
+    else if (n == "RIGHT")
+        *button = MouseButton::Right;
+    else if (n == "MIDDLE")
+        *button = MouseButton::Middle;
+    else
+        return false;
     return true;
 }
 
@@ -69,12 +73,12 @@ bool ParseScreenSize(const std::string& text, int* width, int* height) {
 
 WORD KeyFromName(const std::string& name) {
     static const std::map<std::string, WORD> keys = {
-        {"BACK", VK_BACK},       {"BACKSPACE", VK_BACK}, {"TAB", VK_TAB},         {"RETURN", VK_RETURN},
-        {"ENTER", VK_RETURN},    {"SHIFT", VK_SHIFT},    {"CONTROL", VK_CONTROL}, {"CTRL", VK_CONTROL},
-        {"ALT", VK_MENU},        {"MENU", VK_MENU},      {"ESCAPE", VK_ESCAPE},   {"ESC", VK_ESCAPE},
-        {"SPACE", VK_SPACE},     {"PRIOR", VK_PRIOR},    {"PAGEUP", VK_PRIOR},    {"NEXT", VK_NEXT},
-        {"PAGEDOWN", VK_NEXT},   {"END", VK_END},        {"HOME", VK_HOME},       {"LEFT", VK_LEFT},
-        {"UP", VK_UP},           {"RIGHT", VK_RIGHT},    {"DOWN", VK_DOWN},       {"INSERT", VK_INSERT},
+        {"BACK", VK_BACK},     {"BACKSPACE", VK_BACK}, {"TAB", VK_TAB},         {"RETURN", VK_RETURN},
+        {"ENTER", VK_RETURN},  {"SHIFT", VK_SHIFT},    {"CONTROL", VK_CONTROL}, {"CTRL", VK_CONTROL},
+        {"ALT", VK_MENU},      {"MENU", VK_MENU},      {"ESCAPE", VK_ESCAPE},   {"ESC", VK_ESCAPE},
+        {"SPACE", VK_SPACE},   {"PRIOR", VK_PRIOR},    {"PAGEUP", VK_PRIOR},    {"NEXT", VK_NEXT},
+        {"PAGEDOWN", VK_NEXT}, {"END", VK_END},        {"HOME", VK_HOME},       {"LEFT", VK_LEFT},
+        {"UP", VK_UP},         {"RIGHT", VK_RIGHT},    {"DOWN", VK_DOWN},       {"INSERT", VK_INSERT},
         {"DELETE", VK_DELETE},
     };
     std::string n = UpperAscii(name);

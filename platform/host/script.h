@@ -15,10 +15,10 @@ struct ScriptLine {
     enum class Kind { Input, Snapshot, Fail, Counters };
     uint64_t time = 0;
     Kind kind = Kind::Input;
-    std::string file;    // Snapshot: the BMP file to write
-    std::string fault;   // Fail: the kind of allocation ("gdi", "global", ...)
-    long count = 0;      // Fail: the count-th allocation from then on fails
-    HostEvent event;     // Input
+    std::string file;   // Snapshot: the BMP file to write
+    std::string fault;  // Fail: the kind of allocation ("gdi", "global", ...)
+    long count = 0;     // Fail: the count-th allocation from then on fails
+    HostEvent event;    // Input
 };
 
 struct Script {

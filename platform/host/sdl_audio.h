@@ -39,10 +39,10 @@ private:
 
     const Mixer* mixer_ = nullptr;  // loaded with the first music
 
-    bool subsystem_ = false;   // SDL's audio subsystem is started
+    bool subsystem_ = false;  // SDL's audio subsystem is started
     bool deviceOpen_ = false;
-    bool missing_ = false;     // the device failed to open: playing no longer tries it
-    bool told_ = false;        // that there is no sound, on the terminal
+    bool missing_ = false;  // the device failed to open: playing no longer tries it
+    bool told_ = false;     // that there is no sound, on the terminal
     int volume_ = 0;
     std::map<int, _Mix_Music*> musics_;
     int next_ = 1;

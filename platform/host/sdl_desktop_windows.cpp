@@ -20,11 +20,13 @@ void DesktopWindows::create(const DesktopWindow& window) {
     // The layer draws the frame and caption: the desktop adds none. A
     // drop-down list is a popup the desktop leaves alone, above the rest.
     Uint32 flags = SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN;
-    if (window.kind == DesktopWindow::Kind::Popup) flags |= SDL_WINDOW_POPUP_MENU | SDL_WINDOW_SKIP_TASKBAR;
-    else if (window.owner) flags |= SDL_WINDOW_SKIP_TASKBAR;
+    if (window.kind == DesktopWindow::Kind::Popup)
+        flags |= SDL_WINDOW_POPUP_MENU | SDL_WINDOW_SKIP_TASKBAR;
+    else if (window.owner)
+        flags |= SDL_WINDOW_SKIP_TASKBAR;
     const Rect r = scale_.toDisplay(window.rect);
-    SDL_Window* w = SDL_CreateWindow(window.title.c_str(), r.left, r.top, std::max(1, r.width()),
-                                     std::max(1, r.height()), flags);
+    SDL_Window* w =
+        SDL_CreateWindow(window.title.c_str(), r.left, r.top, std::max(1, r.width()), std::max(1, r.height()), flags);
     if (!w) {
         std::fprintf(stderr, "petal: cannot open a window: %s\n", SDL_GetError());
         return;

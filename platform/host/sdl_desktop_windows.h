@@ -57,7 +57,7 @@ private:
     Scale scale_;
     std::map<HWND, SDL_Window*> windows_;
     std::map<HWND, Surface> kept_;  // each window's pixels as last given
-    std::set<HWND> popups_;  // those of them the desktop leaves alone
+    std::set<HWND> popups_;         // those of them the desktop leaves alone
     Display* display_ = nullptr;
 };
 

@@ -38,7 +38,9 @@ public:
     int factor() const { return factor_; }
 
     int toDisplay(int v) const { return v * factor_; }
-    Rect toDisplay(const Rect& r) const { return {toDisplay(r.left), toDisplay(r.top), toDisplay(r.right), toDisplay(r.bottom)}; }
+    Rect toDisplay(const Rect& r) const {
+        return {toDisplay(r.left), toDisplay(r.top), toDisplay(r.right), toDisplay(r.bottom)};
+    }
     // Rounded down, also left of and above the origin.
     int toLayer(int v) const { return (v >= 0 ? v : v - factor_ + 1) / factor_; }
     Rect toLayer(const Rect& r) const { return {toLayer(r.left), toLayer(r.top), toLayer(r.right), toLayer(r.bottom)}; }

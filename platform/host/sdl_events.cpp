@@ -140,8 +140,9 @@ std::optional<HostEvent> SdlEvents::translate(const SDL_Event& e) {
         case SDL_MOUSEMOTION: return pointer(HostEvent::Type::MouseMove, e.motion.x, e.motion.y, e.motion.windowID);
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
-            HostEvent out = pointer(e.type == SDL_MOUSEBUTTONDOWN ? HostEvent::Type::ButtonDown : HostEvent::Type::ButtonUp,
-                                    e.button.x, e.button.y, e.button.windowID);
+            HostEvent out =
+                pointer(e.type == SDL_MOUSEBUTTONDOWN ? HostEvent::Type::ButtonDown : HostEvent::Type::ButtonUp,
+                        e.button.x, e.button.y, e.button.windowID);
             out.button = Button(e.button.button);
             return out;
         }
@@ -287,7 +288,8 @@ bool SdlEvents::focusStaysWithUs() {
     SDL_Event pending[32];
     int n = SDL_PeepEvents(pending, 32, SDL_PEEKEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT);
     for (int i = 0; i < n; ++i)
-        if (pending[i].window.event == SDL_WINDOWEVENT_FOCUS_GAINED && parts_.desks->windowOf(pending[i].window.windowID))
+        if (pending[i].window.event == SDL_WINDOWEVENT_FOCUS_GAINED &&
+            parts_.desks->windowOf(pending[i].window.windowID))
             return true;
     return false;
 }
@@ -308,7 +310,8 @@ void SdlEvents::pointerOnScreen(int* x, int* y) {
     int windowX = 0;
     int windowY = 0;
     unsigned int buttons = 0;
-    if (Display* d = display()) XQueryPointer(d, DefaultRootWindow(d), &root, &child, x, y, &windowX, &windowY, &buttons);
+    if (Display* d = display())
+        XQueryPointer(d, DefaultRootWindow(d), &root, &child, x, y, &windowX, &windowY, &buttons);
 }
 
 void SdlEvents::notePointer(const XEvent& x) {

@@ -67,7 +67,7 @@ private:
     std::deque<HostEvent> typed_;  // characters of keys, typed while the input method is off
     bool textInput_ = true;
     bool endSignalled_ = false;  // the sleep on X saw an end signal
-    bool rootFresh_ = false;  // desktop windows: where the X pointer event just seen was on the screen
+    bool rootFresh_ = false;     // desktop windows: where the X pointer event just seen was on the screen
     int rootX_ = 0;
     int rootY_ = 0;
 };

@@ -310,9 +310,9 @@ void SdlHost::setCursorLook(const CursorLook& shape) {
             case CursorLook::Kind::Wait: cursor = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_WAIT); break;
             case CursorLook::Kind::Picture: {
                 if (shape.pixels.size() != static_cast<size_t>(shape.width) * shape.height) break;
-                SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormatFrom(
-                    const_cast<uint32_t*>(shape.pixels.data()), shape.width, shape.height, 32, shape.width * 4,
-                    SDL_PIXELFORMAT_ARGB8888);
+                SDL_Surface* picture =
+                    SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(shape.pixels.data()), shape.width,
+                                                       shape.height, 32, shape.width * 4, SDL_PIXELFORMAT_ARGB8888);
                 if (!picture) break;
                 cursor = SDL_CreateColorCursor(picture, shape.hotX, shape.hotY);
                 SDL_FreeSurface(picture);

@@ -57,8 +57,10 @@ WORD ByPosition(SDL_Scancode code) {
     if (code >= SDL_SCANCODE_A && code <= SDL_SCANCODE_Z) return static_cast<WORD>('A' + (code - SDL_SCANCODE_A));
     if (code >= SDL_SCANCODE_1 && code <= SDL_SCANCODE_9) return static_cast<WORD>('1' + (code - SDL_SCANCODE_1));
     if (code >= SDL_SCANCODE_F1 && code <= SDL_SCANCODE_F12) return static_cast<WORD>(VK_F1 + (code - SDL_SCANCODE_F1));
-    if (code >= SDL_SCANCODE_F13 && code <= SDL_SCANCODE_F24) return static_cast<WORD>(VK_F13 + (code - SDL_SCANCODE_F13));
-    if (code >= SDL_SCANCODE_KP_1 && code <= SDL_SCANCODE_KP_9) return static_cast<WORD>(VK_NUMPAD0 + 1 + (code - SDL_SCANCODE_KP_1));
+    if (code >= SDL_SCANCODE_F13 && code <= SDL_SCANCODE_F24)
+        return static_cast<WORD>(VK_F13 + (code - SDL_SCANCODE_F13));
+    if (code >= SDL_SCANCODE_KP_1 && code <= SDL_SCANCODE_KP_9)
+        return static_cast<WORD>(VK_NUMPAD0 + 1 + (code - SDL_SCANCODE_KP_1));
     switch (code) {
         case SDL_SCANCODE_0: return '0';
         case SDL_SCANCODE_KP_0: return VK_NUMPAD0;
@@ -117,12 +119,13 @@ WORD ByPosition(SDL_Scancode code) {
         case SDL_SCANCODE_APOSTROPHE: return VK_OEM_7;
         case SDL_SCANCODE_NONUSBACKSLASH:
         case SDL_SCANCODE_INTERNATIONAL1: return VK_OEM_102;  // ro
-        case SDL_SCANCODE_INTERNATIONAL3: return VK_OEM_5;    // yen
+        case SDL_SCANCODE_INTERNATIONAL3:
+            return VK_OEM_5;  // yen
         // The Japanese keyboard's conversion keys.
         case SDL_SCANCODE_INTERNATIONAL2:  // Hiragana/Katakana
         case SDL_SCANCODE_LANG1:
-        case SDL_SCANCODE_LANG3:  // Katakana
-        case SDL_SCANCODE_LANG4: return VK_KANA;  // Hiragana
+        case SDL_SCANCODE_LANG3:                                 // Katakana
+        case SDL_SCANCODE_LANG4: return VK_KANA;                 // Hiragana
         case SDL_SCANCODE_INTERNATIONAL4: return VK_CONVERT;     // Henkan
         case SDL_SCANCODE_INTERNATIONAL5: return VK_NONCONVERT;  // Muhenkan
         case SDL_SCANCODE_LANG2:

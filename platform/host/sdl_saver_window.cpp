@@ -40,8 +40,8 @@ SDL_Window* SaverWindow::MakeCovering(int x, int y, int width, int height) {
     // On X one the window manager leaves alone: it would frame it, iconify
     // it and stack others over it. SDL makes it so as it makes the window.
     SDL_SetHint(SDL_HINT_X11_FORCE_OVERRIDE_REDIRECT, "1");
-    SDL_Window* window =
-        SDL_CreateWindow("petal", x, y, width, height, SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_HIDDEN);
+    SDL_Window* window = SDL_CreateWindow("petal", x, y, width, height,
+                                          SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_HIDDEN);
     SDL_SetHint(SDL_HINT_X11_FORCE_OVERRIDE_REDIRECT, "0");
     return window;
 }

@@ -58,7 +58,8 @@ void SharedStrip::show(::Window window, GC gc, const std::vector<Rect>& parts) {
     const Rect all{0, 0, image_->width, rows_};
     for (const Rect& part : parts) {
         const Rect r = part.intersect(all);
-        if (!r.empty()) XShmPutImage(display_, window, gc, image_, r.left, r.top, r.left, r.top, r.width(), r.height(), False);
+        if (!r.empty())
+            XShmPutImage(display_, window, gc, image_, r.left, r.top, r.left, r.top, r.width(), r.height(), False);
     }
     XFlush(display_);
 }

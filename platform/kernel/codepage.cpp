@@ -13,8 +13,7 @@ namespace {
 
 // One conversion through iconv; invalid input is replaced rather than dropped
 // so that a broken name never turns into a different valid one.
-std::string Convert(const char* to, const char* from, std::string_view in, std::string_view replacement,
-                    size_t step) {
+std::string Convert(const char* to, const char* from, std::string_view in, std::string_view replacement, size_t step) {
     iconv_t cd = iconv_open(to, from);
     if (cd == reinterpret_cast<iconv_t>(-1)) return std::string(in);
     std::string out;

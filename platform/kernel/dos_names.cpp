@@ -36,8 +36,8 @@ static_assert(kLatinLetters.size() == 0x180 - 0xC0);
 // The single-byte characters DOS allowed in a short name besides letters
 // and digits.
 bool IsNameByte(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-           (c >= 0xA1 && c <= 0xDF) || std::strchr("!#$%&'()-@^_`{}~", c) != nullptr;
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || (c >= 0xA1 && c <= 0xDF) ||
+           std::strchr("!#$%&'()-@^_`{}~", c) != nullptr;
 }
 
 // 1 to 8 characters, then optionally a dot and 1 to 3; double-byte

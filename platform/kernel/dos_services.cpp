@@ -64,9 +64,9 @@ void GetDriveParameterBlock(DOSREGS* regs) {
     dpb[5] = 3;             // its shift
     PutWord(dpb + 6, 1);    // reserved sectors
     dpb[DOS_DPB_FAT_COUNT] = kind == MediaKind::RamDisk ? 1 : 2;
-    PutWord(dpb + 9, 512);  // root directory entries
+    PutWord(dpb + 9, 512);                                   // root directory entries
     dpb[0x16] = kind == MediaKind::Removable ? 0xF0 : 0xF8;  // media descriptor
-    dpb[0x17] = 0xFF;       // not yet accessed: nothing was read
+    dpb[0x17] = 0xFF;                                        // not yet accessed: nothing was read
     regs->ax &= 0xFF00;
     regs->ds = dpb;
     regs->bx = 0;
@@ -126,23 +126,17 @@ void Dos(DOSREGS* regs) {
     DosState& state = DosState::instance();
     regs->carry = FALSE;
     switch (HIBYTE(regs->ax)) {
-    case 0x1A:
-        state.setTransferArea(regs->ds ? static_cast<BYTE*>(regs->ds) + regs->dx : nullptr);
-        break;
-    case 0x2F:
-        regs->es = state.transferArea();
-        regs->bx = 0;
-        break;
-    case 0x32:
-        GetDriveParameterBlock(regs);
-        break;
-    case 0x4E:
-        FindFirst(regs);
-        break;
-    default:
-        regs->carry = TRUE;
-        regs->ax = kInvalidFunction;
-        break;
+        case 0x1A: state.setTransferArea(regs->ds ? static_cast<BYTE*>(regs->ds) + regs->dx : nullptr); break;
+        case 0x2F:
+            regs->es = state.transferArea();
+            regs->bx = 0;
+            break;
+        case 0x32: GetDriveParameterBlock(regs); break;
+        case 0x4E: FindFirst(regs); break;
+        default:
+            regs->carry = TRUE;
+            regs->ax = kInvalidFunction;
+            break;
     }
 }
 
@@ -175,16 +169,12 @@ void SoftwareInterrupt(BYTE number, DOSREGS* regs) {
 UINT GetDriveType(int drive) {
     if (drive < 0 || drive >= 26) return 0;
     switch (KindOf(drive)) {
-    case MediaKind::None:
-        return 0;
-    case MediaKind::Fixed:
-    case MediaKind::RamDisk:
-        return DRIVE_FIXED;
-    case MediaKind::Removable:
-        return DRIVE_REMOVABLE;
-    case MediaKind::Network:
-    case MediaKind::CdRom:
-        return DRIVE_REMOTE;
+        case MediaKind::None: return 0;
+        case MediaKind::Fixed:
+        case MediaKind::RamDisk: return DRIVE_FIXED;
+        case MediaKind::Removable: return DRIVE_REMOVABLE;
+        case MediaKind::Network:
+        case MediaKind::CdRom: return DRIVE_REMOTE;
     }
     return 0;
 }

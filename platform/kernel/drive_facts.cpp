@@ -33,9 +33,9 @@ HostFactSources& Sources() {
 }
 
 constexpr std::array kNetworkTypes = {
-    "nfs",     "nfs4",       "cifs",       "smb3",          "smbfs",      "ncpfs",      "afs",        "9p",
-    "ceph",    "glusterfs",  "lustre",     "davfs",         "fuse.sshfs", "sshfs",      "fuse.rclone", "fuse.s3fs",
-    "fuse.glusterfs", "fuse.davfs2", "fuse.curlftpfs",
+    "nfs",         "nfs4",      "cifs",           "smb3",        "smbfs",          "ncpfs",      "afs",
+    "9p",          "ceph",      "glusterfs",      "lustre",      "davfs",          "fuse.sshfs", "sshfs",
+    "fuse.rclone", "fuse.s3fs", "fuse.glusterfs", "fuse.davfs2", "fuse.curlftpfs",
 };
 constexpr std::array kCdRomTypes = {"iso9660", "udf"};
 constexpr std::array kRamTypes = {"tmpfs", "ramfs"};
@@ -74,8 +74,7 @@ std::vector<Mount> ReadMounts() {
         std::istringstream fields(line);
         std::string id, parent, device, root, point, options, field;
         if (!(fields >> id >> parent >> device >> root >> point >> options)) continue;
-        while (fields >> field && field != "-") {
-        }
+        while (fields >> field && field != "-") {}
         Mount mount{Unescape(point), device, {}, {}};
         if (field != "-" || !(fields >> mount.type)) continue;
         fields >> mount.source;
@@ -120,7 +119,8 @@ bool DeviceIsRemovable(const std::string& device) {
 std::string DecodeLabel(const std::string& name) {
     std::string out;
     for (size_t i = 0; i < name.size(); ++i) {
-        if (name[i] == '\\' && i + 3 < name.size() && name[i + 1] == 'x' && std::isxdigit(static_cast<unsigned char>(name[i + 2])) &&
+        if (name[i] == '\\' && i + 3 < name.size() && name[i + 1] == 'x' &&
+            std::isxdigit(static_cast<unsigned char>(name[i + 2])) &&
             std::isxdigit(static_cast<unsigned char>(name[i + 3]))) {
             out += static_cast<char>(std::stoi(name.substr(i + 2, 2), nullptr, 16));
             i += 3;

@@ -30,7 +30,8 @@ std::optional<DriveItem> ParseDriveItem(std::string_view item) {
     std::string_view label;
     // A label follows the last colon, and never holds a slash: a colon
     // inside the directory's names stays a name.
-    if (size_t colon = dir.rfind(':'); colon != std::string_view::npos && dir.find('/', colon) == std::string_view::npos) {
+    if (size_t colon = dir.rfind(':');
+        colon != std::string_view::npos && dir.find('/', colon) == std::string_view::npos) {
         label = dir.substr(colon + 1);
         dir = dir.substr(0, colon);
     }

@@ -163,8 +163,12 @@ void IniFile::addKey(Section& section, uint32_t line) {
     if (name.empty()) return;
     std::string_view value = text::TrimBlanks(trimmed.substr(eq + 1));
     auto offset = [&](std::string_view part) { return static_cast<uint32_t>(part.data() - text.data()); };
-    Key key{line, offset(name), offset(name) + static_cast<uint32_t>(name.size()), offset(value),
-            offset(value) + static_cast<uint32_t>(value.size()), false};
+    Key key{line,
+            offset(name),
+            offset(name) + static_cast<uint32_t>(name.size()),
+            offset(value),
+            offset(value) + static_cast<uint32_t>(value.size()),
+            false};
     if (section.indexed) {
         section.index[text::FoldCase(shiftJis(lines_[line], key.nameBegin, key.nameEnd))].push_back(
             static_cast<uint32_t>(section.keys.size()));
@@ -235,8 +239,8 @@ bool IniFile::IsStorableSection(std::string_view section) {
 
 bool IniFile::IsStorableKey(std::string_view key) {
     std::string_view name = text::TrimBlanks(key);
-    return !name.empty() && !HasLineBreakOrNul(name) && name.find('=') == std::string_view::npos &&
-           name[0] != '[' && name[0] != ';';
+    return !name.empty() && !HasLineBreakOrNul(name) && name.find('=') == std::string_view::npos && name[0] != '[' &&
+           name[0] != ';';
 }
 
 bool IniFile::IsStorableValue(std::string_view value) { return !HasLineBreakOrNul(value); }
@@ -270,8 +274,8 @@ bool IniFile::set(std::string_view section, std::string_view key, std::string_vi
         if (valueOf(k) == AsRead(value)) return true;
         std::optional<std::string> written = line.utf8 ? AsUtf8(value) : std::string(value);
         if (!written) return false;
-        std::string text = std::string(line.text.substr(0, k.valueBegin)) + *written +
-                           std::string(line.text.substr(k.valueEnd));
+        std::string text =
+            std::string(line.text.substr(0, k.valueBegin)) + *written + std::string(line.text.substr(k.valueEnd));
         if (!line.utf8 && readsAsUtf8(text)) return false;
         line.text = keep(std::move(text));
         // The value's offsets as a fresh read would take them: without its blanks.

@@ -88,9 +88,9 @@ private:
     struct Section {
         explicit Section(uint32_t headerLine) : header(headerLine) {}
 
-        uint32_t header;         // its line
-        std::vector<Key> keys;   // in file order
-        mutable Index index;     // key names to their keys, made at the first look
+        uint32_t header;        // its line
+        std::vector<Key> keys;  // in file order
+        mutable Index index;    // key names to their keys, made at the first look
         mutable bool indexed = false;
         bool removed = false;
     };
@@ -118,13 +118,13 @@ private:
     std::string bytes_;
     Encoding encoding_ = Encoding::ShiftJis;
     size_t bomBytes_ = 0;
-    bool writeUtf8_ = false;  // new lines go in UTF-8
+    bool writeUtf8_ = false;           // new lines go in UTF-8
     std::deque<std::string> written_;  // the texts of lines written here; a deque keeps them in place
     std::vector<Line> lines_;          // in the order they were made; `next` gives the file's order
     uint32_t first_ = kEnd;
     uint32_t last_ = kEnd;
     std::vector<Section> sections_;
-    Index sectionIndex_;               // section names to their sections, in file order
+    Index sectionIndex_;  // section names to their sections, in file order
     uint64_t revision_ = 0;
 };
 

@@ -50,8 +50,7 @@ namespace layer {
 // One wsprintf argument as the formatter sees it: an integer or a text.
 struct FormatArg {
     template <typename T>
-        requires std::is_integral_v<T> || std::is_enum_v<T>
-    FormatArg(T value) : integer(static_cast<int64_t>(value)) {}
+    requires std::is_integral_v<T> || std::is_enum_v<T> FormatArg(T value) : integer(static_cast<int64_t>(value)) {}
     FormatArg(const char* s) : text(s), isText(true) {}
 
     int64_t integer = 0;

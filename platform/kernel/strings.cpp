@@ -14,8 +14,8 @@ LPSTR ChangeCase(LPSTR s, char (*change)(char)) {
     uintptr_t value = reinterpret_cast<uintptr_t>(s);
     if (value <= 0xFFFF) {
         // One character in the low byte instead of a pointer.
-        return reinterpret_cast<LPSTR>(static_cast<uintptr_t>(
-            static_cast<unsigned char>(change(static_cast<char>(value & 0xFF)))));
+        return reinterpret_cast<LPSTR>(
+            static_cast<uintptr_t>(static_cast<unsigned char>(change(static_cast<char>(value & 0xFF)))));
     }
     for (LPSTR p = s; *p; p = AnsiNext(p)) *p = change(*p);
     return s;

@@ -30,7 +30,8 @@ public:
         switch (directive.conversion) {
             case 'd':
             case 'i': {
-                int64_t v = directive.isLong ? static_cast<int32_t>(nextInteger()) : static_cast<int16_t>(nextInteger());
+                int64_t v =
+                    directive.isLong ? static_cast<int32_t>(nextInteger()) : static_cast<int16_t>(nextInteger());
                 std::string digits = Digits(static_cast<uint64_t>(v < 0 ? -v : v), 10, false);
                 pad(directive, v < 0 ? "-" : "", digits);
                 break;
@@ -43,12 +44,8 @@ public:
                 pad(directive, "", Digits(v, directive.conversion == 'u' ? 10 : 16, directive.conversion == 'X'));
                 break;
             }
-            case 'c':
-                pad(directive, "", std::string(1, static_cast<char>(nextInteger())));
-                break;
-            case 's':
-                pad(directive, "", nextText());
-                break;
+            case 'c': pad(directive, "", std::string(1, static_cast<char>(nextInteger()))); break;
+            case 's': pad(directive, "", nextText()); break;
             default:  // "%%" and anything unknown stand for themselves
                 out_ += directive.conversion;
                 break;

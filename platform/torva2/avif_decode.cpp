@@ -35,7 +35,9 @@ public:
 
     // The first frame's header once parsed, its planes once decoded; null when it cannot be.
     const avifImage* header() const { return ok_ ? decoder_->image : nullptr; }
-    const avifImage* decode() { return ok_ && avifDecoderNextImage(decoder_) == AVIF_RESULT_OK ? decoder_->image : nullptr; }
+    const avifImage* decode() {
+        return ok_ && avifDecoderNextImage(decoder_) == AVIF_RESULT_OK ? decoder_->image : nullptr;
+    }
 
 private:
     avifDecoder* decoder_;
@@ -59,7 +61,7 @@ int OrientationOf(const avifImage& image) {
 }
 
 struct Header {
-    int width = 0;   // as stored
+    int width = 0;  // as stored
     int height = 0;
     int orientation = 1;
     std::vector<uint8_t> icc;
@@ -78,8 +80,8 @@ public:
         const bool ok = image && static_cast<int>(image->width) == header_.width &&
                         static_cast<int>(image->height) == header_.height;
         const std::unique_ptr<ColourConversion> colour = ColourConversion::FromProfile(header_.icc, Pixels::Rgbx);
-        RowSink sink({layout, from, to, stride}, ok ? Size{header_.width, header_.height} : Size{},
-                     header_.orientation, Pixels::Rgbx, colour.get());
+        RowSink sink({layout, from, to, stride}, ok ? Size{header_.width, header_.height} : Size{}, header_.orientation,
+                     Pixels::Rgbx, colour.get());
         if (!ok) return;
         const size_t rowBytes = size_t{image->width} * 4;
         std::vector<uint8_t> band(rowBytes * kBandRows);

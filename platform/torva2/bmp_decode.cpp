@@ -83,26 +83,24 @@ struct Layout : BmpLayout {
 const char* FormatRefusal(const Layout& l) {
     const int b = l.bitCount;
     switch (l.compression) {
-    case kCompressRgb:
-        return b == 1 || b == 2 || b == 4 || b == 8 || b == 16 || b == 24 || b == 32 ? nullptr : "unknown bit count";
-    case kCompressRle8:
-        if (b != 8) return "RLE8 with a bit count other than 8";
-        return l.topDown ? "top-down RLE" : nullptr;
-    case kCompressRle4:
-        if (b != 4) return "RLE4 with a bit count other than 4";
-        return l.topDown ? "top-down RLE" : nullptr;
-    case kCompressBitFields:
-    case kCompressAlphaBitFields:
-        if (b != 16 && b != 32) return "bit fields with a bit count other than 16 or 32";
-        return ValidMask(l.masks.red, b) && ValidMask(l.masks.green, b) && ValidMask(l.masks.blue, b)
-                   ? nullptr
-                   : "bit-field mask not one run of bits";
-    case kCompressJpeg:
-        return "JPEG compression";
-    case kCompressPng:
-        return "PNG compression";
-    default:
-        return "unknown compression";
+        case kCompressRgb:
+            return b == 1 || b == 2 || b == 4 || b == 8 || b == 16 || b == 24 || b == 32 ? nullptr
+                                                                                         : "unknown bit count";
+        case kCompressRle8:
+            if (b != 8) return "RLE8 with a bit count other than 8";
+            return l.topDown ? "top-down RLE" : nullptr;
+        case kCompressRle4:
+            if (b != 4) return "RLE4 with a bit count other than 4";
+            return l.topDown ? "top-down RLE" : nullptr;
+        case kCompressBitFields:
+        case kCompressAlphaBitFields:
+            if (b != 16 && b != 32) return "bit fields with a bit count other than 16 or 32";
+            return ValidMask(l.masks.red, b) && ValidMask(l.masks.green, b) && ValidMask(l.masks.blue, b)
+                       ? nullptr
+                       : "bit-field mask not one run of bits";
+        case kCompressJpeg: return "JPEG compression";
+        case kCompressPng: return "PNG compression";
+        default: return "unknown compression";
     }
 }
 
@@ -173,8 +171,7 @@ const char* ReadLayout(std::span<const uint8_t> head, size_t fileSize, Layout& l
         // The table is what the header declares, cut at the pixels: OS/2 1.x
         // files declare nothing and some files declare more than they hold.
         const size_t declared = coloursUsed == 0 ? size_t{1} << l.bitCount : coloursUsed;
-        const size_t entries =
-            std::min({declared, size_t{1} << l.bitCount, (pixelOffset - tableStart) / l.entrySize});
+        const size_t entries = std::min({declared, size_t{1} << l.bitCount, (pixelOffset - tableStart) / l.entrySize});
         l.colourTable = head.subspan(tableStart, entries * l.entrySize);
     }
 
@@ -237,52 +234,56 @@ void ForEachRow(const Layout& l, BmpBytes& file, RowTarget& target, RowFn row) {
 void DecodeUncompressed(const Layout& l, BmpBytes& file, const IndexTable& colours, const bmp::Steps& steps,
                         RowTarget& out) {
     switch (l.bitCount) {
-    case 1:
-        ForEachRow(l, file, out, [&](const uint8_t* s, uint32_t* d, unsigned n) { bmp::IndexedRow<1>(s, n, colours, d); });
-        break;
-    case 2:
-        ForEachRow(l, file, out, [&](const uint8_t* s, uint32_t* d, unsigned n) { bmp::IndexedRow<2>(s, n, colours, d); });
-        break;
-    case 4:
-        ForEachRow(l, file, out, [&](const uint8_t* s, uint32_t* d, unsigned n) { bmp::IndexedRow<4>(s, n, colours, d); });
-        break;
-    case 8: {
-        const bmp::Colours lookup(colours);
-        ForEachRow(l, file, out, [&](const uint8_t* s, uint32_t* d, unsigned n) { steps.indices8(lookup, s, n, d); });
-        break;
-    }
-    case 16: {
-        const BitFields fields(l.masks);
-        if (static_cast<int64_t>(l.width) * l.height < 65536) {
+        case 1:
+            ForEachRow(l, file, out,
+                       [&](const uint8_t* s, uint32_t* d, unsigned n) { bmp::IndexedRow<1>(s, n, colours, d); });
+            break;
+        case 2:
+            ForEachRow(l, file, out,
+                       [&](const uint8_t* s, uint32_t* d, unsigned n) { bmp::IndexedRow<2>(s, n, colours, d); });
+            break;
+        case 4:
+            ForEachRow(l, file, out,
+                       [&](const uint8_t* s, uint32_t* d, unsigned n) { bmp::IndexedRow<4>(s, n, colours, d); });
+            break;
+        case 8: {
+            const bmp::Colours lookup(colours);
+            ForEachRow(l, file, out,
+                       [&](const uint8_t* s, uint32_t* d, unsigned n) { steps.indices8(lookup, s, n, d); });
+            break;
+        }
+        case 16: {
+            const BitFields fields(l.masks);
+            if (static_cast<int64_t>(l.width) * l.height < 65536) {
+                ForEachRow(l, file, out, [&](const uint8_t* s, uint32_t* d, unsigned n) {
+                    for (unsigned x = 0; x < n; ++x) d[x] = fields(Le16(s + 2 * x));
+                });
+                break;
+            }
+            // A large picture converts every 16-bit value once.
+            std::vector<uint32_t> lookup(65536);
+            for (uint32_t v = 0; v < lookup.size(); ++v) lookup[v] = fields(v);
+            const uint32_t* table = lookup.data();
             ForEachRow(l, file, out, [&](const uint8_t* s, uint32_t* d, unsigned n) {
-                for (unsigned x = 0; x < n; ++x) d[x] = fields(Le16(s + 2 * x));
+                for (unsigned x = 0; x < n; ++x) d[x] = table[Le16(s + 2 * x)];
             });
             break;
         }
-        // A large picture converts every 16-bit value once.
-        std::vector<uint32_t> lookup(65536);
-        for (uint32_t v = 0; v < lookup.size(); ++v) lookup[v] = fields(v);
-        const uint32_t* table = lookup.data();
-        ForEachRow(l, file, out, [&](const uint8_t* s, uint32_t* d, unsigned n) {
-            for (unsigned x = 0; x < n; ++x) d[x] = table[Le16(s + 2 * x)];
-        });
-        break;
-    }
-    case 24:
-        ForEachRow(l, file, out, [&](const uint8_t* s, uint32_t* d, unsigned n) { steps.rgb24(s, n, d); });
-        break;
-    case 32:
-        if (l.masks == kDefault32) {
-            ForEachRow(l, file, out, [&](const uint8_t* s, uint32_t* d, unsigned n) {
-                for (unsigned x = 0; x < n; ++x) d[x] = Le32(s + 4 * x) & 0xFFFFFF;
-            });
-        } else {
-            const BitFields fields(l.masks);
-            ForEachRow(l, file, out, [&](const uint8_t* s, uint32_t* d, unsigned n) {
-                for (unsigned x = 0; x < n; ++x) d[x] = fields(Le32(s + 4 * x));
-            });
-        }
-        break;
+        case 24:
+            ForEachRow(l, file, out, [&](const uint8_t* s, uint32_t* d, unsigned n) { steps.rgb24(s, n, d); });
+            break;
+        case 32:
+            if (l.masks == kDefault32) {
+                ForEachRow(l, file, out, [&](const uint8_t* s, uint32_t* d, unsigned n) {
+                    for (unsigned x = 0; x < n; ++x) d[x] = Le32(s + 4 * x) & 0xFFFFFF;
+                });
+            } else {
+                const BitFields fields(l.masks);
+                ForEachRow(l, file, out, [&](const uint8_t* s, uint32_t* d, unsigned n) {
+                    for (unsigned x = 0; x < n; ++x) d[x] = fields(Le32(s + 4 * x));
+                });
+            }
+            break;
     }
 }
 
@@ -293,8 +294,9 @@ void DecodeUncompressed(const Layout& l, BmpBytes& file, const IndexTable& colou
 // the row; the others are written here exactly, cut at the row's edge. A
 // literal cut short by the end of the stream gives its whole pixels.
 template <int Bits>
-const uint8_t* RleRunsAndLiterals(const uint8_t* p, const uint8_t* limit, const uint8_t* end, const bmp::Colours& colours,
-                                  bmp::RleSteps steps, uint32_t* row, unsigned width, unsigned& column) {
+const uint8_t* RleRunsAndLiterals(const uint8_t* p, const uint8_t* limit, const uint8_t* end,
+                                  const bmp::Colours& colours, bmp::RleSteps steps, uint32_t* row, unsigned width,
+                                  unsigned& column) {
     unsigned x = column;
     const uint8_t* const stop = std::min(limit, end - std::min(static_cast<size_t>(end - p), bmp::kLongestFastStep));
     while (p < limit && end - p >= 2) {
@@ -384,7 +386,7 @@ void DecodeRle(const Layout& l, BmpBytes& file, const IndexTable& table, const b
             continue;
         }
         if (code == 1 || end - p < 2) break;  // end of bitmap, or a move cut short
-        const unsigned column = x + p[0];      // a move right and up keeps the column
+        const unsigned column = x + p[0];     // a move right and up keeps the column
         const unsigned dy = p[1];
         p += 2;
         if (dy > 0 && !up(dy)) return;
@@ -431,15 +433,9 @@ void BmpPicture::decode(BmpBytes& file, const Rect& from, uint32_t* to, size_t s
     const bmp::Steps& steps = bmp::StepsFor(ActiveVectorPath());
     RowTarget target(from, to, stride, l.width, l.height);
     switch (l.compression) {
-    case kCompressRle8:
-        DecodeRle<8>(l, file, colours_, steps.rle8, target);
-        break;
-    case kCompressRle4:
-        DecodeRle<4>(l, file, colours_, steps.rle4, target);
-        break;
-    default:
-        DecodeUncompressed(l, file, colours_, steps, target);
-        break;
+        case kCompressRle8: DecodeRle<8>(l, file, colours_, steps.rle8, target); break;
+        case kCompressRle4: DecodeRle<4>(l, file, colours_, steps.rle4, target); break;
+        default: DecodeUncompressed(l, file, colours_, steps, target); break;
     }
     // Rows written past the cache are seen by whoever reads the picture next
     // (a drawing, the X server through shared memory) once this fence is

@@ -18,8 +18,8 @@ namespace {
 PETAL_AVX2 inline __m256i Rgb24Pixels8(const uint8_t* src) {
     const __m256i spread = _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1,  //
                                             0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
-    const __m256i bytes = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(src + 12),
-                                              reinterpret_cast<const __m128i*>(src));
+    const __m256i bytes =
+        _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(src + 12), reinterpret_cast<const __m128i*>(src));
     return _mm256_shuffle_epi8(bytes, spread);
 }
 
@@ -137,7 +137,8 @@ PETAL_AVX2 const uint8_t* RleRegisters(const uint8_t* p, const uint8_t* stop, co
                 for (unsigned k = 0; k < whole; k += 8)
                     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k), registers.literal(literal, k));
                 if (whole < pixels)
-                    RleExact<Bits>(out + whole, pixels - whole, false, c.code, literal + whole * Bits / 8, colours.single);
+                    RleExact<Bits>(out + whole, pixels - whole, false, c.code, literal + whole * Bits / 8,
+                                   colours.single);
             }
             p += c.length<Bits>();
         }

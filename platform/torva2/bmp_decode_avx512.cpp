@@ -28,7 +28,8 @@ PETAL_AVX512 inline __mmask16 Lanes(unsigned room) {
 PETAL_AVX512 void Rgb24Permuted(const uint8_t* src, unsigned width, uint32_t* out) {
     alignas(64) static constexpr auto kSpread = [] {
         std::array<uint8_t, 64> spread{};
-        for (uint8_t i = 0; i < 16; ++i) spread[4 * i] = 3 * i, spread[4 * i + 1] = 3 * i + 1, spread[4 * i + 2] = 3 * i + 2;
+        for (uint8_t i = 0; i < 16; ++i)
+            spread[4 * i] = 3 * i, spread[4 * i + 1] = 3 * i + 1, spread[4 * i + 2] = 3 * i + 2;
         return spread;
     }();
     const __m512i spread = _mm512_load_si512(kSpread.data());
@@ -141,8 +142,8 @@ public:
         for (unsigned k = 0; k < n; k += 16) {
             // 8 bytes, 16 indices: the high nibble of each byte first.
             const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + k / 2));
-            const __m128i indices = _mm_unpacklo_epi8(_mm_and_si128(_mm_srli_epi16(bytes, 4), nibble),
-                                                      _mm_and_si128(bytes, nibble));
+            const __m128i indices =
+                _mm_unpacklo_epi8(_mm_and_si128(_mm_srli_epi16(bytes, 4), nibble), _mm_and_si128(bytes, nibble));
             _mm512_mask_storeu_epi32(
                 out + k, Lanes(room - k),
                 _mm512_maskz_permutexvar_epi32(kAll, _mm512_maskz_cvtepu8_epi32(kAll, indices), table_));

@@ -23,8 +23,7 @@ using IndexTable = std::array<uint32_t, 256>;
 
 // Two pixels, the first in the lower address.
 inline uint64_t PixelPair(uint32_t first, uint32_t second) {
-    return std::endian::native == std::endian::little ? first | uint64_t{second} << 32
-                                                      : uint64_t{first} << 32 | second;
+    return std::endian::native == std::endian::little ? first | uint64_t{second} << 32 : uint64_t{first} << 32 | second;
 }
 inline void StorePair(uint32_t* out, uint64_t pair) { std::memcpy(out, &pair, sizeof pair); }
 
@@ -62,7 +61,8 @@ void IndexedRow(const uint8_t* src, unsigned width, const IndexTable& colours, u
 // of `code` (a run: one colour, or for RLE4 two by turns, the first on the
 // first pixel) or of the indices at `literal`. Nothing past them is written.
 template <int Bits>
-void RleExact(uint32_t* out, unsigned count, bool run, unsigned code, const uint8_t* literal, const IndexTable& colours) {
+void RleExact(uint32_t* out, unsigned count, bool run, unsigned code, const uint8_t* literal,
+              const IndexTable& colours) {
     if (!run) {
         IndexedRow<Bits>(literal, count, colours, out);
     } else if constexpr (Bits == 8) {
@@ -154,15 +154,11 @@ const uint8_t* RleBlocks(const uint8_t* p, const uint8_t* stop, const Colours& c
 inline const Steps& StepsFor(VectorPath path) {
     switch (path) {
 #if defined(__x86_64__)
-    case VectorPath::avx512:
-        return kAvx512Steps;
-    case VectorPath::avx2:
-        return kAvx2Steps;
-    case VectorPath::ssse3:
-        return kSsse3Steps;
+        case VectorPath::avx512: return kAvx512Steps;
+        case VectorPath::avx2: return kAvx2Steps;
+        case VectorPath::ssse3: return kSsse3Steps;
 #endif
-    default:
-        return kPortableSteps;
+        default: return kPortableSteps;
     }
 }
 

@@ -27,7 +27,8 @@ std::string TextOf(HWND hwnd) {
 void ItemTitles::show(HWND control, const std::string& value) {
     std::string current = TextOf(control);
     auto it = shown_.find(control);
-    if (it == shown_.end() || it->second.text != current) it = shown_.insert_or_assign(control, Shown{current, {}}).first;
+    if (it == shown_.end() || it->second.text != current)
+        it = shown_.insert_or_assign(control, Shown{current, {}}).first;
     it->second.text = it->second.title + ' ' + value;
     SetWindowText(control, it->second.text.c_str());
 }
@@ -93,7 +94,8 @@ void EngineSetItemNumber(HWND dialog, int id, int value) {
 // The main dialog's topic in the engine's help file.
 void EngineHelp(HWND dialog, WORD command, WORD context) {
     constexpr DWORD kMainDialogTopic = 100;
-    BOOL shown = WinHelp(dialog, layer::torva2::EngineText(layer::torva2::kHelpFileText), HELP_CONTEXT, kMainDialogTopic);
+    BOOL shown =
+        WinHelp(dialog, layer::torva2::EngineText(layer::torva2::kHelpFileText), HELP_CONTEXT, kMainDialogTopic);
     TraceCall("EngineHelp", std::to_string(dialog) + ' ' + std::to_string(command) + ' ' + std::to_string(context) +
                                 " -> " + std::to_string(shown));
 }

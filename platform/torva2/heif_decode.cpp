@@ -77,7 +77,8 @@ public:
         const int width = image ? heif_image_get_width(image, heif_channel_interleaved) : 0;
         const int height = image ? heif_image_get_height(image, heif_channel_interleaved) : 0;
         int planeStride = 0;
-        const uint8_t* plane = image ? heif_image_get_plane_readonly(image, heif_channel_interleaved, &planeStride) : nullptr;
+        const uint8_t* plane =
+            image ? heif_image_get_plane_readonly(image, heif_channel_interleaved, &planeStride) : nullptr;
         const bool ok = plane && width == header_.width && height == header_.height && planeStride > 0;
         const std::unique_ptr<ColourConversion> colour = ColourConversion::FromProfile(header_.icc, Pixels::Rgbx);
         RowSink sink({layout, from, to, stride}, ok ? Size{width, height} : Size{}, 1, Pixels::Rgbx, colour.get());
@@ -88,7 +89,8 @@ public:
             const uint8_t* in = plane + static_cast<size_t>(y) * static_cast<size_t>(planeStride);
             for (int x = 0; x < width; ++x, in += channels) {
                 const unsigned a = header_.alpha ? in[3] : 255;
-                for (int c = 0; c < 3; ++c) row[static_cast<size_t>(x) * 4 + c] = static_cast<uint8_t>((in[c] * a + 127) / 255);
+                for (int c = 0; c < 3; ++c)
+                    row[static_cast<size_t>(x) * 4 + c] = static_cast<uint8_t>((in[c] * a + 127) / 255);
             }
             sink.push(row.data());
         }

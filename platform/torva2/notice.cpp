@@ -14,13 +14,13 @@ namespace layer::torva2 {
 
 namespace {
 
-constexpr int kPadding = 16;  // between the frame and the text
-constexpr int kFrameGap = 3;  // between the two lines of the frame
+constexpr int kPadding = 16;                          // between the frame and the text
+constexpr int kFrameGap = 3;                          // between the two lines of the frame
 constexpr COLORREF kNoticeText = RGB(255, 255, 255);  // as the frame, on the black box
 
 RECT Inset(RECT r, int by) {
-    return RECT{static_cast<int16_t>(r.left + by), static_cast<int16_t>(r.top + by),
-                static_cast<int16_t>(r.right - by), static_cast<int16_t>(r.bottom - by)};
+    return RECT{static_cast<int16_t>(r.left + by), static_cast<int16_t>(r.top + by), static_cast<int16_t>(r.right - by),
+                static_cast<int16_t>(r.bottom - by)};
 }
 
 // Where a notice keeps to: the window's part of the monitor that shows most
@@ -43,14 +43,11 @@ RECT NoticeArea(HWND hwnd) {
 
 std::string NoticeMessage(WORD code) {
     switch (code) {
-        case kNoticePictureNotLoaded:
-            return "画像ファイルを読み込めません。\nしばらくすると次の画像を表示します。";
+        case kNoticePictureNotLoaded: return "画像ファイルを読み込めません。\nしばらくすると次の画像を表示します。";
         case kNoticeOutOfGdiMemory:
             return "グラフィックス用のメモリが足りません。\nほかのアプリケーションを終了してください。";
-        case kNoticeEmptyList:
-            return "表示する画像が登録されていません。\n設定画面で画像を追加してください。";
-        case kNoticeNoSystemFont:
-            return "システム フォントを読み込めません。";
+        case kNoticeEmptyList: return "表示する画像が登録されていません。\n設定画面で画像を追加してください。";
+        case kNoticeNoSystemFont: return "システム フォントを読み込めません。";
         default: {
             char text[64];
             wsprintf(text, "エラーが発生しました (番号 %u)。", code);

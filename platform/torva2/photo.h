@@ -15,10 +15,10 @@
 // tighter pixel limit.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <algorithm>
 #include <span>
 #include <string_view>
 
@@ -96,7 +96,8 @@ inline Format FormatOf(std::span<const uint8_t> head) {
     // major brand, else the first compatible one that is a codec's; a plain
     // HEIF ("mif1") that names none is HEVC's.
     if (!is(4, "ftyp")) return Format::None;
-    const size_t box = std::min<size_t>(head.size(), (size_t{head[0]} << 24) | (head[1] << 16) | (head[2] << 8) | head[3]);
+    const size_t box =
+        std::min<size_t>(head.size(), (size_t{head[0]} << 24) | (head[1] << 16) | (head[2] << 8) | head[3]);
     bool plainHeif = false;
     for (size_t at = 8; at + 4 <= box; at += at == 8 ? 8 : 4) {
         for (std::string_view brand : {"avif", "avis"})

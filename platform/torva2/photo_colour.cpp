@@ -36,7 +36,7 @@ std::unique_ptr<ColourConversion> ColourConversion::FromProfile(std::span<const 
     if (space == (cmyk ? cmsSigCmykData : cmsSigRgbData)) {
         cmsHPROFILE srgb = cmsCreate_sRGBProfile();
         // The fourth byte of a pixel is padding on both sides.
-        const cmsUInt32Number in = pixels == Pixels::Rgbx ? TYPE_RGBA_8
+        const cmsUInt32Number in = pixels == Pixels::Rgbx   ? TYPE_RGBA_8
                                    : pixels == Pixels::Cmyk ? TYPE_CMYK_8
                                                             : TYPE_CMYK_8_REV;
         transform = cmsCreateTransform(source, in, srgb, TYPE_RGBA_8, INTENT_PERCEPTUAL, 0);

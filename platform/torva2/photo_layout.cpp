@@ -9,7 +9,9 @@ namespace layer::photo {
 namespace {
 
 // round(a * b / c), at least 1.
-int Scaled(int64_t a, int64_t b, int64_t c) { return static_cast<int>(std::max<int64_t>(1, (2 * a * b + c) / (2 * c))); }
+int Scaled(int64_t a, int64_t b, int64_t c) {
+    return static_cast<int>(std::max<int64_t>(1, (2 * a * b + c) / (2 * c)));
+}
 
 }  // namespace
 

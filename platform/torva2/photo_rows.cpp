@@ -21,14 +21,14 @@ Turn TurnFor(int orientation, Size stored) {
     const int w = stored.width - 1;
     const int h = stored.height - 1;
     switch (orientation) {
-    case 2: return {-1, 0, w, 0, 1, 0};
-    case 3: return {-1, 0, w, 0, -1, h};
-    case 4: return {1, 0, 0, 0, -1, h};
-    case 5: return {0, 1, 0, 1, 0, 0};
-    case 6: return {0, -1, h, 1, 0, 0};
-    case 7: return {0, -1, h, -1, 0, w};
-    case 8: return {0, 1, 0, -1, 0, w};
-    default: return {1, 0, 0, 0, 1, 0};
+        case 2: return {-1, 0, w, 0, 1, 0};
+        case 3: return {-1, 0, w, 0, -1, h};
+        case 4: return {1, 0, 0, 0, -1, h};
+        case 5: return {0, 1, 0, 1, 0, 0};
+        case 6: return {0, -1, h, 1, 0, 0};
+        case 7: return {0, -1, h, -1, 0, w};
+        case 8: return {0, 1, 0, -1, 0, w};
+        default: return {1, 0, 0, 0, 1, 0};
     }
 }
 
@@ -100,7 +100,8 @@ const uint8_t* Shrink::push(const uint8_t* row) {
     const int64_t end = (outputRow_ + 1) * H;
     const size_t n = down_.size();
     float* down = down_.data();
-    const float inside = static_cast<float>(std::min(bottom, end) - std::max(top, outputRow_ * H)) / static_cast<float>(H);
+    const float inside =
+        static_cast<float>(std::min(bottom, end) - std::max(top, outputRow_ * H)) / static_cast<float>(H);
     for (size_t i = 0; i < n; ++i) down[i] += static_cast<float>(row[i]) * inside;
     if (bottom < end) return nullptr;
     across();
@@ -120,15 +121,18 @@ RowSink::RowSink(const Target& target, Size decoded, int orientation, Pixels pix
       pixels_(pixels),
       colour_(colour) {
     stored_ = Turned(layout_.scaled, orientation);
-    for (int y = from_.top; y < from_.bottom; ++y) std::fill_n(to_ + static_cast<size_t>(y - from_.top) * stride_, from_.width(), 0u);
+    for (int y = from_.top; y < from_.bottom; ++y)
+        std::fill_n(to_ + static_cast<size_t>(y - from_.top) * stride_, from_.width(), 0u);
     if (decoded.width < 1 || decoded.height < 1) return;  // nothing will be written
     if (!(decoded == stored_)) {
         // Rows larger than asked for (a codec's scale that covers the size,
         // a file changed since it was read) are shrunk to the size asked
         // for; rows smaller on a side (a file that shrank meanwhile) leave black.
         Size from{std::max(decoded.width, stored_.width), std::max(decoded.height, stored_.height)};
-        if (from == decoded) shrink_ = std::make_unique<Shrink>(decoded, stored_);
-        else return;  // a file that shrank meanwhile: black
+        if (from == decoded)
+            shrink_ = std::make_unique<Shrink>(decoded, stored_);
+        else
+            return;  // a file that shrank meanwhile: black
     }
     converted_.resize(static_cast<size_t>(stored_.width) * kChannels);
     for (int y = stored_.height - 1; y >= 0 && lastUseful_ == 0; --y) {
@@ -199,7 +203,9 @@ int ExifOrientation(std::span<const uint8_t> exif) {
     auto u16 = [&](size_t at) -> uint32_t {
         return little ? exif[at] | (exif[at + 1] << 8) : (exif[at] << 8) | exif[at + 1];
     };
-    auto u32 = [&](size_t at) -> uint32_t { return little ? u16(at) | (u16(at + 2) << 16) : (u16(at) << 16) | u16(at + 2); };
+    auto u32 = [&](size_t at) -> uint32_t {
+        return little ? u16(at) | (u16(at + 2) << 16) : (u16(at) << 16) | u16(at + 2);
+    };
     if (u16(2) != 42) return 1;
     const size_t ifd = u32(4);
     if (ifd > exif.size() - 2) return 1;
@@ -221,7 +227,8 @@ std::vector<uint8_t> ReadWhole(Bytes& file, size_t fileSize) {
     while (data.size() < fileSize) {
         const std::span<const uint8_t> piece = file.read(data.size(), std::min<size_t>(fileSize - data.size(), 65536));
         if (piece.empty()) break;
-        data.insert(data.end(), piece.begin(), piece.begin() + static_cast<ptrdiff_t>(std::min(piece.size(), fileSize - data.size())));
+        data.insert(data.end(), piece.begin(),
+                    piece.begin() + static_cast<ptrdiff_t>(std::min(piece.size(), fileSize - data.size())));
     }
     return data;
 }
@@ -235,12 +242,12 @@ const char* RefuseSize(int64_t width, int64_t height, int64_t limit) {
 
 std::unique_ptr<Photo> OpenPhoto(Bytes& file, size_t fileSize, const char** refusal) {
     switch (FormatOf(file.read(0, 64))) {
-    case Format::Jpeg: return OpenJpeg(file, fileSize, refusal);
-    case Format::Png: return OpenPng(file, fileSize, refusal);
-    case Format::Webp: return OpenWebp(file, fileSize, refusal);
-    case Format::Heif: return OpenHeif(file, fileSize, refusal);
-    case Format::Avif: return OpenAvif(file, fileSize, refusal);
-    case Format::None: break;
+        case Format::Jpeg: return OpenJpeg(file, fileSize, refusal);
+        case Format::Png: return OpenPng(file, fileSize, refusal);
+        case Format::Webp: return OpenWebp(file, fileSize, refusal);
+        case Format::Heif: return OpenHeif(file, fileSize, refusal);
+        case Format::Avif: return OpenAvif(file, fileSize, refusal);
+        case Format::None: break;
     }
     *refusal = "not a photo";
     return nullptr;

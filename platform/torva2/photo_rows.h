@@ -32,13 +32,13 @@ private:
 
     Size from_;
     Size to_;
-    int taps_ = 0;                  // source pixels an output pixel reads across
-    std::vector<int> first_;        // the first of them for each output column
-    std::vector<float> weights_;    // taps_ weights for each output column
-    std::vector<float> down_;       // the source rows of the output row being made, summed down
+    int taps_ = 0;                // source pixels an output pixel reads across
+    std::vector<int> first_;      // the first of them for each output column
+    std::vector<float> weights_;  // taps_ weights for each output column
+    std::vector<float> down_;     // the source rows of the output row being made, summed down
     std::vector<uint8_t> out_;
-    int64_t sourceRow_ = 0;         // rows taken
-    int64_t outputRow_ = 0;         // rows given
+    int64_t sourceRow_ = 0;  // rows taken
+    int64_t outputRow_ = 0;  // rows given
 };
 
 // What a decoder's pixels are.

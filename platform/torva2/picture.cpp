@@ -119,8 +119,8 @@ HBITMAP LoadPhoto(HDC hdc, std::unique_ptr<PictureFileBytes> file, size_t size, 
     const layer::photo::Layout layout = layer::photo::FitPhoto(photo->size(), ScreenOf(hdc), layer::torva2::PhotoFit());
     const int width = layout.shown.width();
     const int height = layout.shown.height();
-    HBITMAP bitmap = layer::gdi::CreateBitmapFromSurface(layer::Surface::Later(
-        width, height, std::make_shared<PhotoInFile>(std::move(photo), layout, std::move(file))));
+    HBITMAP bitmap = layer::gdi::CreateBitmapFromSurface(
+        layer::Surface::Later(width, height, std::make_shared<PhotoInFile>(std::move(photo), layout, std::move(file))));
     if (!bitmap) *refusal = "no memory for the bitmap";
     return bitmap;
 }
@@ -138,8 +138,8 @@ HPALETTE CreateTablePalette(const std::vector<uint32_t>& table) {
     PictureLogPalette log{0x300, static_cast<WORD>(table.size()), {}};
     for (size_t i = 0; i < table.size(); ++i) {
         uint32_t c = table[i];
-        log.palPalEntry[i] = PALETTEENTRY{static_cast<BYTE>(c >> 16), static_cast<BYTE>(c >> 8),
-                                          static_cast<BYTE>(c), 0};
+        log.palPalEntry[i] =
+            PALETTEENTRY{static_cast<BYTE>(c >> 16), static_cast<BYTE>(c >> 8), static_cast<BYTE>(c), 0};
     }
     return CreatePalette(reinterpret_cast<const LOGPALETTE*>(&log));
 }
@@ -164,7 +164,8 @@ HBITMAP LoadPicture(HDC hdc, LPCSTR path, HPALETTE* palette, const char** refusa
         *refusal = "cannot read the file";
         return 0;
     }
-    if (layer::photo::FormatOf(head) != layer::photo::Format::None) return LoadPhoto(hdc, std::move(file), size, refusal);
+    if (layer::photo::FormatOf(head) != layer::photo::Format::None)
+        return LoadPhoto(hdc, std::move(file), size, refusal);
     std::optional<layer::BmpPicture> picture = layer::BmpPicture::Read(head, size, refusal);
     if (!picture) return 0;
     HPALETTE made = 0;
@@ -177,8 +178,8 @@ HBITMAP LoadPicture(HDC hdc, LPCSTR path, HPALETTE* palette, const char** refusa
     }
     const int width = picture->width();
     const int height = picture->height();
-    HBITMAP bitmap = layer::gdi::CreateBitmapFromSurface(layer::Surface::Later(
-        width, height, std::make_shared<PictureInFile>(std::move(*picture), std::move(file))));
+    HBITMAP bitmap = layer::gdi::CreateBitmapFromSurface(
+        layer::Surface::Later(width, height, std::make_shared<PictureInFile>(std::move(*picture), std::move(file))));
     if (!bitmap) {
         if (made) DeleteObject(made);
         *refusal = "no memory for the bitmap";
@@ -196,10 +197,10 @@ HBITMAP EngineLoadPicture(HDC hdc, LPCSTR path, HPALETTE* palette) {
     const char* refusal = nullptr;
     HBITMAP bitmap = LoadPicture(hdc, path, palette, &refusal);
     // A refused file's reason stands beside its 0, so that a 1016 notice can be explained.
-    layer::torva2::TraceCall("EngineLoadPicture", std::to_string(hdc) + ' ' + layer::torva2::TraceText(path) +
-                                                      " -> " + std::to_string(bitmap) +
-                                                      (bitmap ? "" : std::string(" (") + refusal + ')') +
-                                                      " palette " + std::to_string(palette ? *palette : 0));
+    layer::torva2::TraceCall("EngineLoadPicture", std::to_string(hdc) + ' ' + layer::torva2::TraceText(path) + " -> " +
+                                                      std::to_string(bitmap) +
+                                                      (bitmap ? "" : std::string(" (") + refusal + ')') + " palette " +
+                                                      std::to_string(palette ? *palette : 0));
     return bitmap;
 }
 

@@ -15,7 +15,7 @@ namespace layer::torva2 {
 namespace {
 
 constexpr int kThumbWidth = 10;
-constexpr int kMargin = 2;  // room for the focus rectangle
+constexpr int kMargin = 2;      // room for the focus rectangle
 constexpr int kGrabOffset = 0;  // window extra: where in the thumb the drag holds it
 
 struct Range {
@@ -108,9 +108,7 @@ void ButtonDown(HWND hwnd, int x) {
         MoveThumb(hwnd, SB_PAGERIGHT, range.clamp(from + range.page()));
 }
 
-void Drag(HWND hwnd, int x) {
-    MoveThumb(hwnd, SB_THUMBTRACK, PositionAt(hwnd, x - GetWindowLong(hwnd, kGrabOffset)));
-}
+void Drag(HWND hwnd, int x) { MoveThumb(hwnd, SB_THUMBTRACK, PositionAt(hwnd, x - GetWindowLong(hwnd, kGrabOffset))); }
 
 void Paint(HWND hwnd) {
     user::PaintScope paint(hwnd);
@@ -138,16 +136,10 @@ void Paint(HWND hwnd) {
 LRESULT SliderProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     int x = static_cast<int16_t>(LOWORD(lParam));
     switch (message) {
-        case WM_GETDLGCODE:
-            return DLGC_WANTARROWS;
-        case WM_PAINT:
-            Paint(hwnd);
-            return 0;
-        case WM_ERASEBKGND:
-            return 1;  // the paint covers everything
-        case WM_SETFOCUS:
-            InvalidateRect(hwnd, nullptr, FALSE);
-            return 0;
+        case WM_GETDLGCODE: return DLGC_WANTARROWS;
+        case WM_PAINT: Paint(hwnd); return 0;
+        case WM_ERASEBKGND: return 1;  // the paint covers everything
+        case WM_SETFOCUS: InvalidateRect(hwnd, nullptr, FALSE); return 0;
         case WM_KILLFOCUS:
             EndDrag(hwnd);
             InvalidateRect(hwnd, nullptr, FALSE);
@@ -156,9 +148,7 @@ LRESULT SliderProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             if (!wParam) EndDrag(hwnd);
             InvalidateRect(hwnd, nullptr, FALSE);
             return 0;
-        case WM_CANCELMODE:
-            EndDrag(hwnd);
-            return 0;
+        case WM_CANCELMODE: EndDrag(hwnd); return 0;
         case WM_KEYDOWN:
             if (IsWindowEnabled(hwnd)) KeyDown(hwnd, wParam);
             return 0;
@@ -169,11 +159,8 @@ LRESULT SliderProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_MOUSEMOVE:
             if (GetCapture() == hwnd) Drag(hwnd, x);
             return 0;
-        case WM_LBUTTONUP:
-            EndDrag(hwnd);
-            return 0;
-        default:
-            return DefWindowProc(hwnd, message, wParam, lParam);
+        case WM_LBUTTONUP: EndDrag(hwnd); return 0;
+        default: return DefWindowProc(hwnd, message, wParam, lParam);
     }
 }
 

@@ -88,8 +88,8 @@ void EngineSoundPlay(WORD handle, LPCSTR path, WORD flags) {
     Library* library = Library::Attached();
     std::optional<std::string> host = path ? layer::dos::HostPath(path) : std::nullopt;
     bool played = library && host && library->sound().play(handle, *host);
-    TraceCall("EngineSoundPlay", std::to_string(handle) + ' ' + TraceText(path) + ' ' + std::to_string(flags) +
-                                     " -> " + (played ? "1" : "0"));
+    TraceCall("EngineSoundPlay", std::to_string(handle) + ' ' + TraceText(path) + ' ' + std::to_string(flags) + " -> " +
+                                     (played ? "1" : "0"));
 }
 
 void EngineSoundStopAll() {

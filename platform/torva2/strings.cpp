@@ -31,9 +31,7 @@ constexpr Text kTexts[] = {
     {1009, 13, "PETAL.HLP"},
 };
 
-constexpr bool Fits(const Text& t) {
-    return static_cast<int>(std::char_traits<char>::length(t.text)) < t.capacity;
-}
+constexpr bool Fits(const Text& t) { return static_cast<int>(std::char_traits<char>::length(t.text)) < t.capacity; }
 static_assert(std::all_of(std::begin(kTexts), std::end(kTexts), Fits), "an engine text is longer than its buffer");
 
 const Text* FindText(WORD id) {

@@ -88,8 +88,8 @@ ATOM RegisterClass(const WNDCLASS* wc) { return wc ? Wm().registerClass(*wc) : 0
 
 BOOL UnregisterClass(LPCSTR className, HINSTANCE) { return className && Wm().unregisterClass(className); }
 
-HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width, int height,
-                    HWND parent, HMENU menu, HINSTANCE instance, void* param) {
+HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
+                    int height, HWND parent, HMENU menu, HINSTANCE instance, void* param) {
     if (!className) return 0;
     const layer::user::WindowClass* cls = Wm().findClass(className);
     if (!cls) return 0;
@@ -279,7 +279,8 @@ void SetWindowText(HWND hwnd, LPCSTR text) { SendMessage(hwnd, WM_SETTEXT, 0, re
 
 int GetWindowText(HWND hwnd, LPSTR buffer, int bufferMax) {
     if (!buffer || bufferMax <= 0) return 0;
-    return static_cast<int>(SendMessage(hwnd, WM_GETTEXT, static_cast<WPARAM>(bufferMax), reinterpret_cast<LPARAM>(buffer)));
+    return static_cast<int>(
+        SendMessage(hwnd, WM_GETTEXT, static_cast<WPARAM>(bufferMax), reinterpret_cast<LPARAM>(buffer)));
 }
 
 int GetWindowTextLength(HWND hwnd) { return static_cast<int>(SendMessage(hwnd, WM_GETTEXTLENGTH, 0, 0)); }
@@ -380,8 +381,12 @@ BOOL PeekMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT remov
 
 BOOL TranslateMessage(const MSG* msg) { return msg && Wm().translate(*msg); }
 LRESULT DispatchMessage(const MSG* msg) { return msg ? Wm().dispatch(*msg) : 0; }
-BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) { return Wm().post(hwnd, message, wParam, lParam); }
-LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) { return Wm().send(hwnd, message, wParam, lParam); }
+BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    return Wm().post(hwnd, message, wParam, lParam);
+}
+LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    return Wm().send(hwnd, message, wParam, lParam);
+}
 void PostQuitMessage(int exitCode) { Wm().postQuit(exitCode); }
 BOOL InSendMessage() { return FALSE; }
 

@@ -116,8 +116,7 @@ void MouseMessage(Window& w, UINT message, LPARAM lParam) {
             if (inside) Click(w);
             return;
         }
-        default:
-            return;
+        default: return;
     }
 }
 
@@ -125,22 +124,17 @@ void MouseMessage(Window& w, UINT message, LPARAM lParam) {
 LRESULT StateMessage(Window& w, UINT message, WPARAM wParam, LPARAM lParam) {
     ButtonData& d = DataOf(w);
     switch (message) {
-        case BM_GETCHECK:
-            return d.check;
+        case BM_GETCHECK: return d.check;
         case BM_SETCHECK:
             if (IsCheck(Kind(w)) || IsRadio(Kind(w))) SetCheck(w, wParam);
             return 0;
-        case BM_GETSTATE:
-            return d.check | (d.pressed ? 4 : 0) | (d.focused ? 8 : 0);
-        case BM_SETSTATE:
-            SetPressed(w, wParam != 0);
-            return 0;
+        case BM_GETSTATE: return d.check | (d.pressed ? 4 : 0) | (d.focused ? 8 : 0);
+        case BM_SETSTATE: SetPressed(w, wParam != 0); return 0;
         case BM_SETSTYLE:
             w.style = (w.style & ~0xFFu) | (wParam & 0xFF);
             if (LOWORD(lParam)) Redraw(w);
             return 0;
-        default:
-            return 0;
+        default: return 0;
     }
 }
 
@@ -166,11 +160,8 @@ LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             if (kind == BS_PUSHBUTTON) return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
             if (IsRadio(kind)) return DLGC_BUTTON | DLGC_RADIOBUTTON;
             return DLGC_BUTTON;
-        case WM_PAINT:
-            Paint(*w);
-            return 0;
-        case WM_ERASEBKGND:
-            return 1;
+        case WM_PAINT: Paint(*w); return 0;
+        case WM_ERASEBKGND: return 1;
         case WM_SETFOCUS:
             DataOf(*w).focused = true;
             Redraw(*w);
@@ -186,9 +177,7 @@ LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             Redraw(*w);
             return 0;
         }
-        case WM_ENABLE:
-            Redraw(*w);
-            return 0;
+        case WM_ENABLE: Redraw(*w); return 0;
         case WM_SETTEXT:
             DefWindowProc(hwnd, message, wParam, lParam);
             InvalidateRect(hwnd, nullptr, TRUE);
@@ -196,9 +185,7 @@ LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_LBUTTONDOWN:
         case WM_LBUTTONDBLCLK:
         case WM_MOUSEMOVE:
-        case WM_LBUTTONUP:
-            MouseMessage(*w, message, lParam);
-            return 0;
+        case WM_LBUTTONUP: MouseMessage(*w, message, lParam); return 0;
         case WM_KEYDOWN:
             if (wParam == VK_SPACE && kind != BS_GROUPBOX) SetPressed(*w, true);
             return 0;
@@ -208,16 +195,13 @@ LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
                 Click(*w);
             }
             return 0;
-        case WM_CHAR:
-            return 0;
+        case WM_CHAR: return 0;
         case BM_GETCHECK:
         case BM_SETCHECK:
         case BM_GETSTATE:
         case BM_SETSTATE:
-        case BM_SETSTYLE:
-            return StateMessage(*w, message, wParam, lParam);
-        default:
-            return DefWindowProc(hwnd, message, wParam, lParam);
+        case BM_SETSTYLE: return StateMessage(*w, message, wParam, lParam);
+        default: return DefWindowProc(hwnd, message, wParam, lParam);
     }
 }
 

@@ -131,7 +131,6 @@ bool IsRowKey(WPARAM vk) {
     }
 }
 
-
 void Paint(Window& w) {
     PaintScope paint(w.handle);
     if (!paint) return;
@@ -147,7 +146,7 @@ void Paint(Window& w) {
     FillSolid(hdc, RectOf(field.left, field.top, field.right, field.top + 1), kGreyText);
     FillSolid(hdc, RectOf(field.left, field.top, field.left + 1, field.bottom), kGreyText);
     RECT text = RectOf(field.left + kTextMargin, field.top + kTextMargin, field.right - kTextMargin + 1,
-                  field.bottom - kTextMargin + 1);
+                       field.bottom - kTextMargin + 1);
     bool highlight = d.focused && !d.dropped;
     if (highlight) FillSolid(hdc, text, kSelection);
     RECT inner = text;
@@ -271,8 +270,7 @@ LRESULT RowMessage(Window& w, UINT message, WPARAM wParam, LPARAM lParam) {
             if (result == CB_ERRSPACE) Notify(*self, CBN_ERRSPACE);
             return result;
         }
-        default:
-            return DefWindowProc(w.handle, message, wParam, lParam);
+        default: return DefWindowProc(w.handle, message, wParam, lParam);
     }
 }
 
@@ -283,8 +281,7 @@ LRESULT ComboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (!w) return 0;
     ComboData& d = DataOf(*w);
     switch (message) {
-        case WM_CREATE:
-            return Create(*w, reinterpret_cast<const CREATESTRUCT*>(lParam)) ? 0 : -1;
+        case WM_CREATE: return Create(*w, reinterpret_cast<const CREATESTRUCT*>(lParam)) ? 0 : -1;
         case WM_DESTROY:
             if (IsWindow(d.list)) DestroyWindow(d.list);
             d.list = 0;
@@ -296,11 +293,8 @@ LRESULT ComboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
                            (msg->wParam == VK_RETURN || msg->wParam == VK_ESCAPE);
             return DLGC_WANTARROWS | DLGC_WANTCHARS | (listKey ? DLGC_WANTMESSAGE : 0);
         }
-        case WM_PAINT:
-            Paint(*w);
-            return 0;
-        case WM_ERASEBKGND:
-            return 1;
+        case WM_PAINT: Paint(*w); return 0;
+        case WM_ERASEBKGND: return 1;
         case WM_ENABLE:
             if (!wParam) CloseUp(*w, false);
             if ((w = FindWindow(hwnd))) Redraw(*w);
@@ -323,25 +317,18 @@ LRESULT ComboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             if ((w = FindWindow(hwnd)) && GetFocus() == hwnd) Drop(*w);
             return 0;
         case WM_KEYDOWN:
-        case WM_SYSKEYDOWN:
-            return KeyMessage(*w, message, wParam, lParam);
-        case WM_CHAR:
-            ToRows(*w, WM_CHAR, wParam);
-            return 0;
-        case WM_GETTEXT:
-            return GetText(d, wParam, reinterpret_cast<char*>(lParam));
-        case WM_GETTEXTLENGTH:
-            return static_cast<LRESULT>(SelectedText(d).size());
+        case WM_SYSKEYDOWN: return KeyMessage(*w, message, wParam, lParam);
+        case WM_CHAR: ToRows(*w, WM_CHAR, wParam); return 0;
+        case WM_GETTEXT: return GetText(d, wParam, reinterpret_cast<char*>(lParam));
+        case WM_GETTEXTLENGTH: return static_cast<LRESULT>(SelectedText(d).size());
         case CB_SHOWDROPDOWN:
             if (wParam)
                 Drop(*w);
             else
                 CloseUp(*w, true);
             return TRUE;
-        case CB_GETDROPPEDSTATE:
-            return d.dropped;
-        default:
-            return RowMessage(*w, message, wParam, lParam);
+        case CB_GETDROPPEDSTATE: return d.dropped;
+        default: return RowMessage(*w, message, wParam, lParam);
     }
 }
 

@@ -139,9 +139,7 @@ LRESULT SystemCommand(Window& w, WPARAM command, LPARAM lParam) {
                 MoveLoop(hwnd).byKeyboard();
             }
             return 0;
-        case SC_MOUSEMENU:
-            layer::user::TrackSystemMenu(hwnd, true);
-            return 0;
+        case SC_MOUSEMENU: layer::user::TrackSystemMenu(hwnd, true); return 0;
         case SC_KEYMENU:
             // Alt+Space: the system menu; Alt alone: the menus, at the
             // system box. There is no menu bar for other letters.
@@ -156,8 +154,7 @@ LRESULT SystemCommand(Window& w, WPARAM command, LPARAM lParam) {
             if (next) SetActiveWindow(next);
             return 0;
         }
-        default:
-            return 0;  // no task list, no screen saver of the system's own, no menus
+        default: return 0;  // no task list, no screen saver of the system's own, no menus
     }
 }
 
@@ -183,8 +180,7 @@ void SystemKey(Window& w, UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_KEYDOWN:
             if (wParam == VK_ESCAPE && GetKeyState(VK_CONTROL) < 0) TellTopLevel(w, SC_TASKLIST, 0);
             return;
-        default:
-            return;
+        default: return;
     }
 }
 
@@ -223,8 +219,7 @@ LRESULT NonClientMessage(Window& w, UINT message, WPARAM wParam, LPARAM lParam) 
                                             static_cast<int16_t>(HIWORD(lParam)) - ws.top);
             }
             return 0;
-        default:
-            return 0;
+        default: return 0;
     }
 }
 
@@ -242,15 +237,10 @@ LRESULT TextMessage(Window& w, UINT message, WPARAM wParam, LPARAM lParam) {
             buffer[n] = '\0';
             return static_cast<LRESULT>(n);
         }
-        case WM_GETTEXTLENGTH:
-            return static_cast<LRESULT>(w.text.size());
-        case WM_SETFONT:
-            w.font = wParam;
-            return 0;
-        case WM_GETFONT:
-            return w.font;
-        default:
-            return 0;
+        case WM_GETTEXTLENGTH: return static_cast<LRESULT>(w.text.size());
+        case WM_SETFONT: w.font = wParam; return 0;
+        case WM_GETFONT: return w.font;
+        default: return 0;
     }
 }
 
@@ -260,11 +250,8 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     Window* w = WindowManager::current().find(hwnd);
     if (!w) return 0;
     switch (message) {
-        case WM_NCCREATE:
-            return TRUE;
-        case WM_CLOSE:
-            DestroyWindow(hwnd);
-            return 0;
+        case WM_NCCREATE: return TRUE;
+        case WM_CLOSE: DestroyWindow(hwnd); return 0;
         case WM_ERASEBKGND: {
             HBRUSH brush = w->cls ? w->cls->background : 0;
             if (!brush) return 0;
@@ -282,31 +269,24 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_ACTIVATE:
             if (LOWORD(wParam) != WA_INACTIVE) SetFocus(hwnd);
             return 0;
-        case WM_SETCURSOR:
-            return SetCursorFor(*w, wParam, lParam);
+        case WM_SETCURSOR: return SetCursorFor(*w, wParam, lParam);
         case WM_NCPAINT:
         case WM_NCACTIVATE:
-        case WM_NCLBUTTONDOWN:
-            return NonClientMessage(*w, message, wParam, lParam);
+        case WM_NCLBUTTONDOWN: return NonClientMessage(*w, message, wParam, lParam);
         case WM_SYSKEYDOWN:
         case WM_SYSKEYUP:
         case WM_SYSCHAR:
-        case WM_KEYDOWN:
-            SystemKey(*w, message, wParam, lParam);
-            return 0;
-        case WM_SYSCOMMAND:
-            return SystemCommand(*w, wParam, lParam);
+        case WM_KEYDOWN: SystemKey(*w, message, wParam, lParam); return 0;
+        case WM_SYSCOMMAND: return SystemCommand(*w, wParam, lParam);
         case WM_SETTEXT:
         case WM_GETTEXT:
         case WM_GETTEXTLENGTH:
         case WM_SETFONT:
-        case WM_GETFONT:
-            return TextMessage(*w, message, wParam, lParam);
+        case WM_GETFONT: return TextMessage(*w, message, wParam, lParam);
         case WM_CTLCOLOR:
             SetBkColor(static_cast<HDC>(wParam), layer::user::kFace);
             SetTextColor(static_cast<HDC>(wParam), layer::user::kText);
             return GetStockObject(WHITE_BRUSH);
-        default:
-            return 0;
+        default: return 0;
     }
 }

@@ -11,8 +11,8 @@
 #include "platform/user/window_manager.h"
 
 using layer::Rect;
-using layer::user::DialogData;
 using layer::user::DialogCode;
+using layer::user::DialogData;
 using layer::user::DialogDataOf;
 using layer::user::FocusDialogControl;
 using layer::user::HandleMnemonic;
@@ -137,8 +137,8 @@ LRESULT FocusMessage(HWND dialog, DialogData& d, UINT message, WPARAM wParam, LP
         }
         case WM_NEXTDLGCTL: {
             bool toControl = LOWORD(lParam) != 0;
-            FocusDialogControl(dialog, toControl ? static_cast<HWND>(wParam)
-                                                 : GetNextDlgTabItem(dialog, GetFocus(), wParam != 0));
+            FocusDialogControl(
+                dialog, toControl ? static_cast<HWND>(wParam) : GetNextDlgTabItem(dialog, GetFocus(), wParam != 0));
             return 0;
         }
         case DM_SETDEFID: {
@@ -147,8 +147,7 @@ LRESULT FocusMessage(HWND dialog, DialogData& d, UINT message, WPARAM wParam, LP
             layer::user::ShowDefaultButton(dialog, IsInDialog(dialog, f) ? f : 0);
             return TRUE;
         }
-        default:
-            return 0;
+        default: return 0;
     }
 }
 
@@ -164,10 +163,8 @@ LRESULT DefDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     if (handled) {
         switch (message) {
             case WM_INITDIALOG:
-            case WM_CTLCOLOR:
-                return handled;
-            default:
-                return d->msgResult;
+            case WM_CTLCOLOR: return handled;
+            default: return d->msgResult;
         }
     }
     switch (message) {
@@ -189,10 +186,8 @@ LRESULT DefDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_ACTIVATE:
         case WM_SETFOCUS:
         case WM_NEXTDLGCTL:
-        case DM_SETDEFID:
-            return FocusMessage(dialog, *d, message, wParam, lParam);
-        case DM_GETDEFID:
-            return MAKELONG(d->defId, DC_HASDEFID);
+        case DM_SETDEFID: return FocusMessage(dialog, *d, message, wParam, lParam);
+        case DM_GETDEFID: return MAKELONG(d->defId, DC_HASDEFID);
         case WM_SYSCOMMAND:
             if ((wParam & 0xFFF0) == SC_CLOSE) {
                 Window* w = Wm().find(dialog);
@@ -204,8 +199,7 @@ LRESULT DefDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_SYSCHAR:
             if (HandleMnemonic(dialog, static_cast<char>(wParam))) return 0;
             return DefWindowProc(dialog, message, wParam, lParam);
-        default:
-            return DefWindowProc(dialog, message, wParam, lParam);
+        default: return DefWindowProc(dialog, message, wParam, lParam);
     }
 }
 
@@ -302,8 +296,8 @@ void RunDialogLoop(HWND dialog, int filterCode) {
 
 }  // namespace
 
-int layer::user::RunModalDialog(HINSTANCE instance, const layer::DialogTemplate& t, HWND owner,
-                                DLGPROC dialogProc, LPARAM param, int filterCode) {
+int layer::user::RunModalDialog(HINSTANCE instance, const layer::DialogTemplate& t, HWND owner, DLGPROC dialogProc,
+                                LPARAM param, int filterCode) {
     HWND dialog = MakeDialog(instance, t, owner, dialogProc);
     if (!dialog) return -1;
     bool ownerWasEnabled = Wm().find(owner) && IsWindowEnabled(owner);

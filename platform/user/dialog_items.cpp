@@ -83,4 +83,3 @@ UINT IsDlgButtonChecked(HWND dialog, int id) {
 void CheckRadioButton(HWND dialog, int firstId, int lastId, int checkId) {
     for (int id = firstId; id <= lastId; ++id) CheckDlgButton(dialog, id, id == checkId);
 }
-

@@ -93,9 +93,7 @@ bool DialogKey(HWND dialog, HWND control, const MSG* msg) {
             }
             return true;
         }
-        case VK_RETURN:
-            EnterKey(dialog, control);
-            return true;
+        case VK_RETURN: EnterKey(dialog, control); return true;
         case VK_ESCAPE: {
             // Ctrl+Esc is the system's task list, not Cancel.
             if (GetKeyState(VK_CONTROL) < 0) return false;
@@ -104,8 +102,7 @@ bool DialogKey(HWND dialog, HWND control, const MSG* msg) {
             SendMessage(dialog, WM_COMMAND, IDCANCEL, MAKELPARAM(cancel, BN_CLICKED));
             return true;
         }
-        default:
-            return false;
+        default: return false;
     }
 }
 
@@ -182,17 +179,10 @@ BOOL IsDialogMessage(HWND dialog, MSG* msg) {
     HWND control = IsInDialog(dialog, focus) ? focus : msg->hwnd;
     bool taken = false;
     switch (msg->message) {
-        case WM_KEYDOWN:
-            taken = layer::user::DialogKey(dialog, control, msg);
-            break;
-        case WM_CHAR:
-            taken = layer::user::DialogChar(dialog, control, msg);
-            break;
-        case WM_SYSCHAR:
-            taken = layer::user::HandleMnemonic(dialog, static_cast<char>(msg->wParam));
-            break;
-        default:
-            break;
+        case WM_KEYDOWN: taken = layer::user::DialogKey(dialog, control, msg); break;
+        case WM_CHAR: taken = layer::user::DialogChar(dialog, control, msg); break;
+        case WM_SYSCHAR: taken = layer::user::HandleMnemonic(dialog, static_cast<char>(msg->wParam)); break;
+        default: break;
     }
     if (taken) return TRUE;
     TranslateMessage(msg);
@@ -237,4 +227,3 @@ HWND GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous) {
     }
     return control;
 }
-

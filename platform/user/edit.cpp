@@ -30,7 +30,7 @@ struct EditData : ControlData {
     int scroll = 0;                // pixels of the line left of the visible part
     int pendingLead = -1;          // a lead byte waiting for its trail byte
     bool focused = false;
-    bool tracking = false;         // the mouse is selecting
+    bool tracking = false;  // the mouse is selecting
 };
 
 EditData& DataOf(Window& w) {
@@ -76,7 +76,7 @@ bool IsTrailByte(BYTE c) { return (c >= 0x40 && c <= 0x7E) || (c >= 0x80 && c <=
 // The line as it appears, and where each character boundary of the text
 // falls on it, in pixels from its start.
 struct Line {
-    std::string shown;           // the text, or its mask: one byte for each character
+    std::string shown;  // the text, or its mask: one byte for each character
     bool masked = false;
     std::vector<size_t> bounds;  // byte positions in the text
     std::vector<int> x;          // the same boundaries on screen
@@ -211,24 +211,15 @@ bool KeyDown(Window& w, WPARAM vk) {
     bool shift = GetKeyState(VK_SHIFT) < 0;
     auto [start, end] = Selection(d);
     switch (vk) {
-        case VK_LEFT:
-            MoveCaret(w, shift || start == end ? PrevChar(w.text, d.caret) : start, shift);
-            return true;
-        case VK_RIGHT:
-            MoveCaret(w, shift || start == end ? NextChar(w.text, d.caret) : end, shift);
-            return true;
-        case VK_HOME:
-            MoveCaret(w, 0, shift);
-            return true;
-        case VK_END:
-            MoveCaret(w, w.text.size(), shift);
-            return true;
+        case VK_LEFT: MoveCaret(w, shift || start == end ? PrevChar(w.text, d.caret) : start, shift); return true;
+        case VK_RIGHT: MoveCaret(w, shift || start == end ? NextChar(w.text, d.caret) : end, shift); return true;
+        case VK_HOME: MoveCaret(w, 0, shift); return true;
+        case VK_END: MoveCaret(w, w.text.size(), shift); return true;
         case VK_DELETE:
             if (start == end) d.caret = NextChar(w.text, d.caret);
             ReplaceSelection(w, {});
             return true;
-        default:
-            return false;
+        default: return false;
     }
 }
 
@@ -285,8 +276,9 @@ void Paint(Window& w) {
     if (d.focused) {
         int x = left + line.xOf(d.caret);
         if (x >= clip.left && x < clip.right)
-            FillSolid(hdc, RECT{static_cast<int16_t>(x), static_cast<int16_t>(top), static_cast<int16_t>(x + 1),
-                                static_cast<int16_t>(top + line.height)},
+            FillSolid(hdc,
+                      RECT{static_cast<int16_t>(x), static_cast<int16_t>(top), static_cast<int16_t>(x + 1),
+                           static_cast<int16_t>(top + line.height)},
                       kText);
     }
 }
@@ -298,16 +290,10 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (!w) return 0;
     EditData& d = DataOf(*w);
     switch (message) {
-        case WM_GETDLGCODE:
-            return DLGC_WANTCHARS | DLGC_WANTARROWS | DLGC_HASSETSEL;
-        case WM_PAINT:
-            Paint(*w);
-            return 0;
-        case WM_ERASEBKGND:
-            return 1;
-        case WM_ENABLE:
-            Redraw(*w);
-            return 0;
+        case WM_GETDLGCODE: return DLGC_WANTCHARS | DLGC_WANTARROWS | DLGC_HASSETSEL;
+        case WM_PAINT: Paint(*w); return 0;
+        case WM_ERASEBKGND: return 1;
+        case WM_ENABLE: Redraw(*w); return 0;
         case WM_SETFOCUS:
             d.focused = true;
             KeepCaretVisible(*w);
@@ -332,9 +318,7 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             Redraw(*w);
             Notify(hwnd, EN_CHANGE);
             return TRUE;
-        case WM_CHAR:
-            TypeByte(*w, static_cast<BYTE>(wParam));
-            return 0;
+        case WM_CHAR: TypeByte(*w, static_cast<BYTE>(wParam)); return 0;
         case WM_KEYDOWN:
             if (KeyDown(*w, wParam)) return 0;
             return DefWindowProc(hwnd, message, wParam, lParam);
@@ -355,18 +339,13 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
                 ReleaseCapture();
             }
             return 0;
-        case EM_LIMITTEXT:
-            d.limit = wParam ? wParam : kLargestLimit;
-            return 0;
+        case EM_LIMITTEXT: d.limit = wParam ? wParam : kLargestLimit; return 0;
         case EM_GETSEL: {
             auto [start, end] = Selection(d);
             return MAKELONG(static_cast<WORD>(start), static_cast<WORD>(end));
         }
-        case EM_SETSEL:
-            SetSelection(*w, LOWORD(lParam), HIWORD(lParam), wParam == 0);
-            return TRUE;
-        default:
-            return DefWindowProc(hwnd, message, wParam, lParam);
+        case EM_SETSEL: SetSelection(*w, LOWORD(lParam), HIWORD(lParam), wParam == 0); return TRUE;
+        default: return DefWindowProc(hwnd, message, wParam, lParam);
     }
 }
 

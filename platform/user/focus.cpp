@@ -31,11 +31,14 @@ HWND Focus::activate(HWND hwnd) {
     if (hwnd != 0 && (!w || w->isChild())) return 0;
     if (old && parts_.tree.find(old)) {
         // The window losing activation may refuse.
-        if (parts_.queue.send(old, WM_NCACTIVATE, FALSE, 0) == 0 && parts_.tree.find(old) && parts_.tree.visible(*parts_.tree.find(old))) return old;
+        if (parts_.queue.send(old, WM_NCACTIVATE, FALSE, 0) == 0 && parts_.tree.find(old) &&
+            parts_.tree.visible(*parts_.tree.find(old)))
+            return old;
         parts_.queue.send(old, WM_ACTIVATE, WA_INACTIVE, MAKELPARAM(hwnd, 0));
     }
     active_ = hwnd;
-    if (focus_ && parts_.tree.find(focus_) && parts_.tree.topLevelOf(parts_.tree.find(focus_)) && parts_.tree.topLevelOf(parts_.tree.find(focus_))->handle == old) {
+    if (focus_ && parts_.tree.find(focus_) && parts_.tree.topLevelOf(parts_.tree.find(focus_)) &&
+        parts_.tree.topLevelOf(parts_.tree.find(focus_))->handle == old) {
         HWND f = focus_;
         focus_ = 0;
         parts_.queue.send(f, WM_KILLFOCUS, 0, 0);
@@ -68,7 +71,8 @@ void Focus::activateNextAfter(HWND gone) {
     }
     // The control losing the focus hears of it, as when any window is deactivated.
     auto dropFocus = [&] {
-        if (focus_ && parts_.tree.find(focus_) && parts_.tree.topLevelOf(parts_.tree.find(focus_)) && parts_.tree.topLevelOf(parts_.tree.find(focus_))->handle == gone) {
+        if (focus_ && parts_.tree.find(focus_) && parts_.tree.topLevelOf(parts_.tree.find(focus_)) &&
+            parts_.tree.topLevelOf(parts_.tree.find(focus_))->handle == gone) {
             HWND f = focus_;
             focus_ = 0;
             parts_.queue.send(f, WM_KILLFOCUS, 0, 0);
@@ -143,8 +147,7 @@ void Focus::hostFocusGained(HWND window) {
     // disabled by a modal dialog hands it on to the dialog.
     Window* w = parts_.tree.find(window);
     // A popup (a menu, a dropped list) never takes the activation: its owner keeps it.
-    while (w && !w->isChild() && (w->style & WS_CAPTION) != WS_CAPTION && w->owner)
-        w = parts_.tree.find(w->owner);
+    while (w && !w->isChild() && (w->style & WS_CAPTION) != WS_CAPTION && w->owner) w = parts_.tree.find(w->owner);
     window = w ? w->handle : 0;
     if (w && !w->isChild() && window != parts_.tree.desktop()) {
         HWND target = (w->style & WS_DISABLED) ? parts_.tree.enabledPopupOf(window) : window;

@@ -52,12 +52,12 @@ long IconPixel(WORD id, int x, int y) {
         case IDI_ASTERISK: {
             if (!InCircle(x, y, 15)) return -1;
             if (!InCircle(x, y, 13.5)) return kBlack;
-            bool mark = id == IDI_ASTERISK ? (x >= 14 && x <= 17) && ((y >= 7 && y <= 10) || (y >= 13 && y <= 24))
-                                           : ((y >= 7 && y <= 9 && x >= 12 && x <= 19) ||
-                                              (x >= 18 && x <= 20 && y >= 8 && y <= 14) ||
-                                              (y >= 13 && y <= 15 && x >= 15 && x <= 19) ||
-                                              (x >= 15 && x <= 17 && y >= 14 && y <= 19) ||
-                                              (x >= 15 && x <= 17 && y >= 22 && y <= 24));
+            bool mark =
+                id == IDI_ASTERISK
+                    ? (x >= 14 && x <= 17) && ((y >= 7 && y <= 10) || (y >= 13 && y <= 24))
+                    : ((y >= 7 && y <= 9 && x >= 12 && x <= 19) || (x >= 18 && x <= 20 && y >= 8 && y <= 14) ||
+                       (y >= 13 && y <= 15 && x >= 15 && x <= 19) || (x >= 15 && x <= 17 && y >= 14 && y <= 19) ||
+                       (x >= 15 && x <= 17 && y >= 22 && y <= 24));
             return mark ? kWhite : kSignBlue;
         }
         default:

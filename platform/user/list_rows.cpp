@@ -110,8 +110,7 @@ bool ListRows::choose(int index, Pick pick, bool keepOthers) {
             anchor_ = index;
             changed = true;
             break;
-        case Pick::CaretOnly:
-            break;
+        case Pick::CaretOnly: break;
     }
     selection_ = index;
     return changed;

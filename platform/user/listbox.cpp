@@ -126,23 +126,19 @@ LRESULT ViewMessage(Window& w, UINT message, WPARAM wParam, LPARAM lParam) {
     ListBoxData& d = DataOf(w);
     int index = static_cast<int16_t>(wParam);
     switch (message) {
-        case LB_GETITEMHEIGHT:
-            return d.rowHeight;
+        case LB_GETITEMHEIGHT: return d.rowHeight;
         case LB_GETITEMRECT:
             if (!d.rows.valid(index) || !lParam) return LB_ERR;
             *reinterpret_cast<RECT*>(lParam) = ItemRect(w, index);
             return LB_OKAY;
-        case LB_SETTABSTOPS:
-            return SetTabStops(w, wParam, reinterpret_cast<const int16_t*>(lParam));
+        case LB_SETTABSTOPS: return SetTabStops(w, wParam, reinterpret_cast<const int16_t*>(lParam));
         case LB_SETHORIZONTALEXTENT:
             d.extent = wParam;
             UpdateScrollBars(w);
             Redraw(w);
             return 0;
-        case LB_GETHORIZONTALEXTENT:
-            return d.extent;
-        default:
-            return DefWindowProc(w.handle, message, wParam, lParam);
+        case LB_GETHORIZONTALEXTENT: return d.extent;
+        default: return DefWindowProc(w.handle, message, wParam, lParam);
     }
 }
 
@@ -156,15 +152,12 @@ LRESULT SelectionMessage(Window& w, UINT message, WPARAM wParam, LPARAM lParam) 
             SetSelection(w, index);
             return valid ? index : LB_ERR;
         }
-        case LB_GETCURSEL:
-            return d.rows.selection();
-        case LB_SETSEL:
-            return SetSel(w, wParam != 0, static_cast<int>(static_cast<int16_t>(LOWORD(lParam))));
+        case LB_GETCURSEL: return d.rows.selection();
+        case LB_SETSEL: return SetSel(w, wParam != 0, static_cast<int>(static_cast<int16_t>(LOWORD(lParam))));
         case LB_GETSEL:
             if (!d.rows.valid(index)) return LB_ERR;
             return d.rows.selected(index, ManySelected(w));
-        case LB_GETSELCOUNT:
-            return ManySelected(w) ? d.rows.markedCount() : LB_ERR;
+        case LB_GETSELCOUNT: return ManySelected(w) ? d.rows.markedCount() : LB_ERR;
         case LB_GETSELITEMS:
             if (!ManySelected(w) || !lParam) return LB_ERR;
             return d.rows.markedRows(static_cast<int>(wParam), reinterpret_cast<int16_t*>(lParam));
@@ -173,14 +166,12 @@ LRESULT SelectionMessage(Window& w, UINT message, WPARAM wParam, LPARAM lParam) 
             if (found != LB_ERR) SetSelection(w, found);
             return found;
         }
-        case LB_GETTOPINDEX:
-            return d.rows.top();
+        case LB_GETTOPINDEX: return d.rows.top();
         case LB_SETTOPINDEX:
             if (!d.rows.valid(index)) return LB_ERR;
             SetTop(w, index);
             return LB_OKAY;
-        default:
-            return ViewMessage(w, message, wParam, lParam);
+        default: return ViewMessage(w, message, wParam, lParam);
     }
 }
 
@@ -190,26 +181,19 @@ LRESULT RowMessage(Window& w, UINT message, WPARAM wParam, LPARAM lParam) {
     ListBoxData& d = DataOf(w);
     int index = static_cast<int16_t>(wParam);
     switch (message) {
-        case LB_ADDSTRING:
-            return Add(w, lParam);
+        case LB_ADDSTRING: return Add(w, lParam);
         case LB_INSERTSTRING:
             if (index == -1) index = d.rows.count();
             if (index < 0 || index > d.rows.count()) return LB_ERR;
             return InsertAt(w, index, lParam);
-        case LB_DELETESTRING:
-            return Delete(w, index);
-        case LB_RESETCONTENT:
-            Reset(w);
-            return LB_OKAY;
-        case LB_GETCOUNT:
-            return d.rows.count();
-        case LB_GETTEXT:
-            return GetText(w, index, reinterpret_cast<char*>(lParam));
+        case LB_DELETESTRING: return Delete(w, index);
+        case LB_RESETCONTENT: Reset(w); return LB_OKAY;
+        case LB_GETCOUNT: return d.rows.count();
+        case LB_GETTEXT: return GetText(w, index, reinterpret_cast<char*>(lParam));
         case LB_GETTEXTLEN:
             if (!d.rows.valid(index)) return LB_ERR;
             return HasStrings(w) ? static_cast<LRESULT>(d.rows[index].text.size()) : sizeof(DWORD);
-        case LB_FINDSTRING:
-            return Find(w, index, lParam);
+        case LB_FINDSTRING: return Find(w, index, lParam);
         case LB_GETITEMDATA:
             if (!d.rows.valid(index)) return LB_ERR;
             return d.rows[index].data;
@@ -217,8 +201,7 @@ LRESULT RowMessage(Window& w, UINT message, WPARAM wParam, LPARAM lParam) {
             if (!d.rows.valid(index)) return LB_ERR;
             d.rows[index].data = lParam;
             return LB_OKAY;
-        default:
-            return SelectionMessage(w, message, wParam, lParam);
+        default: return SelectionMessage(w, message, wParam, lParam);
     }
 }
 
@@ -258,22 +241,12 @@ LRESULT ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     Window* w = FindWindow(hwnd);
     if (!w) return 0;
     switch (message) {
-        case WM_CREATE:
-            Create(*w, reinterpret_cast<const CREATESTRUCT*>(lParam));
-            return 0;
-        case WM_GETDLGCODE:
-            return DLGC_WANTARROWS | DLGC_WANTCHARS;
-        case WM_PAINT:
-            Paint(*w);
-            return 0;
-        case WM_ERASEBKGND:
-            return 1;
-        case WM_ENABLE:
-            Redraw(*w);
-            return 0;
-        case WM_SIZE:
-            Refit(*w);
-            return 0;
+        case WM_CREATE: Create(*w, reinterpret_cast<const CREATESTRUCT*>(lParam)); return 0;
+        case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
+        case WM_PAINT: Paint(*w); return 0;
+        case WM_ERASEBKGND: return 1;
+        case WM_ENABLE: Redraw(*w); return 0;
+        case WM_SIZE: Refit(*w); return 0;
         case WM_SETFOCUS:
             SetFocused(*w, true);
             if ((w = FindWindow(hwnd))) NotifyParent(*w, LBN_SETFOCUS);
@@ -286,28 +259,20 @@ LRESULT ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_KEYDOWN:
             if (KeyDown(*w, wParam)) return 0;
             return DefWindowProc(hwnd, message, wParam, lParam);
-        case WM_CHAR:
-            TypeChar(*w, static_cast<BYTE>(wParam));
-            return 0;
+        case WM_CHAR: TypeChar(*w, static_cast<BYTE>(wParam)); return 0;
         case WM_LBUTTONDOWN:
         case WM_LBUTTONDBLCLK:
         case WM_MOUSEMOVE:
         case WM_TIMER:
-        case WM_LBUTTONUP:
-            return MouseMessage(*w, message, wParam, lParam);
-        case WM_VSCROLL:
-            VerticalScroll(*w, wParam, lParam);
-            return 0;
-        case WM_HSCROLL:
-            HorizontalScroll(*w, wParam, lParam);
-            return 0;
+        case WM_LBUTTONUP: return MouseMessage(*w, message, wParam, lParam);
+        case WM_VSCROLL: VerticalScroll(*w, wParam, lParam); return 0;
+        case WM_HSCROLL: HorizontalScroll(*w, wParam, lParam); return 0;
         case WM_SETREDRAW:
             // Many rows at once (a directory listed) draw once, at the end.
             DataOf(*w).noRedraw = wParam == FALSE;
             if (wParam != FALSE) Refit(*w);
             return 0;
-        default:
-            return RowMessage(*w, message, wParam, lParam);
+        default: return RowMessage(*w, message, wParam, lParam);
     }
 }
 

@@ -233,9 +233,7 @@ LRESULT MouseMessage(Window& w, UINT message, WPARAM wParam, LPARAM lParam) {
     ListBoxData& d = DataOf(w);
     switch (message) {
         case WM_LBUTTONDOWN:
-        case WM_LBUTTONDBLCLK:
-            Press(w, message, lParam);
-            return 0;
+        case WM_LBUTTONDBLCLK: Press(w, message, lParam); return 0;
         case WM_MOUSEMOVE:
             // A dropped list follows the mouse while the button is held,
             // also when it went down on the combo box.
@@ -245,11 +243,8 @@ LRESULT MouseMessage(Window& w, UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_TIMER:
             if (wParam == kScrollTimer) ScrollTick(w);
             return 0;
-        case WM_LBUTTONUP:
-            Release(w, lParam);
-            return 0;
-        default:
-            return DefWindowProc(w.handle, message, wParam, lParam);
+        case WM_LBUTTONUP: Release(w, lParam); return 0;
+        default: return DefWindowProc(w.handle, message, wParam, lParam);
     }
 }
 

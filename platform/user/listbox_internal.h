@@ -15,17 +15,17 @@ namespace layer::user::listbox {
 struct ListBoxData : ControlData {
     ListRows rows;
     int rowHeight = 16;
-    int charWidth = 8;               // the font's average character: a sideways line
-    bool scrollBar = false;          // asked for WS_VSCROLL; the bar shows while the rows do not fit
-    bool hScrollBar = false;         // asked for WS_HSCROLL; the bar shows while the extent does not fit
-    int extent = 0;                  // LB_SETHORIZONTALEXTENT: how wide the rows are, in pixels
-    int left = 0;                    // how far the rows are scrolled sideways, in pixels
-    std::vector<int16_t> tabStops;   // LBS_USETABSTOPS: pixels; none, the text's default
+    int charWidth = 8;              // the font's average character: a sideways line
+    bool scrollBar = false;         // asked for WS_VSCROLL; the bar shows while the rows do not fit
+    bool hScrollBar = false;        // asked for WS_HSCROLL; the bar shows while the extent does not fit
+    int extent = 0;                 // LB_SETHORIZONTALEXTENT: how wide the rows are, in pixels
+    int left = 0;                   // how far the rows are scrolled sideways, in pixels
+    std::vector<int16_t> tabStops;  // LBS_USETABSTOPS: pixels; none, the text's default
     bool focused = false;
-    bool tracking = false;           // the left button went down in the list and is held
-    int pendingLead = -1;            // the lead byte of a typed double-byte character
-    HWND combo = 0;                  // the combo box this list drops down for
-    bool noRedraw = false;           // WM_SETREDRAW FALSE: changes are drawn when it is TRUE again
+    bool tracking = false;  // the left button went down in the list and is held
+    int pendingLead = -1;   // the lead byte of a typed double-byte character
+    HWND combo = 0;         // the combo box this list drops down for
+    bool noRedraw = false;  // WM_SETREDRAW FALSE: changes are drawn when it is TRUE again
 };
 
 ListBoxData& DataOf(Window& w);

@@ -116,8 +116,7 @@ BOOL MessageBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam) {
             EndDialog(box, id);
             return TRUE;
         }
-        default:
-            return FALSE;
+        default: return FALSE;
     }
 }
 
@@ -158,7 +157,7 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
                               static_cast<int16_t>(height),
                               items};
     MessageBeep(type);
-    int result = layer::user::RunModalDialog(0, box, owner, MessageBoxProc, icon ? LoadIcon(0, MAKEINTRESOURCE(icon)) : 0,
-                                             MSGF_MESSAGEBOX);
+    int result = layer::user::RunModalDialog(0, box, owner, MessageBoxProc,
+                                             icon ? LoadIcon(0, MAKEINTRESOURCE(icon)) : 0, MSGF_MESSAGEBOX);
     return result < 0 ? 0 : result;
 }

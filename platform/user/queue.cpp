@@ -6,9 +6,9 @@
 
 #include "platform/accounting.h"
 #include "platform/gdi/gdi_internal.h"
-#include "platform/kernel/text.h"
 #include "platform/kernel/codepage.h"
 #include "platform/kernel/profile.h"
+#include "platform/kernel/text.h"
 #include "platform/user/dialog_internal.h"
 #include "platform/user/spy.h"
 #include "platform/user/window_manager.h"
@@ -95,7 +95,8 @@ bool MessageQueue::getMessage(MSG* msg, HWND filter, UINT filterMin, UINT filter
             return true;
         }
         if (quit_ && filter == 0) {
-            *msg = MSG{0, WM_QUIT, static_cast<WPARAM>(*quit_), 0, static_cast<DWORD>(parts_.host.now()), parts_.cursor.pos()};
+            *msg = MSG{
+                0, WM_QUIT, static_cast<WPARAM>(*quit_), 0, static_cast<DWORD>(parts_.host.now()), parts_.cursor.pos()};
             if (remove) quit_.reset();
             return true;
         }
@@ -115,7 +116,8 @@ bool MessageQueue::getMessage(MSG* msg, HWND filter, UINT filterMin, UINT filter
         uint64_t now = parts_.host.now();
         for (Timer& t : timers_) {
             if (t.due > now) continue;
-            MSG m{t.hwnd, WM_TIMER, t.id, reinterpret_cast<LPARAM>(t.proc), static_cast<DWORD>(now), parts_.cursor.pos()};
+            MSG m{
+                t.hwnd, WM_TIMER, t.id, reinterpret_cast<LPARAM>(t.proc), static_cast<DWORD>(now), parts_.cursor.pos()};
             if (!matches(m, filter, filterMin, filterMax)) continue;
             if (remove) {
                 // Ticks fall at multiples of the period; a late one is not repeated.
@@ -222,12 +224,14 @@ void MessageQueue::handleHostEvent(const HostEvent& e) {
             int x = parts_.cursor.pos().x;
             int y = parts_.cursor.pos().y;
             if (moved) mouseEvent(WM_MOUSEMOVE, x, y, e.window);
-            WORD vk = e.button == MouseButton::Left ? VK_LBUTTON : e.button == MouseButton::Right ? VK_RBUTTON : VK_MBUTTON;
+            WORD vk = e.button == MouseButton::Left    ? VK_LBUTTON
+                      : e.button == MouseButton::Right ? VK_RBUTTON
+                                                       : VK_MBUTTON;
             keys_[vk] = down ? 0x80 : 0;
             if (down) altAlone_ = false;
-            UINT base = e.button == MouseButton::Left ? WM_LBUTTONDOWN
+            UINT base = e.button == MouseButton::Left    ? WM_LBUTTONDOWN
                         : e.button == MouseButton::Right ? WM_RBUTTONDOWN
-                                                          : WM_MBUTTONDOWN;
+                                                         : WM_MBUTTONDOWN;
             mouseEvent(down ? base : base + 1, x, y, e.window);
             return;
         }
@@ -246,7 +250,9 @@ void MessageQueue::handleHostEvent(const HostEvent& e) {
             if ((keys_[VK_MENU] & 0x80) && !(keys_[VK_CONTROL] & 0x80)) return;
             // The text of a key belongs to the window that got the key, even
             // when the key has moved the focus before the host's text came.
-            HWND target = typingKey_ && parts_.tree.find(typingTarget_) ? typingTarget_ : parts_.focus.focus() ? parts_.focus.focus() : parts_.focus.active();
+            HWND target = typingKey_ && parts_.tree.find(typingTarget_) ? typingTarget_
+                          : parts_.focus.focus()                        ? parts_.focus.focus()
+                                                                        : parts_.focus.active();
             if (!target) return;
             // Text becomes WM_CHAR bytes in Shift-JIS, lead byte first.
             for (char c : cp932::FromUtf8(e.text)) postInput(target, WM_CHAR, static_cast<BYTE>(c), 1);
@@ -279,9 +285,7 @@ void MessageQueue::handleHostEvent(const HostEvent& e) {
             return;
         }
         case HostEvent::Type::DisplayChanged: displayChanged(e.x, e.y); return;
-        case HostEvent::Type::End:
-            ended_ = true;
-            return;
+        case HostEvent::Type::End: ended_ = true; return;
     }
 }
 
@@ -294,7 +298,8 @@ void MessageQueue::displayChanged(int width, int height) {
     parts_.cursor.moveTo(parts_.cursor.pos().x, parts_.cursor.pos().y);
     parts_.cursor.recheck();
     const std::vector<HWND> windows = parts_.tree.topLevels();
-    for (HWND h : windows) send(h, WM_DISPLAYCHANGE, 32, MAKELPARAM(static_cast<WORD>(width), static_cast<WORD>(height)));
+    for (HWND h : windows)
+        send(h, WM_DISPLAYCHANGE, 32, MAKELPARAM(static_cast<WORD>(width), static_cast<WORD>(height)));
 }
 
 void MessageQueue::mouseEvent(UINT message, int x, int y, HWND hostWindow) {
@@ -302,9 +307,9 @@ void MessageQueue::mouseEvent(UINT message, int x, int y, HWND hostWindow) {
     // whatever our idea of the stacking.
     Window* over = parts_.tree.find(hostWindow);
     bool inOver = over && !over->isChild() && (over->style & WS_VISIBLE) && over->rect.contains(x, y);
-    HWND target = parts_.focus.capture()  ? parts_.focus.capture()
-                  : inOver                ? parts_.tree.childFromPoint(*over, x, y)
-                                          : parts_.tree.windowFromPoint(x, y);
+    HWND target = parts_.focus.capture() ? parts_.focus.capture()
+                  : inOver               ? parts_.tree.childFromPoint(*over, x, y)
+                                         : parts_.tree.windowFromPoint(x, y);
     Window* w = parts_.tree.find(target);
     if (!w || target == parts_.tree.desktop()) return;
     if (!parts_.focus.capture()) {
@@ -312,7 +317,8 @@ void MessageQueue::mouseEvent(UINT message, int x, int y, HWND hostWindow) {
         if (!parts_.tree.clientInScreen(*w).contains(x, y)) {
             Rect ws = parts_.tree.windowInScreen(*w);
             hit = (y < ws.top + parts_.tree.insets(*w).top && !w->isChild()) ? HTCAPTION : HTERROR;
-            if (hit == HTCAPTION && (w->style & WS_SYSMENU) && x < ws.left + parts_.tree.insets(*w).left + kCaptionHeight)
+            if (hit == HTCAPTION && (w->style & WS_SYSMENU) &&
+                x < ws.left + parts_.tree.insets(*w).left + kCaptionHeight)
                 hit = HTSYSMENU;
             if (WORD bar = ScrollBarHitTest(*w, x, y)) hit = bar;
         }
@@ -324,7 +330,8 @@ void MessageQueue::mouseEvent(UINT message, int x, int y, HWND hostWindow) {
             // A click on a window behind a modal dialog brings the dialog to the front.
             if (message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_MBUTTONDOWN) {
                 Window* top = parts_.tree.topLevelOf(w);
-                if (top && (top->style & WS_DISABLED)) parts_.focus.bringForward(parts_.tree.enabledPopupOf(top->handle));
+                if (top && (top->style & WS_DISABLED))
+                    parts_.focus.bringForward(parts_.tree.enabledPopupOf(top->handle));
             }
             return;
         }
@@ -339,8 +346,8 @@ void MessageQueue::mouseEvent(UINT message, int x, int y, HWND hostWindow) {
                     post(top->handle, WM_SYSCOMMAND, SC_MOVE | HTCAPTION, PointParam(x, y));
             }
             // The scroll bars hear the left button as non-client mouse messages.
-            if ((hit == HTVSCROLL || hit == HTHSCROLL) && (message == WM_MOUSEMOVE || message == WM_LBUTTONDOWN ||
-                                                           message == WM_LBUTTONUP))
+            if ((hit == HTVSCROLL || hit == HTHSCROLL) &&
+                (message == WM_MOUSEMOVE || message == WM_LBUTTONDOWN || message == WM_LBUTTONUP))
                 postInput(target, message - WM_MOUSEMOVE + WM_NCMOUSEMOVE, hit, PointParam(x, y));
             return;
         }
@@ -404,8 +411,10 @@ void MessageQueue::keyEvent(WORD vk, bool down) {
     if (vk == VK_MENU && !down) sys = true;
     LPARAM lp = 1;
     if (alt) lp |= KF_ALTDOWN_LPARAM;
-    if (!down) lp |= KF_UP_LPARAM;
-    else if (wasDown) lp |= KF_REPEAT_LPARAM;
+    if (!down)
+        lp |= KF_UP_LPARAM;
+    else if (wasDown)
+        lp |= KF_REPEAT_LPARAM;
     UINT message = down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);
     postInput(target, message, vk, lp);
 }
@@ -435,7 +444,8 @@ UINT MessageQueue::setTimer(HWND hwnd, UINT id, UINT period, TIMERPROC proc) {
 }
 
 bool MessageQueue::killTimer(HWND hwnd, UINT id) {
-    auto it = std::find_if(timers_.begin(), timers_.end(), [&](const Timer& t) { return t.hwnd == hwnd && t.id == id; });
+    auto it =
+        std::find_if(timers_.begin(), timers_.end(), [&](const Timer& t) { return t.hwnd == hwnd && t.id == id; });
     if (it == timers_.end()) return false;
     timers_.erase(it);
     Accounting::instance().destroyed(Resource::Timer);

@@ -87,14 +87,14 @@ private:
     std::vector<Timer> timers_;
     std::vector<HOOKPROC> filters_;  // most recent first
     uint8_t keys_[256] = {};
-    WORD typingKey_ = 0;     // the key last pressed, while it is down
-    bool altAlone_ = false;  // Alt is down, and nothing else has been pressed since
-    bool altTapped_ = false; // Alt was let go so
-    HWND typingTarget_ = 0;  // the window that got it
+    WORD typingKey_ = 0;      // the key last pressed, while it is down
+    bool altAlone_ = false;   // Alt is down, and nothing else has been pressed since
+    bool altTapped_ = false;  // Alt was let go so
+    HWND typingTarget_ = 0;   // the window that got it
     std::map<std::string, UINT> registered_;
     UINT nextRegistered_ = 0xC000;
     bool textInput_ = true;
-    HWND lastClick_ = 0;  // the window of the last left press, for double clicks
+    HWND lastClick_ = 0;      // the window of the last left press, for double clicks
     HWND pointerWindow_ = 0;  // the desktop window the host last saw the pointer in
     uint64_t lastClickTime_ = 0;
     POINT lastClickPos_{0, 0};

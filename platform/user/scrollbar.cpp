@@ -106,7 +106,8 @@ void DrawArrow(HDC hdc, const Rect& box, bool vertical, bool towardsStart, COLOR
     for (int i = 0; i < kDepth; ++i) {
         int half = towardsStart ? i : kDepth - 1 - i;
         int line = (vertical ? cy : cx) - kDepth / 2 + i;
-        Rect r = vertical ? Rect{cx - half, line, cx + half + 1, line + 1} : Rect{line, cy - half, line + 1, cy + half + 1};
+        Rect r =
+            vertical ? Rect{cx - half, line, cx + half + 1, line + 1} : Rect{line, cy - half, line + 1, cy + half + 1};
         FillSolid(hdc, ToRECT(r), color);
     }
 }
@@ -143,10 +144,10 @@ struct Tracking {
     HWND hwnd = 0;
     int bar = SB_VERT;
     Part part = Part::None;
-    bool over = false;      // the mouse is over the part it pressed
-    int thumbOffset = -1;   // while the thumb drags
-    int grab = 0;           // where on the thumb it was taken
-    int position = 0;       // the position the dragged thumb shows
+    bool over = false;     // the mouse is over the part it pressed
+    int thumbOffset = -1;  // while the thumb drags
+    int grab = 0;          // where on the thumb it was taken
+    int position = 0;      // the position the dragged thumb shows
 } g_tracking;
 
 // The rectangle of a bar in the window's own coordinates (its DC with the
@@ -365,11 +366,8 @@ LRESULT ScrollBarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             DrawLayout(hdc, l, BarEnabled(*w), mine ? g_tracking.part : Part::None);
             return 0;
         }
-        case WM_ERASEBKGND:
-            return 1;
-        case WM_ENABLE:
-            InvalidateRect(hwnd, nullptr, FALSE);
-            return 0;
+        case WM_ERASEBKGND: return 1;
+        case WM_ENABLE: InvalidateRect(hwnd, nullptr, FALSE); return 0;
         case WM_LBUTTONDOWN:
         case WM_LBUTTONDBLCLK: {
             int x = 0;
@@ -378,8 +376,7 @@ LRESULT ScrollBarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             TrackScrollBar(hwnd, SB_CTL, x, y);
             return 0;
         }
-        case WM_GETDLGCODE:
-            return DLGC_WANTARROWS;
+        case WM_GETDLGCODE: return DLGC_WANTARROWS;
         case WM_KEYDOWN: {
             bool vertical = w->style & SBS_VERT;
             WORD code;
@@ -400,12 +397,9 @@ LRESULT ScrollBarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             }
             return 0;
         }
-        case SBM_SETPOS:
-            return SetScrollPos(hwnd, SB_CTL, static_cast<int16_t>(wParam), static_cast<BOOL>(lParam));
-        case SBM_GETPOS:
-            return GetScrollPos(hwnd, SB_CTL);
-        default:
-            return DefWindowProc(hwnd, message, wParam, lParam);
+        case SBM_SETPOS: return SetScrollPos(hwnd, SB_CTL, static_cast<int16_t>(wParam), static_cast<BOOL>(lParam));
+        case SBM_GETPOS: return GetScrollPos(hwnd, SB_CTL);
+        default: return DefWindowProc(hwnd, message, wParam, lParam);
     }
 }
 

@@ -39,16 +39,10 @@ LRESULT StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     Window* w = FindWindow(hwnd);
     if (!w) return 0;
     switch (message) {
-        case WM_GETDLGCODE:
-            return DLGC_STATIC;
-        case WM_PAINT:
-            Paint(*w);
-            return 0;
-        case WM_ERASEBKGND:
-            return 1;
-        case WM_ENABLE:
-            InvalidateRect(hwnd, nullptr, FALSE);
-            return 0;
+        case WM_GETDLGCODE: return DLGC_STATIC;
+        case WM_PAINT: Paint(*w); return 0;
+        case WM_ERASEBKGND: return 1;
+        case WM_ENABLE: InvalidateRect(hwnd, nullptr, FALSE); return 0;
         case WM_SETTEXT:
             DefWindowProc(hwnd, message, wParam, lParam);
             InvalidateRect(hwnd, nullptr, TRUE);
@@ -59,10 +53,8 @@ LRESULT StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             InvalidateRect(hwnd, nullptr, TRUE);
             return old;
         }
-        case STM_GETICON:
-            return DataOf(*w).icon;
-        default:
-            return DefWindowProc(hwnd, message, wParam, lParam);
+        case STM_GETICON: return DataOf(*w).icon;
+        default: return DefWindowProc(hwnd, message, wParam, lParam);
     }
 }
 

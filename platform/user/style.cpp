@@ -103,8 +103,9 @@ void DrawGroupBox(HDC hdc, const RECT& r, const char* title, bool enabled) {
     FillSolid(hdc, RECT{r.left, r.top, r.right, measure.bottom}, kFace);
     FrameSolid(hdc, RECT{r.left, line, r.right, r.bottom}, kText);
     if (!*title) return;
-    FillSolid(hdc, RECT{static_cast<int16_t>(measure.left - 2), measure.top, static_cast<int16_t>(measure.right + 2),
-                        measure.bottom},
+    FillSolid(hdc,
+              RECT{static_cast<int16_t>(measure.left - 2), measure.top, static_cast<int16_t>(measure.right + 2),
+                   measure.bottom},
               kFace);
     DrawControlText(hdc, title, &place, DT_LEFT | DT_SINGLELINE, enabled);
 }
@@ -150,8 +151,7 @@ void DrawCheckButton(HDC hdc, const RECT& r, const char* text, bool radio, bool 
         DrawRadioMark(hdc, b, checked);
     else
         DrawCheckMark(hdc, b, checked);
-    if (look.pressed)
-        FrameSolid(hdc, RectOf(b.left + 1, b.top + 1, b.right - 1, b.bottom - 1), kText);
+    if (look.pressed) FrameSolid(hdc, RectOf(b.left + 1, b.top + 1, b.right - 1, b.bottom - 1), kText);
     RECT label{static_cast<int16_t>(b.right + 4), r.top, r.right, r.bottom};
     RECT measure = label;
     DrawText(hdc, text, -1, &measure, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_CALCRECT);

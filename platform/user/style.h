@@ -32,9 +32,9 @@ private:
 RECT RectOf(int left, int top, int right, int bottom);
 
 // The colours of the platform's time, one for each part of a look.
-constexpr COLORREF kFace = RGB(255, 255, 255);          // dialogs, labels, lists, edits, menus
-constexpr COLORREF kText = RGB(0, 0, 0);                // text, and the lines around controls and windows
-constexpr COLORREF kGreyText = RGB(128, 128, 128);      // greyed text, arrows and thumbs
+constexpr COLORREF kFace = RGB(255, 255, 255);      // dialogs, labels, lists, edits, menus
+constexpr COLORREF kText = RGB(0, 0, 0);            // text, and the lines around controls and windows
+constexpr COLORREF kGreyText = RGB(128, 128, 128);  // greyed text, arrows and thumbs
 constexpr COLORREF kSelection = RGB(0, 0, 128);
 constexpr COLORREF kSelectedText = RGB(255, 255, 255);
 constexpr COLORREF kButtonFace = RGB(192, 192, 192);    // buttons and scroll bar tracks

@@ -101,7 +101,6 @@ int RowAt(const std::vector<MenuItem>& items, int x, int y, int width) {
     return -1;
 }
 
-
 void Paint(Window& w) {
     PaintScope paint(w.handle);
     if (!paint) return;
@@ -196,13 +195,9 @@ LRESULT MenuPopupProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             DataOf(*w).owner = cs ? static_cast<HWND>(reinterpret_cast<uintptr_t>(cs->lpCreateParams)) : 0;
             return 0;
         }
-        case WM_PAINT:
-            Paint(*w);
-            return 0;
-        case WM_ERASEBKGND:
-            return 1;
-        default:
-            return DefWindowProc(hwnd, message, wParam, lParam);
+        case WM_PAINT: Paint(*w); return 0;
+        case WM_ERASEBKGND: return 1;
+        default: return DefWindowProc(hwnd, message, wParam, lParam);
     }
 }
 
@@ -240,24 +235,14 @@ public:
             case WM_LBUTTONDOWN:
             case WM_LBUTTONDBLCLK:
             case WM_RBUTTONDOWN:
-            case WM_MBUTTONDOWN:
-                press(msg, row, *owner);
-                break;
+            case WM_MBUTTONDOWN: press(msg, row, *owner); break;
             case WM_LBUTTONUP:
-            case WM_RBUTTONUP:
-                choose(row, msg.pt);
-                break;
+            case WM_RBUTTONUP: choose(row, msg.pt); break;
             case WM_KEYDOWN:
-            case WM_SYSKEYDOWN:
-                key(msg, DataOf(*menu).selected);
-                break;
+            case WM_SYSKEYDOWN: key(msg, DataOf(*menu).selected); break;
             case WM_CHAR:
-            case WM_SYSCHAR:
-                character(msg);
-                break;
-            case WM_CANCELMODE:
-                done_ = true;
-                break;
+            case WM_SYSCHAR: character(msg); break;
+            case WM_CANCELMODE: done_ = true; break;
             default:
                 if (!IsInputMessage(msg.message)) DispatchMessage(&msg);
                 break;
@@ -300,22 +285,14 @@ private:
     void key(MSG& msg, int selected) {
         switch (msg.wParam) {
             case VK_UP:
-            case VK_DOWN:
-                Select(popup_, Step(items_, selected, msg.wParam == VK_DOWN ? 1 : -1));
-                break;
-            case VK_HOME:
-                Select(popup_, Step(items_, -1, 1));
-                break;
-            case VK_END:
-                Select(popup_, Step(items_, -1, -1));
-                break;
+            case VK_DOWN: Select(popup_, Step(items_, selected, msg.wParam == VK_DOWN ? 1 : -1)); break;
+            case VK_HOME: Select(popup_, Step(items_, -1, 1)); break;
+            case VK_END: Select(popup_, Step(items_, -1, -1)); break;
             case VK_RETURN:
                 choose(selected, POINT{0, 0});
                 if (!done_) MessageBeep(0);
                 break;
-            case VK_ESCAPE:
-                done_ = true;
-                break;
+            case VK_ESCAPE: done_ = true; break;
             case VK_MENU:
                 if (LeavesByAlt(msg)) done_ = true;
                 break;
@@ -362,8 +339,8 @@ HWND OpenPopup(Window& w, const std::vector<MenuItem>& items) {
     int top = box.bottom;
     const Rect monitor = MonitorArea(w.handle);
     if (top + height > monitor.bottom && box.top - height >= monitor.top) top = box.top - height;
-    return CreateWindowEx(WS_EX_TOPMOST, kMenuClass, "", WS_POPUP | WS_BORDER, box.left, top, width, height,
-                          w.handle, 0, w.instance, reinterpret_cast<void*>(static_cast<uintptr_t>(w.handle)));
+    return CreateWindowEx(WS_EX_TOPMOST, kMenuClass, "", WS_POPUP | WS_BORDER, box.left, top, width, height, w.handle,
+                          0, w.instance, reinterpret_cast<void*>(static_cast<uintptr_t>(w.handle)));
 }
 
 // The lit system box's loop: true once it is over, with open set when the
@@ -375,17 +352,12 @@ bool MenuModeMessage(MSG& msg, bool* open) {
             switch (msg.wParam) {
                 case VK_RETURN:
                 case VK_DOWN:
-                case VK_SPACE:
-                    *open = true;
-                    return true;
-                case VK_ESCAPE:
-                    return true;
-                case VK_MENU:
-                    return LeavesByAlt(msg);
+                case VK_SPACE: *open = true; return true;
+                case VK_ESCAPE: return true;
+                case VK_MENU: return LeavesByAlt(msg);
                 case VK_UP:
                 case VK_LEFT:
-                case VK_RIGHT:
-                    return false;  // the box is all there is to go to
+                case VK_RIGHT: return false;  // the box is all there is to go to
                 default:
                     // Letters come back as characters: no command here has one.
                     TranslateMessage(&msg);
@@ -400,8 +372,7 @@ bool MenuModeMessage(MSG& msg, bool* open) {
         case WM_RBUTTONDOWN:
         case WM_MBUTTONDOWN:
         case WM_NCLBUTTONDOWN:
-        case WM_CANCELMODE:
-            return true;
+        case WM_CANCELMODE: return true;
         default:
             if (!IsInputMessage(msg.message)) DispatchMessage(&msg);
             return false;

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "platform/accounting.h"
-#include "platform/kernel/text.h"
 #include "platform/gdi/gdi.h"
+#include "platform/kernel/text.h"
 #include "platform/user/dialog_internal.h"
 #include "platform/user/window_manager.h"
 
@@ -177,7 +177,7 @@ Rect WindowTree::clientInScreen(Window& w) {
 }
 
 HWND WindowTree::createWindow(DWORD exStyle, const WindowClass& cls, LPCSTR name, DWORD style, Rect rect,
-                                 HWND parentOrOwner, WORD id, HINSTANCE instance, void* param) {
+                              HWND parentOrOwner, WORD id, HINSTANCE instance, void* param) {
     bool child = style & WS_CHILD;
     Window* parent = find(parentOrOwner);
     if (child && !parent) return 0;

@@ -57,10 +57,10 @@ struct Window {
     HWND owner = 0;   // top-level windows only
     WORD id = 0;
     HINSTANCE instance = 0;
-    Rect rect;  // window rectangle: parent's client coordinates, screen for top-level windows
-    std::vector<HWND> children;  // first is on top
+    Rect rect;                         // window rectangle: parent's client coordinates, screen for top-level windows
+    std::vector<HWND> children;        // first is on top
     std::unique_ptr<Surface> surface;  // top-level windows: the window's pixels, non-client area included
-    Rect update;  // client coordinates
+    Rect update;                       // client coordinates
     bool erase = false;
     bool destroying = false;
     bool created = false;

@@ -49,7 +49,7 @@ struct Topic {
 
 struct ViewerData : ControlData {
     Topic topic;
-    int scroll = 0;     // pixels of the text above the visible part
+    int scroll = 0;  // pixels of the text above the visible part
     int textHeight = 0;
 };
 
@@ -99,8 +99,7 @@ std::optional<std::pair<DWORD, std::string>> TopicHeader(const std::string& line
     std::string number;
     words >> number;
     auto digit = [](char c) { return c >= '0' && c <= '9'; };
-    if (number.empty() || number.size() > 10 || !std::all_of(number.begin(), number.end(), digit))
-        return std::nullopt;
+    if (number.empty() || number.size() > 10 || !std::all_of(number.begin(), number.end(), digit)) return std::nullopt;
     unsigned long long context = std::stoull(number);
     if (context > 0xFFFFFFFFull) return std::nullopt;
     std::string title;
@@ -238,8 +237,9 @@ void Paint(HWND viewer) {
     FillSolid(hdc, RECT{0, 0, client.right, area.top}, kFace);
     RECT title{area.left, static_cast<int16_t>(kPad), area.right, static_cast<int16_t>(kPad + kLineHeight)};
     DrawText(hdc, d.topic.title.c_str(), -1, &title, DT_SINGLELINE | DT_NOPREFIX);
-    FillSolid(hdc, RECT{area.left, static_cast<int16_t>(area.top - kPad / 2), area.right,
-                        static_cast<int16_t>(area.top - kPad / 2 + 1)},
+    FillSolid(hdc,
+              RECT{area.left, static_cast<int16_t>(area.top - kPad / 2), area.right,
+                   static_cast<int16_t>(area.top - kPad / 2 + 1)},
               kText);
 }
 
@@ -279,15 +279,11 @@ void ScrollText(HWND hwnd, WPARAM code, int thumbLine) {
 
 LRESULT HelpViewerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-        case WM_PAINT:
-            Paint(hwnd);
-            return 0;
+        case WM_PAINT: Paint(hwnd); return 0;
         case WM_COMMAND:
             if (wParam == kCloseId) DestroyWindow(hwnd);
             return 0;
-        case WM_VSCROLL:
-            ScrollText(hwnd, wParam, static_cast<int16_t>(LOWORD(lParam)));
-            return 0;
+        case WM_VSCROLL: ScrollText(hwnd, wParam, static_cast<int16_t>(LOWORD(lParam))); return 0;
         case WM_KEYDOWN:
             switch (wParam) {
                 case VK_ESCAPE:
@@ -300,8 +296,7 @@ LRESULT HelpViewerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
                 case VK_END: ScrollText(hwnd, SB_BOTTOM, 0); return 0;
                 default: return DefWindowProc(hwnd, message, wParam, lParam);
             }
-        default:
-            return DefWindowProc(hwnd, message, wParam, lParam);
+        default: return DefWindowProc(hwnd, message, wParam, lParam);
     }
 }
 
@@ -333,7 +328,6 @@ BOOL WinHelp(HWND hwnd, LPCSTR helpFile, UINT command, DWORD data) {
             SetActiveWindow(viewer);
             return TRUE;
         }
-        default:
-            return FALSE;
+        default: return FALSE;
     }
 }

@@ -126,8 +126,9 @@ TEST(SettingsCommands, AddsATreeInNameOrderUpToTheLimitAndTheSaverShowsThem) {
     // It adds what fits, and says why it stopped where.
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(expected[500], "D:\\G\\095.BMP");
-    EXPECT_EQ(r.err, "petal: stopped: the picture list is full (500 pictures); D:\\G\\095.BMP and what follows it "
-                     "not added\n");
+    EXPECT_EQ(r.err,
+              "petal: stopped: the picture list is full (500 pictures); D:\\G\\095.BMP and what follows it "
+              "not added\n");
     std::string rows;
     for (int i = 0; i < 500; ++i) {
         char number[8];
@@ -247,8 +248,8 @@ TEST(SettingsCommands, RandomEffectsDifferFromTheirNeighbours) {
 // relative to the working directory; an auto-mode flag kept as it was.
 TEST(SettingsCommands, AnEffectByNameForEveryPicture) {
     const std::map<std::string, std::string> names{
-        {"blind", kBlind}, {"Wink", kWink}, {"STAIRCASE", kStaircase}, {"scroll", kScroll},
-        {"standard", kStandard}, {kBlind, kBlind}, {kScroll, kScroll}, {kStaircase, kStaircase},
+        {"blind", kBlind},       {"Wink", kWink},  {"STAIRCASE", kStaircase}, {"scroll", kScroll},
+        {"standard", kStandard}, {kBlind, kBlind}, {kScroll, kScroll},        {kStaircase, kStaircase},
     };
     for (const auto& [name, effect] : names) {
         SCOPED_TRACE(name);
@@ -258,10 +259,11 @@ TEST(SettingsCommands, AnEffectByNameForEveryPicture) {
         desk.settings(kSection + U8(u8"おまかせモード=1\r\n"));
         Ran r = desk.petal({"--add", "--effect", name, "pics/P/TWO.BMP", "pics/P"}, desk.dir.path().string());
         EXPECT_EQ(r.exitCode, 0) << r.err;
-        EXPECT_EQ(r.out, "001\tD:\\P\\TWO.BMP\t" + effect + "\n002\tD:\\P\\ONE.BMP\t" + effect + "\n003\tD:\\P\\TWO.BMP\t" +
-                             effect + "\nadded 3 pictures; the list holds 3\n");
-        EXPECT_EQ(desk.pictureValues(), (std::vector<std::string>{"D:\\P\\TWO.BMP," + effect, "D:\\P\\ONE.BMP," + effect,
-                                                                   "D:\\P\\TWO.BMP," + effect}));
+        EXPECT_EQ(r.out, "001\tD:\\P\\TWO.BMP\t" + effect + "\n002\tD:\\P\\ONE.BMP\t" + effect +
+                             "\n003\tD:\\P\\TWO.BMP\t" + effect + "\nadded 3 pictures; the list holds 3\n");
+        EXPECT_EQ(desk.pictureValues(),
+                  (std::vector<std::string>{"D:\\P\\TWO.BMP," + effect, "D:\\P\\ONE.BMP," + effect,
+                                            "D:\\P\\TWO.BMP," + effect}));
         EXPECT_EQ(desk.value(U8(u8"おまかせモード")), "1");
     }
 }
@@ -292,8 +294,9 @@ TEST(SettingsCommands, PathsLongerThanAnEntryHoldsAreLeftOut) {
 
 TEST(SettingsCommands, RemoveMovesTheRestUpOne) {
     Desk desk;
-    desk.settings(kSection + U8(u8"総数=4\r\n組み合わせ1=D:\\A.BMP,スクロール\r\n組み合わせ2=D:\\B.BMP,ウィンクワイプ\r\n"
-                                u8"組み合わせ3=D:\\C.BMP,\r\n組み合わせ4=D:\\D.BMP,スタンダード\r\n"));
+    desk.settings(kSection +
+                  U8(u8"総数=4\r\n組み合わせ1=D:\\A.BMP,スクロール\r\n組み合わせ2=D:\\B.BMP,ウィンクワイプ\r\n"
+                     u8"組み合わせ3=D:\\C.BMP,\r\n組み合わせ4=D:\\D.BMP,スタンダード\r\n"));
     Ran r = desk.petal({"--remove", "2"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out, "removed 002\tD:\\B.BMP\t" + kWink + "\nthe list holds 3\n");
@@ -331,16 +334,19 @@ TEST(SettingsCommands, AddMusicAppendsAnEntryTheListShows) {
 // music entry the file lacks passed over.
 TEST(SettingsCommands, ListPrintsBothListsInUtf8) {
     const std::string longPath = "D:\\" + std::string(130, 'X') + ".BMP";
-    const std::string lines = kSection + U8(u8"待ち時間=2\r\n総数=4\r\n組み合わせ1=D:\\SUNSET.BMP,ブラインドワイプ\r\n"
-                                            u8"組み合わせ2=D:\\写真\\夕焼け 1.bmp,スクロール\r\n組み合わせ3=D:\\ODD.BMP\r\n"
-                                            u8"組み合わせ4=") +
-                              longPath + U8(u8",ウィンクワイプ\r\nおまかせモード=1\r\n曲数=3\r\n"
-                                            u8"曲1=C:\\SOUND\\STRING1.WAV,ストリングＡ\r\n曲3=D:\\音\\表.WAV,ピアノ\r\n"
-                                            u8"ＢＧＭセレクト=3\r\n");
+    const std::string lines = kSection +
+                              U8(u8"待ち時間=2\r\n総数=4\r\n組み合わせ1=D:\\SUNSET.BMP,ブラインドワイプ\r\n"
+                                 u8"組み合わせ2=D:\\写真\\夕焼け 1.bmp,スクロール\r\n組み合わせ3=D:\\ODD.BMP\r\n"
+                                 u8"組み合わせ4=") +
+                              longPath +
+                              U8(u8",ウィンクワイプ\r\nおまかせモード=1\r\n曲数=3\r\n"
+                                 u8"曲1=C:\\SOUND\\STRING1.WAV,ストリングＡ\r\n曲3=D:\\音\\表.WAV,ピアノ\r\n"
+                                 u8"ＢＧＭセレクト=3\r\n");
     const std::string listed = U8(u8"pictures 4, auto mode on\n001\tD:\\SUNSET.BMP\tブラインドワイプ\n"
                                   u8"002\tD:\\写真\\夕焼け 1.bmp\tスクロール\n003\tD:\\ODD.BMP\t\n004\t") +
-                               longPath + U8(u8"\tウィンクワイプ\nmusic 3, chosen 3\n1\tC:\\SOUND\\STRING1.WAV\tストリングＡ\n"
-                                             u8"3\tD:\\音\\表.WAV\tピアノ\n");
+                               longPath +
+                               U8(u8"\tウィンクワイプ\nmusic 3, chosen 3\n1\tC:\\SOUND\\STRING1.WAV\tストリングＡ\n"
+                                  u8"3\tD:\\音\\表.WAV\tピアノ\n");
     for (bool utf8 : {false, true}) {
         SCOPED_TRACE(utf8 ? "UTF-8" : "Shift-JIS");
         Desk desk;

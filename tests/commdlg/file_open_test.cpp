@@ -130,8 +130,8 @@ Step CloseBox() {
 class FileOpenDialog : public UserTest {
 protected:
     void SetUp() override {
-        for (const char* name : {"PICS/A.BMP", "PICS/B.DIB", "PICS/C.RLE", "PICS/README.TXT", "PICS/SUB/D.BMP",
-                                 "OTHER/E.BMP"}) {
+        for (const char* name :
+             {"PICS/A.BMP", "PICS/B.DIB", "PICS/C.RLE", "PICS/README.TXT", "PICS/SUB/D.BMP", "OTHER/E.BMP"}) {
             std::filesystem::create_directories((dir_ / name).parent_path());
             std::ofstream(dir_ / name) << "BM";
         }
@@ -209,9 +209,9 @@ TEST_F(FileOpenDialog, OkTakesAFileOrRefusesWhatTheFlagsForbid) {
         const char* typed;
         DWORD flags;
         BOOL chosen;
-        const char* file;   // what the caller's buffer holds afterwards
+        const char* file;  // what the caller's buffer holds afterwards
         const char* title;
-        const char* box;    // the refusal said, or ""
+        const char* box;  // the refusal said, or ""
     };
     const Case cases[] = {
         {"A.BMP", kMust, TRUE, "P:\\PICS\\A.BMP", "A.BMP", ""},
@@ -250,11 +250,11 @@ TEST_F(FileOpenDialog, DirectoriesPatternsTypesAndDrivesChangeWhatIsListed) {
     OPENFILENAME ofn = Ofn(OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST);
     std::map<std::string, Look> looks;
     auto look = [&](const char* name) { return [&looks, name](HWND d) { looks[name] = LookAt(d); }; };
-    BOOL chosen = Run(ofn, {DoubleClick(kOpenDirectories, "[SUB]"), look("sub"),
-                            DoubleClick(kOpenDirectories, "[..]"), Type("*.rle; *.TXT"), Press(IDOK), look("typed"),
-                            Choose(kOpenTypes, 2), look("all"), Type("SUB"), Press(IDOK), look("typed directory"),
-                            Type("..\\*.DIB"), Press(IDOK), look("pattern with its directory"),
-                            Choose(kOpenTypes, 0), ChooseRow(kOpenDrives, "q:"), look("drive"), DoubleClick(kOpenFiles, "E.BMP")});
+    BOOL chosen = Run(
+        ofn, {DoubleClick(kOpenDirectories, "[SUB]"), look("sub"), DoubleClick(kOpenDirectories, "[..]"),
+              Type("*.rle; *.TXT"), Press(IDOK), look("typed"), Choose(kOpenTypes, 2), look("all"), Type("SUB"),
+              Press(IDOK), look("typed directory"), Type("..\\*.DIB"), Press(IDOK), look("pattern with its directory"),
+              Choose(kOpenTypes, 0), ChooseRow(kOpenDrives, "q:"), look("drive"), DoubleClick(kOpenFiles, "E.BMP")});
     EXPECT_EQ(looks["sub"].directory, "p:\\pics\\sub");
     EXPECT_EQ(looks["sub"].files, std::vector<std::string>{"D.BMP"});
     EXPECT_EQ(looks["typed"].directory, "p:\\pics");
@@ -291,9 +291,9 @@ TEST_F(FileOpenDialog, EnterInTheDirectoryListGoesIntoTheDirectory) {
         };
     };
     Look sub, up;
-    BOOL chosen = Run(ofn, {enterIn(kOpenDirectories, "[SUB]"), [&](HWND d) { sub = LookAt(d); },
-                            enterIn(kOpenDirectories, "[..]"), [&](HWND d) { up = LookAt(d); }, Type("B.DIB"),
-                            enterIn(kOpenFiles, nullptr)});
+    BOOL chosen = Run(
+        ofn, {enterIn(kOpenDirectories, "[SUB]"), [&](HWND d) { sub = LookAt(d); }, enterIn(kOpenDirectories, "[..]"),
+              [&](HWND d) { up = LookAt(d); }, Type("B.DIB"), enterIn(kOpenFiles, nullptr)});
     EXPECT_EQ(sub.directory, "p:\\pics\\sub");
     EXPECT_EQ(sub.files, std::vector<std::string>{"D.BMP"});
     EXPECT_EQ(up.directory, "p:\\pics");
@@ -369,8 +369,8 @@ TEST_F(FileOpenDialog, AStructureOfAnotherSizeOrWithoutAFileBufferIsRefusedUnsho
 TEST_F(FileOpenDialog, TheReadOnlyBoxShowsUnlessHiddenAndItsStateIsReturned) {
     OPENFILENAME ofn = Ofn(OFN_FILEMUSTEXIST);
     Look look;
-    ASSERT_TRUE(Run(ofn, {[&](HWND d) { look = LookAt(d); },
-                          [](HWND d) { CheckDlgButton(d, kOpenReadOnly, 1); }, Type("A.BMP"), Press(IDOK)}));
+    ASSERT_TRUE(Run(ofn, {[&](HWND d) { look = LookAt(d); }, [](HWND d) { CheckDlgButton(d, kOpenReadOnly, 1); },
+                          Type("A.BMP"), Press(IDOK)}));
     EXPECT_TRUE(look.readOnlyShown);
     EXPECT_TRUE(ofn.Flags & OFN_READONLY);
 }

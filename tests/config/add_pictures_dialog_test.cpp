@@ -33,8 +33,9 @@ namespace dos = layer::dos;
 
 // A directory whose full path takes 119 bytes: "A.BMP" fits an entry's
 // 127, "LONGNAME.BMP" does not.
-const std::string kDeep = "ABCDEFGH/ABCDEFGH/ABCDEFGH/ABCDEFGH/ABCDEFGH/ABCDEFGH/ABCDEFGH/ABCDEFGH/ABCDEFGH/ABCDEFGH/"
-                          "ABCDEFGH/ABCDEFGH/ABCDEFGH";
+const std::string kDeep =
+    "ABCDEFGH/ABCDEFGH/ABCDEFGH/ABCDEFGH/ABCDEFGH/ABCDEFGH/ABCDEFGH/ABCDEFGH/ABCDEFGH/ABCDEFGH/"
+    "ABCDEFGH/ABCDEFGH/ABCDEFGH";
 std::string DeepDos() {
     std::string path = "D:\\" + kDeep;
     for (char& c : path)
@@ -50,8 +51,12 @@ using config_test::PictureList;
 using config_test::TextOf;
 using config_test::TopDialog;
 
-HWND AddDialog() { return TopDialog([](HWND h) { return GetDlgItem(h, kAddFiles) != 0; }); }
-HWND FileOpen() { return TopDialog([](HWND h) { return GetDlgItem(h, kOpenFiles) != 0; }); }
+HWND AddDialog() {
+    return TopDialog([](HWND h) { return GetDlgItem(h, kAddFiles) != 0; });
+}
+HWND FileOpen() {
+    return TopDialog([](HWND h) { return GetDlgItem(h, kOpenFiles) != 0; });
+}
 // A message box over one of the dialogs.
 HWND Box() {
     return TopDialog([](HWND h) {
@@ -111,7 +116,8 @@ Look LookNow() {
     if (HWND list = PictureList()) {
         HWND rows = GetDlgItem(list, kPicturesList);
         for (LRESULT i = 0, n = SendMessage(rows, LB_GETCOUNT, 0, 0); i < n; ++i) {
-            auto* e = reinterpret_cast<const PictureEntry*>(SendMessage(rows, LB_GETITEMDATA, static_cast<WPARAM>(i), 0));
+            auto* e =
+                reinterpret_cast<const PictureEntry*>(SendMessage(rows, LB_GETITEMDATA, static_cast<WPARAM>(i), 0));
             l.pictures.push_back({e->path, e->effect});
         }
         l.addEnabled = IsWindowEnabled(GetDlgItem(list, kPicturesAdd)) != 0;
@@ -125,8 +131,8 @@ Look LookNow() {
         RECT r;
         GetClientRect(line, &r);
         std::vector<COLORREF> pixels = petal_test::Pixels(line);
-        l.directoryOneLine = std::all_of(pixels.begin() + 16 * r.right, pixels.end(),
-                                         [&](COLORREF p) { return p == pixels.back(); });
+        l.directoryOneLine =
+            std::all_of(pixels.begin() + 16 * r.right, pixels.end(), [&](COLORREF p) { return p == pixels.back(); });
         l.files = ListRows(d, kAddFiles);
         l.directories = ListRows(d, kAddDirectories);
         l.drives = BoxRows(d, kAddDrives);
@@ -176,8 +182,8 @@ std::vector<POINT> RowCentres(HWND list) {
 std::string Pictures(int n) {
     std::string ini = "[Screen Saver.ペタリナ]\r\n総数=" + std::to_string(n) + "\r\n";
     for (int i = 1; i <= n; ++i)
-        ini += "組み合わせ" + std::to_string(i) + "=D:\\OLD\\P" + std::to_string(i) + ".BMP," + kEffectNames[(i - 1) % 5] +
-               "\r\n";
+        ini += "組み合わせ" + std::to_string(i) + "=D:\\OLD\\P" + std::to_string(i) + ".BMP," +
+               kEffectNames[(i - 1) % 5] + "\r\n";
     return ini;
 }
 std::vector<Row> OldRows(int n) {
@@ -230,21 +236,23 @@ protected:
         static const Layout layout = [] {
             Layout l;
             RunAside("", {
-                {50, [] { PostMessage(MainDialog(), WM_COMMAND, kConfigurePictureList, 0); }},
-                {100, [&l] {
-                     l.main = Centres(MainDialog());
-                     l.pictures = Centres(PictureList());
-                     PostMessage(PictureList(), WM_COMMAND, kPicturesAdd, 0);
-                 }},
-                {150, [&l] {
-                     l.add = Centres(AddDialog());
-                     l.directoryRows = RowCentres(GetDlgItem(AddDialog(), kAddDirectories));
-                     l.fileRows = RowCentres(GetDlgItem(AddDialog(), kAddFiles));
-                     PostMessage(AddDialog(), WM_COMMAND, IDCANCEL, 0);
-                 }},
-                {200, [] { PostMessage(PictureList(), WM_COMMAND, IDCANCEL, 0); }},
-                {250, [] { PostMessage(MainDialog(), WM_COMMAND, IDCANCEL, 0); }},
-            });
+                             {50, [] { PostMessage(MainDialog(), WM_COMMAND, kConfigurePictureList, 0); }},
+                             {100,
+                              [&l] {
+                                  l.main = Centres(MainDialog());
+                                  l.pictures = Centres(PictureList());
+                                  PostMessage(PictureList(), WM_COMMAND, kPicturesAdd, 0);
+                              }},
+                             {150,
+                              [&l] {
+                                  l.add = Centres(AddDialog());
+                                  l.directoryRows = RowCentres(GetDlgItem(AddDialog(), kAddDirectories));
+                                  l.fileRows = RowCentres(GetDlgItem(AddDialog(), kAddFiles));
+                                  PostMessage(AddDialog(), WM_COMMAND, IDCANCEL, 0);
+                              }},
+                             {200, [] { PostMessage(PictureList(), WM_COMMAND, IDCANCEL, 0); }},
+                             {250, [] { PostMessage(MainDialog(), WM_COMMAND, IDCANCEL, 0); }},
+                         });
             return l;
         }();
         return layout;
@@ -297,8 +305,8 @@ TEST_F(AddPicturesDialog, DirectoriesDrivesAndTypesListWhereTheUserGoes) {
     // change unchecks "すべて選択(&A)".
     Run(OpenAdd() + Click(500, dirs[1]) + Click(800, Add(kAddSelectAll)) + DoubleClick(1000, dirs[1]) +
             Click(1300, Add(kAddSelectAll)) + At(1400, "key ALT+V") + At(1450, "key DOWN") +
-            Click(1700, Add(kAddSelectAll)) + DoubleClick(1800, dirs[0]) + At(2000, "key ALT+V") +
-            At(2050, "key UP") + At(2300, "key ALT+T") + At(2350, "key DOWN") + CancelAll(2600),
+            Click(1700, Add(kAddSelectAll)) + DoubleClick(1800, dirs[0]) + At(2000, "key ALT+V") + At(2050, "key UP") +
+            At(2300, "key ALT+T") + At(2350, "key DOWN") + CancelAll(2600),
         {700, 900, 1200, 1350, 1600, 1900, 2200, 2500});
     EXPECT_EQ(At(700).directory, "d:\\pics");
     EXPECT_EQ(At(900).selectedFiles, 3);
@@ -328,8 +336,7 @@ TEST_F(AddPicturesDialog, ATypedLetterMovesEachListToTheNextRowBeginningWithIt) 
     // [SUB]; the files alone, a capital's Shift making no range; the drives.
     Run(OpenAdd() + At(500, "key ALT+D") + At(550, "char s") + At(650, "char s") + At(750, "char S") +
             At(850, "char s") + At(900, "key ALT+F") + At(950, "char b") + At(1050, "keydown SHIFT") +
-            At(1060, "char C") + At(1070, "keyup SHIFT") + At(1100, "key ALT+V") + At(1150, "char e") +
-            CancelAll(1400),
+            At(1060, "char C") + At(1070, "keyup SHIFT") + At(1100, "key ALT+V") + At(1150, "char e") + CancelAll(1400),
         {600, 700, 800, 890, 1000, 1090, 1300});
     EXPECT_EQ(At(600).directoryRow, 1);
     EXPECT_EQ(At(700).directoryRow, 2);
@@ -347,8 +354,8 @@ TEST_F(AddPicturesDialog, ATypedLetterMovesEachListToTheNextRowBeginningWithIt) 
 // The photos' type lists every photo format's files, in either case, each
 // once, and nothing else.
 TEST_F(AddPicturesDialog, ThePhotosTypeListsEveryPhotoFormat) {
-    for (const char* name : {"P1.JPG", "p2.jpeg", "P3.PNG", "p4.webp", "P5.HEIC", "p6.heif", "P7.AVIF", "X.BMP",
-                             "NOTE.TXT", "JPG.GIF"})
+    for (const char* name :
+         {"P1.JPG", "p2.jpeg", "P3.PNG", "p4.webp", "P5.HEIC", "p6.heif", "P7.AVIF", "X.BMP", "NOTE.TXT", "JPG.GIF"})
         dir_.write(std::string("d/PHOTOS/") + name, "x");
     givenIni("");
     dos::SetCurrentDirectory("D:\\PHOTOS");
@@ -406,8 +413,8 @@ TEST_F(AddPicturesDialog, SelectAllSelectsEveryFileAndFollowsTheSelection) {
 TEST_F(AddPicturesDialog, OkAddsTheSelectedFilesWithTheChosenEffect) {
     givenIni(Pictures(2));
     // Alt+E and three Downs choose the third effect name.
-    Run(OpenAdd() + Click(500, Add(kAddSelectAll)) + At(600, "key ALT+E") + At(650, "key DOWN") +
-            At(700, "key DOWN") + At(750, "key DOWN") + OkAndClose(900),
+    Run(OpenAdd() + Click(500, Add(kAddSelectAll)) + At(600, "key ALT+E") + At(650, "key DOWN") + At(700, "key DOWN") +
+            At(750, "key DOWN") + OkAndClose(900),
         {850, 1100});
     EXPECT_EQ(At(850).effect, 3);
     EXPECT_FALSE(At(1100).shown);
@@ -419,7 +426,7 @@ TEST_F(AddPicturesDialog, OkAddsTheSelectedFilesWithTheChosenEffect) {
 TEST_F(AddPicturesDialog, AutoModeGivesEffectsThatNeverRepeatTheOneBefore) {
     for (int i = 0; i < 40; ++i) dir_.write("d/MANY/M" + std::to_string(100 + i) + ".BMP", "BM");
     struct Case {
-        int listed;  // pictures in the list before
+        int listed;       // pictures in the list before
         EffectId before;  // the effect the new run must not start with
     };
     for (const Case& c : {Case{2, 302}, Case{0, 301}, Case{4, 304}}) {
@@ -461,10 +468,12 @@ TEST_F(AddPicturesDialog, NothingSelectedCancelAndNoProcedureInstanceAddNothing)
     };
     const Case cases[] = {
         {"OK with no file selected", OpenAdd() + OkAndClose(500), {}},
-        {"Cancel with files selected", OpenAdd() + Click(500, Add(kAddSelectAll)) + Click(600, Add(IDCANCEL)) +
-                                           At(1000, "key ESCAPE") + At(1100, "key ESCAPE"),
+        {"Cancel with files selected",
+         OpenAdd() + Click(500, Add(kAddSelectAll)) + Click(600, Add(IDCANCEL)) + At(1000, "key ESCAPE") +
+             At(1100, "key ESCAPE"),
          {}},
-        {"no procedure instance", OpenAdd() + CancelAll(700),
+        {"no procedure instance",
+         OpenAdd() + CancelAll(700),
          {{250, [] { layer::Accounting::instance().failNth(layer::Resource::ProcInstance, 1); }}}},
     };
     for (const Case& c : cases) {
@@ -517,8 +526,9 @@ TEST_F(AddPicturesDialog, ADirectoryTooLongForItsLineShowsItsDriveAndLastNames) 
     // The line is 184 pixels: 23 half-width characters. The first names are
     // double-byte ones with a blank, which a line that wrapped would show
     // the tops of below it.
-    const std::string deep = "d/\xE5\x86\x99\xE7\x9C\x9F \xE3\x81\xA8 \xE6\x98\xA0\xE5\x83\x8F/"  // 写真 と 映像
-                             "HOLIDAYS/SUMMER/BEACHES/FAMILY/2019";
+    const std::string deep =
+        "d/\xE5\x86\x99\xE7\x9C\x9F \xE3\x81\xA8 \xE6\x98\xA0\xE5\x83\x8F/"  // 写真 と 映像
+        "HOLIDAYS/SUMMER/BEACHES/FAMILY/2019";
     std::filesystem::create_directories(dir_ / deep);
     ASSERT_TRUE(dos::SetCurrentDirectory("D:\\写真 と 映像\\HOLIDAYS\\SUMMER\\BEACHES\\FAMILY\\2019"));
     givenIni("");
@@ -567,9 +577,7 @@ TEST_F(AddPicturesDialog, OutOfMemoryAtOkIsSaidAndAddsNothing) {
         layer::Accounting::instance().failNth(layer::Resource::GlobalBlock, 1);
         PostMessage(AddDialog(), WM_COMMAND, IDOK, 0);
     };
-    Run(OpenAdd() + Click(500, Add(kAddSelectAll)) + At(900, "key RETURN") +
-            CancelAll(1100),
-        {850, 1000}, actions);
+    Run(OpenAdd() + Click(500, Add(kAddSelectAll)) + At(900, "key RETURN") + CancelAll(1100), {850, 1000}, actions);
     EXPECT_EQ(At(850).box, "メモリ不足です。");
     EXPECT_FALSE(At(1000).shown);
     EXPECT_EQ(At(1000).pictures, OldRows(1));
@@ -605,14 +613,21 @@ TEST_F(AddPicturesDialog, ChangingAFileReplacesThePathAndKeepsTheEffect) {
     const Case cases[] = {
         {"a file of the list", {{600, typeAndOk("B.BMP")}}, changed},
         {"a path too long for the list",
-         {{600, typeAndOk(deep.c_str())}, {620, typeAndOk("LONGNAME.BMP")}, {700, [] { PostMessage(Box(), WM_COMMAND, IDOK, 0); }}},
-         OldRows(3), kTooLong},
-        {"a path too long for the file dialog", {{600, typeAndOk(past.c_str())}, {700, [] { PostMessage(Box(), WM_COMMAND, IDOK, 0); }}},
-         OldRows(3), kTooLong},
+         {{600, typeAndOk(deep.c_str())},
+          {620, typeAndOk("LONGNAME.BMP")},
+          {700, [] { PostMessage(Box(), WM_COMMAND, IDOK, 0); }}},
+         OldRows(3),
+         kTooLong},
+        {"a path too long for the file dialog",
+         {{600, typeAndOk(past.c_str())}, {700, [] { PostMessage(Box(), WM_COMMAND, IDOK, 0); }}},
+         OldRows(3),
+         kTooLong},
         {"a path typed whole", {{600, typeAndOk("E:\\E1.BMP")}}, fromE},
         {"Cancel", {{600, [] { PostMessage(FileOpen(), WM_COMMAND, IDCANCEL, 0); }}}, OldRows(3)},
-        {"a file that is not there", {{600, typeAndOk("X.BMP")}, {700, [] { PostMessage(Box(), WM_COMMAND, IDOK, 0); }}},
-         OldRows(3), "ファイルが見つかりません。\nファイル名を確認してください。"},
+        {"a file that is not there",
+         {{600, typeAndOk("X.BMP")}, {700, [] { PostMessage(Box(), WM_COMMAND, IDOK, 0); }}},
+         OldRows(3),
+         "ファイルが見つかりません。\nファイル名を確認してください。"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -653,8 +668,9 @@ TEST_F(AddPicturesDialog, FromPetalSimTheSaverShowsTheAddedPictures) {
     givenPicture("d/PICS/B.BMP", 0x00FF00);
     givenPicture("d/PICS/c.bmp", 0x0000FF);
     givenIni("");
-    const std::vector<std::string> options{"--windir", (dir_ / "windows").string(), "--drive",
-                                           "C=" + (dir_ / "c").string(), "--drive", "D=" + (dir_ / "d").string()};
+    const std::vector<std::string> options{"--windir", (dir_ / "windows").string(),
+                                           "--drive",  "C=" + (dir_ / "c").string(),
+                                           "--drive",  "D=" + (dir_ / "d").string()};
     // petal-sim starts on C:\: Alt+V and Down take D:, whose root lists [PICS] first.
     std::string script = OpenAdd() + At(500, "key ALT+V") + At(550, "key DOWN") +
                          DoubleClick(700, Where().directoryRows[0]) + Click(1000, Add(kAddSelectAll)) +
@@ -664,8 +680,8 @@ TEST_F(AddPicturesDialog, FromPetalSimTheSaverShowsTheAddedPictures) {
     auto configure = petal_test::RunSim(dir_, options, script, "/c");
     ASSERT_EQ(configure.exitCode, 1) << configure.err;
     const std::string stored = ini();
-    for (const char* line : {"総数=3", "組み合わせ1=D:\\PICS\\A.BMP,階段状ワイプ", "組み合わせ2=D:\\PICS\\B.BMP,階段状ワイプ",
-                             "組み合わせ3=D:\\PICS\\C.BMP,階段状ワイプ"})
+    for (const char* line : {"総数=3", "組み合わせ1=D:\\PICS\\A.BMP,階段状ワイプ",
+                             "組み合わせ2=D:\\PICS\\B.BMP,階段状ワイプ", "組み合わせ3=D:\\PICS\\C.BMP,階段状ワイプ"})
         EXPECT_NE(stored.find(line), std::string::npos) << line << "\n" << stored;
     std::vector<std::string> saver = options;
     saver.insert(saver.end(), {"--until", "1500"});
@@ -680,8 +696,9 @@ TEST_F(AddPicturesDialog, FromPetalSimTheSaverShowsTheAddedPictures) {
 TEST_F(AddPicturesDialog, FromPetalSimANameThatIsNoShortNameIsAddedAndShown) {
     givenPicture("d/JP/\xE5\xA4\x95\xE7\x84\xBC\xE3\x81\x91 1.bmp", 0xFFFF00);  // 夕焼け 1.bmp
     givenIni("");
-    const std::vector<std::string> options{"--windir", (dir_ / "windows").string(), "--drive",
-                                           "C=" + (dir_ / "c").string(), "--drive", "D=" + (dir_ / "d").string()};
+    const std::vector<std::string> options{"--windir", (dir_ / "windows").string(),
+                                           "--drive",  "C=" + (dir_ / "c").string(),
+                                           "--drive",  "D=" + (dir_ / "d").string()};
     // D:\ lists [JP] before [PICS].
     std::string script = OpenAdd() + At(500, "key ALT+V") + At(550, "key DOWN") +
                          DoubleClick(700, Where().directoryRows[0]) + Click(1000, Where().fileRows[0]) +
@@ -699,7 +716,6 @@ TEST_F(AddPicturesDialog, FromPetalSimANameThatIsNoShortNameIsAddedAndShown) {
     EXPECT_EQ(snapshot.at(320, 240), 0xFFFF00u);
 }
 
-
 // Host names are UTF-8 while narrow literals are Shift-JIS.
 std::string Utf8(const char8_t* s) { return reinterpret_cast<const char*>(s); }
 
@@ -711,8 +727,9 @@ TEST_F(AddPicturesDialog, FromPetalSimNamesShiftJisCannotSpellAreAddedUnderTheir
     givenPicture("d/INTL/" + Utf8(u8"花🌸.bmp"), 0x808080);
     dir_.write("d/INTL/" + Utf8(u8"Valse à deux.wav"), "RIFF");
     givenIni("[Screen Saver.ペタリナ]\r\n曲数=1\r\n曲1=D:\\INTL\\VALSEA~1.WAV,ワルツ\r\nＢＧＭセレクト=1\r\n");
-    const std::vector<std::string> options{"--windir", (dir_ / "windows").string(), "--drive",
-                                           "C=" + (dir_ / "c").string(), "--drive", "D=" + (dir_ / "d").string()};
+    const std::vector<std::string> options{"--windir", (dir_ / "windows").string(),
+                                           "--drive",  "C=" + (dir_ / "c").string(),
+                                           "--drive",  "D=" + (dir_ / "d").string()};
     // D:\ lists [INTL] before [PICS].
     std::string script = OpenAdd() + At(500, "key ALT+V") + At(550, "key DOWN") +
                          DoubleClick(700, Where().directoryRows[0]) + Click(1000, Add(kAddSelectAll)) +
@@ -721,8 +738,9 @@ TEST_F(AddPicturesDialog, FromPetalSimNamesShiftJisCannotSpellAreAddedUnderTheir
     auto configure = petal_test::RunSim(dir_, options, script, "/c");
     ASSERT_EQ(configure.exitCode, 1) << configure.err;
     std::string ini = dir_.read("windows/CONTROL.INI");
-    for (const char* line : {"総数=3", "組み合わせ1=D:\\INTL\\CAFE~1.BMP,ブラインドワイプ",
-                             "組み合わせ2=D:\\INTL\\UNICOD~1.BMP,ブラインドワイプ", "組み合わせ3=D:\\INTL\\花~1.BMP,ブラインドワイプ"})
+    for (const char* line :
+         {"総数=3", "組み合わせ1=D:\\INTL\\CAFE~1.BMP,ブラインドワイプ",
+          "組み合わせ2=D:\\INTL\\UNICOD~1.BMP,ブラインドワイプ", "組み合わせ3=D:\\INTL\\花~1.BMP,ブラインドワイプ"})
         EXPECT_NE(ini.find(line), std::string::npos) << line << "\n" << ini;
     std::vector<std::string> saver = options;
     saver.insert(saver.end(), {"--until", "1500", "--sound"});
@@ -752,7 +770,8 @@ TEST_F(AddPicturesDialog, FromPetalSimTheSettingsMapTheDrivesAndTheDialogOpensIn
     auto configure = petal_test::RunSim(dir_, options, script, "/c", root + "/d/PICS");
     ASSERT_EQ(configure.exitCode, 1) << configure.err;
     std::string ini = dir_.read("windows/CONTROL.INI");
-    for (const char* line : {"総数=3", "組み合わせ1=D:\\PICS\\A.BMP,", "組み合わせ2=D:\\PICS\\B.BMP,", "組み合わせ3=D:\\PICS\\C.BMP,"})
+    for (const char* line :
+         {"総数=3", "組み合わせ1=D:\\PICS\\A.BMP,", "組み合わせ2=D:\\PICS\\B.BMP,", "組み合わせ3=D:\\PICS\\C.BMP,"})
         EXPECT_NE(ini.find(line), std::string::npos) << line << "\n" << ini;
 
     auto centre = [&](const std::vector<std::string>& drives) {

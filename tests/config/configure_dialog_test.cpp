@@ -43,14 +43,14 @@ struct Look {
     std::map<int, bool> enabled;
     std::string intervalBox, volumeBox;  // the group boxes' texts, with their labels
     int intervalPosition = 0, volumePosition = 0;
-    int focusId = 0;             // the main dialog's control with the focus; 0 for none
-    std::string ownedCaption;    // a window the main dialog owns: the change-password
+    int focusId = 0;                     // the main dialog's control with the focus; 0 for none
+    std::string ownedCaption;            // a window the main dialog owns: the change-password
     bool ownedIsChangePassword = false;  // dialog, the picture list or a message box
     bool ownedIsPictureList = false;
-    std::string ownedText;       // a message box's text
+    std::string ownedText;                        // a message box's text
     std::string overOwnedCaption, overOwnedText;  // a message box over the owned dialog
-    std::string viewerCaption;   // the help viewer, if it shows
-    std::vector<std::string> music;  // the items of the music box
+    std::string viewerCaption;                    // the help viewer, if it shows
+    std::vector<std::string> music;               // the items of the music box
     int musicSelection = -1;
 
     bool operator==(const Look&) const = default;
@@ -162,9 +162,7 @@ TEST_F(ConfigureDialog, OpensWithTheStoredSettings) {
         EXPECT_EQ(l.checked.at(kConfigureRandomOrder), c.random);
         // The change-password button is enabled at the opening whatever the flag.
         EXPECT_TRUE(l.enabled.at(kConfigureSetPassword));
-        if (c.position >= 0) {
-            EXPECT_EQ(l.intervalPosition, c.position);
-        }
+        if (c.position >= 0) { EXPECT_EQ(l.intervalPosition, c.position); }
         EXPECT_EQ(l.intervalBox, c.intervalBox);
         EXPECT_EQ(l.focusId, kConfigureIntervalSlider);
     }
@@ -257,9 +255,7 @@ TEST_F(ConfigureDialog, VolumeFollowsItsSliderAndIsOffWithoutSound) {
         EXPECT_EQ(Run(c.input + "500 key RETURN\n", {400}, {{50, focusVolume}}, c.sound), 1);
         const Look& l = At(400);
         EXPECT_EQ(l.enabled.at(kConfigureVolumeSlider), c.enabled);
-        if (c.position >= 0) {
-            EXPECT_EQ(l.volumePosition, c.position);
-        }
+        if (c.position >= 0) { EXPECT_EQ(l.volumePosition, c.position); }
         EXPECT_EQ(l.volumeBox, c.box);
         EXPECT_NE(ini().find(std::string(c.written) + "\r\n"), std::string::npos) << ini();
     }
@@ -305,14 +301,16 @@ TEST_F(ConfigureDialog, OkWritesItsKeysAndLeavesTheRestOfTheFile) {
 }
 
 TEST_F(ConfigureDialog, CancelLeavesTheFileAsItWas) {
-    const std::string before =
-        "[Screen Saver.ペタリナ]\r\n待ち時間=2\r\n; note\r\n音量=4\r\n[Other]\r\nx=1\r\n";
+    const std::string before = "[Screen Saver.ペタリナ]\r\n待ち時間=2\r\n; note\r\n音量=4\r\n[Other]\r\nx=1\r\n";
     // Escape, the Cancel button, and the system menu's Close, after changes:
     // from the desktop, and from the keyboard by way of Alt alone; the
     // desktop's close also while the keyboard is in the menus.
-    const std::string endings[] = {"500 key ESCAPE\n", Click(500, IDCANCEL), "500 close\n",
+    const std::string endings[] = {"500 key ESCAPE\n",
+                                   Click(500, IDCANCEL),
+                                   "500 close\n",
                                    "500 key ALT\n510 key SPACE\n520 key DOWN\n530 key RETURN\n",
-                                   "500 key ALT\n510 close\n", "500 key ALT+SPACE\n510 close\n"};
+                                   "500 key ALT\n510 close\n",
+                                   "500 key ALT+SPACE\n510 close\n"};
     for (const std::string& ending : endings) {
         SCOPED_TRACE(ending);
         givenIni(before);
@@ -368,15 +366,16 @@ TEST_F(ConfigureDialog, ChangePasswordOpensOverTheDialogAndItsPasswordStays) {
         char expected[kPasswordLength + 1] = "sakura";
         EncodePassword(expected);
         EXPECT_STREQ(stored, expected);
-        EXPECT_EQ(GetPrivateProfileInt("Screen Saver.ペタリナ", "PWProtected", 9, "CONTROL.INI"),
-                  c.protectedFlag);
+        EXPECT_EQ(GetPrivateProfileInt("Screen Saver.ペタリナ", "PWProtected", 9, "CONTROL.INI"), c.protectedFlag);
     }
 }
 
 TEST_F(ConfigureDialog, PictureListOpensOverTheDialog) {
     givenIni("");
     long before = -1, after = -1;
-    auto count = [](long* n) { return [n] { *n = layer::Accounting::instance().live(layer::Resource::ProcInstance); }; };
+    auto count = [](long* n) {
+        return [n] { *n = layer::Accounting::instance().live(layer::Resource::ProcInstance); };
+    };
     Run(Click(100, kConfigurePictureList) + "400 key ESCAPE\n600 key ESCAPE\n", {300, 500},
         {{50, count(&before)}, {500, count(&after)}});
     EXPECT_TRUE(At(300).ownedIsPictureList);
@@ -402,8 +401,8 @@ TEST_F(ConfigureDialog, HelpOpensTheMainDialogsTopic) {
     givenIni("");
     // F1, and command 110, which no control of the template sends.
     auto command110 = [] { PostMessage(MainDialog(), WM_COMMAND, kConfigureHelp, 0); };
-    const std::pair<std::string, std::map<uint64_t, std::function<void()>>> ways[] = {
-        {"100 key F1\n", {}}, {"", {{100, command110}}}};
+    const std::pair<std::string, std::map<uint64_t, std::function<void()>>> ways[] = {{"100 key F1\n", {}},
+                                                                                      {"", {{100, command110}}}};
     for (const auto& [script, actions] : ways) {
         Run(script + "400 key ESCAPE\n600 key ESCAPE\n", {300}, actions);
         EXPECT_EQ(LinesWith(trace(), {"EngineHelp", " 0 49154 -> 1"}).size(), 1u) << trace();
@@ -499,7 +498,8 @@ TEST_F(ConfigureDialog, AWriteThatFailsIsSaidAndLeavesTheFile) {
         };
 
         given();
-        Run(std::string("100 key RIGHT\n") + c.fault + Click(200, IDOK) + "500 key RETURN\n700 key ESCAPE\n", {400, 600});
+        Run(std::string("100 key RIGHT\n") + c.fault + Click(200, IDOK) + "500 key RETURN\n700 key ESCAPE\n",
+            {400, 600});
         EXPECT_EQ(At(400).ownedCaption, "TORVA Engine");
         EXPECT_EQ(At(400).ownedText, notSaved);
         EXPECT_TRUE(At(600).shown);
@@ -527,7 +527,8 @@ TEST_F(ConfigureDialog, OkAgainAfterAFailedWriteSaves) {
                          "500 key RETURN\n" + Click(700, IDOK);
     EXPECT_EQ(Run(script, {400}), 1);
     EXPECT_EQ(At(400).ownedCaption, "TORVA Engine");
-    for (const char* line : {"待ち時間=3\r\n", "切替色が黒=0\r\n"}) EXPECT_NE(ini().find(line), std::string::npos) << line;
+    for (const char* line : {"待ち時間=3\r\n", "切替色が黒=0\r\n"})
+        EXPECT_NE(ini().find(line), std::string::npos) << line;
 }
 
 // The dialog by keyboard alone, through petal-sim: each mnemonic reaches its
@@ -536,7 +537,7 @@ TEST(ConfigureByKeyboard, MnemonicsReachTheirControls) {
     struct Case {
         const char* name;
         const char* keys;
-        std::vector<std::string> traced;  // words of one trace line each
+        std::vector<std::string> traced;   // words of one trace line each
         std::vector<std::string> written;  // lines the file then holds
     };
     const Case cases[] = {
@@ -553,9 +554,7 @@ TEST(ConfigureByKeyboard, MnemonicsReachTheirControls) {
         auto r = petal_test::RunSim(dir, {"--trace"}, std::string(c.keys) + "500 key RETURN\n", "/c");
         EXPECT_EQ(r.exitCode, 1) << r.err;
         std::string out = layer::cp932::FromUtf8(r.out);
-        if (!c.traced.empty()) {
-            EXPECT_EQ(LinesWith(out, c.traced).size(), 1u) << r.out;
-        }
+        if (!c.traced.empty()) { EXPECT_EQ(LinesWith(out, c.traced).size(), 1u) << r.out; }
         std::string ini = dir.read("windows/CONTROL.INI");
         for (const std::string& line : c.written) EXPECT_NE(ini.find(line + "\r\n"), std::string::npos) << line;
     }
@@ -583,9 +582,10 @@ TEST(ConfigureByKeyboard, EnterWritesOnlyTheDialogsKeysAndEscapeNothing) {
 TEST(ConfigureByKeyboard, MusicBoxStepsThroughWhatExists) {
     ScratchDir dir;
     dir.write("music/THREE.WAV", "RIFF");
-    dir.write("windows/CONTROL.INI",
-              "[Screen Saver.ペタリナ]\r\n曲数=3\r\n曲1=D:\\ONE.WAV,一\r\n曲2=D:\\TWO.WAV,二\r\n曲3=D:\\THREE.WAV,三\r\n"
-              "ＢＧＭセレクト=0\r\n");
+    dir.write(
+        "windows/CONTROL.INI",
+        "[Screen Saver.ペタリナ]\r\n曲数=3\r\n曲1=D:\\ONE.WAV,一\r\n曲2=D:\\TWO.WAV,二\r\n曲3=D:\\THREE.WAV,三\r\n"
+        "ＢＧＭセレクト=0\r\n");
     // Alt+V reaches the volume slider; the music box is the tab stop before it.
     auto r = petal_test::RunSim(dir, {"--drive", "D=" + (dir / "music").string()},
                                 "100 key ALT+V\n200 key SHIFT+TAB\n300 key DOWN\n400 key DOWN\n500 key RETURN\n", "/c");
@@ -598,8 +598,9 @@ TEST(ConfigureByKeyboard, MusicBoxStepsThroughWhatExists) {
 TEST(ConfigureByKeyboard, PasswordSetByKeyboardProtectsTheSaver) {
     ScratchDir dir;
     auto c = petal_test::RunSim(
-        dir, {}, "100 key ALT+R\n200 key ALT+S\n400 char sakura\n450 key TAB\n500 char sakura\n550 key RETURN\n"
-                 "700 key RETURN\n",
+        dir, {},
+        "100 key ALT+R\n200 key ALT+S\n400 char sakura\n450 key TAB\n500 char sakura\n550 key RETURN\n"
+        "700 key RETURN\n",
         "/c");
     ASSERT_EQ(c.exitCode, 1) << c.err;
     auto wrong = petal_test::RunSim(dir, {"--until", "3000"},
@@ -621,30 +622,73 @@ TEST_F(ConfigureDialog, MusicBoxOffersWhatExistsAndStoresTheFirstEqualName) {
         const char* name;
         std::string entries;  // the music list's lines, after the count
         int count;
-        int chosen;           // ＢＧＭセレクト; -1 for none (the default, 1)
+        int chosen;  // ＢＧＭセレクト; -1 for none (the default, 1)
         Items items;
         int selection;
-        const char* keys;     // with the music box focused
+        const char* keys;  // with the music box focused
         int written;
     };
     const Case cases[] = {
-        {"two that exist", "曲1=D:\\A.WAV,ワルツ\r\n曲2=D:\\B.WAV,ノクターン\r\n", 2, 2, {none, "ワルツ", "ノクターン"}, 2, "",
+        {"two that exist",
+         "曲1=D:\\A.WAV,ワルツ\r\n曲2=D:\\B.WAV,ノクターン\r\n",
+         2,
+         2,
+         {none, "ワルツ", "ノクターン"},
+         2,
+         "",
          2},
         {"default choice 1", "曲1=D:\\A.WAV,ワルツ\r\n", 1, -1, {none, "ワルツ"}, 1, "", 1},
-        {"a missing file is not offered", "曲1=D:\\GONE.WAV,消えた曲\r\n曲2=D:\\B.WAV,ノクターン\r\n", 2, 1,
-         {none, "ノクターン"}, 0, "", 0},
-        {"choosing another", "曲1=D:\\A.WAV,ワルツ\r\n曲2=D:\\B.WAV,ノクターン\r\n", 2, 0, {none, "ワルツ", "ノクターン"}, 0,
-         "100 key DOWN\n200 key DOWN\n", 2},
-        {"equal names: the later shown, the lower stored", "曲1=D:\\A.WAV,同じ\r\n曲2=D:\\B.WAV,同じ\r\n", 2, 2,
-         {none, "同じ", "同じ"}, 2, "", 1},
-        {"an equal name with a missing file comes first", "曲1=D:\\GONE.WAV,同じ\r\n曲2=D:\\B.WAV,同じ\r\n", 2, 2,
-         {none, "同じ"}, 1, "", 1},
-        {"the count bounds the list", "曲1=D:\\A.WAV,ワルツ\r\n曲2=D:\\B.WAV,ノクターン\r\n", 1, 2, {none, "ワルツ"}, 0, "", 0},
+        {"a missing file is not offered",
+         "曲1=D:\\GONE.WAV,消えた曲\r\n曲2=D:\\B.WAV,ノクターン\r\n",
+         2,
+         1,
+         {none, "ノクターン"},
+         0,
+         "",
+         0},
+        {"choosing another",
+         "曲1=D:\\A.WAV,ワルツ\r\n曲2=D:\\B.WAV,ノクターン\r\n",
+         2,
+         0,
+         {none, "ワルツ", "ノクターン"},
+         0,
+         "100 key DOWN\n200 key DOWN\n",
+         2},
+        {"equal names: the later shown, the lower stored",
+         "曲1=D:\\A.WAV,同じ\r\n曲2=D:\\B.WAV,同じ\r\n",
+         2,
+         2,
+         {none, "同じ", "同じ"},
+         2,
+         "",
+         1},
+        {"an equal name with a missing file comes first",
+         "曲1=D:\\GONE.WAV,同じ\r\n曲2=D:\\B.WAV,同じ\r\n",
+         2,
+         2,
+         {none, "同じ"},
+         1,
+         "",
+         1},
+        {"the count bounds the list",
+         "曲1=D:\\A.WAV,ワルツ\r\n曲2=D:\\B.WAV,ノクターン\r\n",
+         1,
+         2,
+         {none, "ワルツ"},
+         0,
+         "",
+         0},
         {"no comma: an empty name", "曲1=D:\\A.WAV\r\n", 1, 1, {none, ""}, 1, "", 1},
         {"an entry named (なし)", "曲1=D:\\A.WAV,(なし)\r\n", 1, 0, {none, none}, 0, "", 1},
         // Parts too long for their fields are not offered, not cut.
-        {"too long", "曲1=D:\\A.WAV," + longName + "\r\n曲2=" + longFile + ",長い\r\n曲3=D:\\B.WAV,ノクターン\r\n", 3, 3,
-         {none, "ノクターン"}, 1, "", 3},
+        {"too long",
+         "曲1=D:\\A.WAV," + longName + "\r\n曲2=" + longFile + ",長い\r\n曲3=D:\\B.WAV,ノクターン\r\n",
+         3,
+         3,
+         {none, "ノクターン"},
+         1,
+         "",
+         3},
         {"no music list", "", 0, 1, {none}, 0, "", 0},
     };
     dir_.write("A.WAV", "RIFF");

@@ -41,11 +41,16 @@ inline HWND TopDialog(const std::function<bool(HWND)>& is) {
         if (ClassOf(h) == "#32770" && is(h)) return h;
     return 0;
 }
-inline HWND MainDialog() { return TopDialog([](HWND h) { return GetParent(h) == 0; }); }
-inline HWND PictureList() { return TopDialog([](HWND h) { return GetDlgItem(h, kPicturesList) != 0; }); }
+inline HWND MainDialog() {
+    return TopDialog([](HWND h) { return GetParent(h) == 0; });
+}
+inline HWND PictureList() {
+    return TopDialog([](HWND h) { return GetDlgItem(h, kPicturesList) != 0; });
+}
 
 // The display names of EffectId 301 to 305.
-inline const char* const kEffectNames[] = {"ブラインドワイプ", "ウィンクワイプ", "階段状ワイプ", "スクロール", "スタンダード"};
+inline const char* const kEffectNames[] = {"ブラインドワイプ", "ウィンクワイプ", "階段状ワイプ", "スクロール",
+                                           "スタンダード"};
 
 inline POINT Centre(HWND h) {
     RECT r;

@@ -27,7 +27,6 @@
 #include "tests/support/sim.h"
 #include "tests/support/windows.h"
 
-
 namespace {
 
 constexpr int kRowHeight = 16;
@@ -39,7 +38,9 @@ using config_test::PictureList;
 using config_test::TextOf;
 using config_test::TopDialog;
 
-HWND MoveTo() { return TopDialog([](HWND h) { return GetDlgItem(h, kOrderPosition) != 0; }); }
+HWND MoveTo() {
+    return TopDialog([](HWND h) { return GetDlgItem(h, kOrderPosition) != 0; });
+}
 // A message box: a dialog owned by the picture list or the move-to dialog, with neither's controls.
 HWND MessageBoxOver(HWND owner) {
     if (!owner) return 0;
@@ -153,7 +154,6 @@ struct Layout {
     std::vector<POINT> rows;                      // the centres of the rows shown at the opening
 };
 
-
 std::string Pictures(int n, const std::string& more = "") {
     std::string ini = "[Screen Saver.ペタリナ]\r\n総数=" + std::to_string(n) + "\r\n";
     for (int i = 1; i <= n; ++i) {
@@ -206,29 +206,33 @@ protected:
     static const Layout& Where() {
         static const Layout layout = [] {
             Layout l;
-            RunAside(Pictures(12), {
-                {50, [] { PostMessage(MainDialog(), WM_COMMAND, kConfigurePictureList, 0); }},
-                {100, [&l] {
-                     l.main = Centres(MainDialog());
-                     HWND pictures = PictureList();
-                     l.pictures = Centres(pictures);
-                     HWND list = GetDlgItem(pictures, kPicturesList);
-                     for (int i = 0; i < 8; ++i) {
-                         RECT r;
-                         SendMessage(list, LB_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&r));
-                         POINT p{static_cast<int16_t>(r.left + 100), static_cast<int16_t>((r.top + r.bottom) / 2)};
-                         ClientToScreen(list, &p);
-                         l.rows.push_back(p);
-                     }
-                     PostMessage(pictures, WM_COMMAND, kPicturesReorder, 0);
-                 }},
-                {150, [&l] {
-                     l.moveTo = Centres(MoveTo());
-                     PostMessage(MoveTo(), WM_COMMAND, IDCANCEL, 0);
-                 }},
-                {200, [] { PostMessage(PictureList(), WM_COMMAND, IDCANCEL, 0); }},
-                {250, [] { PostMessage(MainDialog(), WM_COMMAND, IDCANCEL, 0); }},
-            });
+            RunAside(
+                Pictures(12),
+                {
+                    {50, [] { PostMessage(MainDialog(), WM_COMMAND, kConfigurePictureList, 0); }},
+                    {100,
+                     [&l] {
+                         l.main = Centres(MainDialog());
+                         HWND pictures = PictureList();
+                         l.pictures = Centres(pictures);
+                         HWND list = GetDlgItem(pictures, kPicturesList);
+                         for (int i = 0; i < 8; ++i) {
+                             RECT r;
+                             SendMessage(list, LB_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&r));
+                             POINT p{static_cast<int16_t>(r.left + 100), static_cast<int16_t>((r.top + r.bottom) / 2)};
+                             ClientToScreen(list, &p);
+                             l.rows.push_back(p);
+                         }
+                         PostMessage(pictures, WM_COMMAND, kPicturesReorder, 0);
+                     }},
+                    {150,
+                     [&l] {
+                         l.moveTo = Centres(MoveTo());
+                         PostMessage(MoveTo(), WM_COMMAND, IDCANCEL, 0);
+                     }},
+                    {200, [] { PostMessage(PictureList(), WM_COMMAND, IDCANCEL, 0); }},
+                    {250, [] { PostMessage(MainDialog(), WM_COMMAND, IDCANCEL, 0); }},
+                });
             return l;
         }();
         return layout;
@@ -249,8 +253,9 @@ TEST_F(PictureListDialog, OpensWithItsRowsButtonsAndEffectBox) {
         {"twelve", Pictures(12), 12, 0, 0, true, true},
         {"full", Pictures(500), 500, 0, 0, false, true},
         // An effect the list does not know shows no name and no choice in the box.
-        {"unknown effect", "[Screen Saver.ペタリナ]\r\n総数=2\r\n組み合わせ1=D:\\A.BMP,ワイプ\r\n組み合わせ2=D:\\B.BMP\r\n", 2, 0,
-         -1, true, true},
+        {"unknown effect",
+         "[Screen Saver.ペタリナ]\r\n総数=2\r\n組み合わせ1=D:\\A.BMP,ワイプ\r\n組み合わせ2=D:\\B.BMP\r\n", 2, 0, -1,
+         true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -265,9 +270,7 @@ TEST_F(PictureListDialog, OpensWithItsRowsButtonsAndEffectBox) {
         EXPECT_EQ(l.enabled.at(kPicturesAdd), c.add);
         for (int id : {kPicturesDelete, kPicturesChange, kPicturesReorder}) EXPECT_EQ(l.enabled.at(id), c.rowButtons);
         // With rows the list has the focus, ready for the arrow keys.
-        if (c.rows > 0) {
-            EXPECT_EQ(l.focusId, kPicturesList);
-        }
+        if (c.rows > 0) { EXPECT_EQ(l.focusId, kPicturesList); }
     }
 }
 
@@ -451,16 +454,15 @@ TEST_F(PictureListDialog, DraggingARowMovesItAndTheRowsBetween) {
         // Every row is drawn again with its new number and content.
         for (int i = 0; i < 8; ++i) {
             SCOPED_TRACE(i);
-            EXPECT_EQ(ShownRow(At(500), i), DrawnRow(i + 1, c.rows[i], At(500).width, i == c.selection,
-                                                     i == c.selection));
+            EXPECT_EQ(ShownRow(At(500), i),
+                      DrawnRow(i + 1, c.rows[i], At(500).width, i == c.selection, i == c.selection));
         }
     }
 }
 
 TEST_F(PictureListDialog, AClickWithoutMovementMovesNothing) {
     givenIni(Pictures(12));
-    Run(Open(100) + Move(300, RowAt(5)) + At(310, "click left") + At(600, "key ESCAPE") + At(700, "key ESCAPE"),
-        {500});
+    Run(Open(100) + Move(300, RowAt(5)) + At(310, "click left") + At(600, "key ESCAPE") + At(700, "key ESCAPE"), {500});
     EXPECT_EQ(At(500).rows, RowsOf({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
     EXPECT_EQ(At(500).selection, 5);
     EXPECT_EQ(At(500).classCursor, IDC_ARROW);
@@ -492,8 +494,7 @@ TEST_F(PictureListDialog, DeletingTakesTheSelectedRowOrWithCtrlEveryRow) {
     };
     const Case cases[] = {
         {"the fourth row", Click(400, Button(kPicturesDelete)), RowsOf({1, 2, 3, 5, 6, 7, 8, 9, 10, 11, 12})},
-        {"with Ctrl", At(390, "keydown CONTROL") + Click(400, Button(kPicturesDelete)) + At(450, "keyup CONTROL"),
-         {}},
+        {"with Ctrl", At(390, "keydown CONTROL") + Click(400, Button(kPicturesDelete)) + At(450, "keyup CONTROL"), {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -530,9 +531,9 @@ TEST_F(PictureListDialog, OkWritesTheListItsCountAndTheAutoModeFlag) {
     };
     POINT from = RowAt(3);
     POINT nudged{static_cast<int16_t>(from.x + 4), from.y};
-    Run(Open(100) + Click(300, Button(kPicturesAutoMode)) + Move(400, from) + At(410, "down left") +
-            Move(420, nudged) + Move(430, RowAt(7)) + At(440, "up left") + Click(500, Button(kPicturesDelete)) +
-            Click(700, Button(IDOK)) + At(1100, "key ESCAPE"),
+    Run(Open(100) + Click(300, Button(kPicturesAutoMode)) + Move(400, from) + At(410, "down left") + Move(420, nudged) +
+            Move(430, RowAt(7)) + At(440, "up left") + Click(500, Button(kPicturesDelete)) + Click(700, Button(IDOK)) +
+            At(1100, "key ESCAPE"),
         {900}, actions);
     EXPECT_FALSE(At(900).shown);
     EXPECT_EQ(count, 11);
@@ -558,10 +559,10 @@ TEST_F(PictureListDialog, CancelAfterEditsLeavesTheFileAndTheListAsTheyWere) {
     };
     POINT from = RowAt(2);
     POINT nudged{static_cast<int16_t>(from.x + 4), from.y};
-    Run(Open(100) + Click(300, Button(kPicturesAutoMode)) + Move(400, from) + At(410, "down left") +
-            Move(420, nudged) + Move(430, RowAt(6)) + At(440, "up left") + At(500, "key DOWN") +
-            At(520, "key SHIFT+TAB") + At(540, "key DOWN") + Click(600, Button(kPicturesDelete)) +
-            Click(650, RowAt(0)) + At(690, "keydown CONTROL") + Click(700, Button(kPicturesDelete)) + At(750, "keyup CONTROL") +
+    Run(Open(100) + Click(300, Button(kPicturesAutoMode)) + Move(400, from) + At(410, "down left") + Move(420, nudged) +
+            Move(430, RowAt(6)) + At(440, "up left") + At(500, "key DOWN") + At(520, "key SHIFT+TAB") +
+            At(540, "key DOWN") + Click(600, Button(kPicturesDelete)) + Click(650, RowAt(0)) +
+            At(690, "keydown CONTROL") + Click(700, Button(kPicturesDelete)) + At(750, "keyup CONTROL") +
             Click(900, Button(IDCANCEL)) + At(1300, "key ESCAPE"),
         {800, 1100}, actions);
     EXPECT_TRUE(At(800).rows.empty());
@@ -605,7 +606,8 @@ TEST_F(PictureListDialog, FromPetalSimTheSaverShowsTheStoredOrder) {
             dir_, options, edits + Click(900, Button(c.closing)) + Click(1200, Where().main.at(IDOK)), "/c");
         ASSERT_EQ(configure.exitCode, 1) << configure.err;
         std::map<std::string, std::string> section = SectionOf(ini());
-        EXPECT_EQ(section.at("組み合わせ1"), P(c.closing == IDOK ? 3 : 1) + "," + kEffectNames[c.closing == IDOK ? 2 : 0]);
+        EXPECT_EQ(section.at("組み合わせ1"),
+                  P(c.closing == IDOK ? 3 : 1) + "," + kEffectNames[c.closing == IDOK ? 2 : 0]);
         EXPECT_EQ(section.at("総数"), "3");
         std::vector<std::string> saver = options;
         saver.insert(saver.end(), {"--until", "1500"});

@@ -66,9 +66,7 @@ protected:
     void start(bool windowManager) {
         ASSERT_TRUE(x.ok()) << "Xvfb did not start:\n" << x.log();
         x.setRootColour(kRoot);
-        if (windowManager) {
-            ASSERT_TRUE(x.startWindowManager()) << x.log();
-        }
+        if (windowManager) { ASSERT_TRUE(x.startWindowManager()) << x.log(); }
         // Without the interval and the other keys of the main dialog, an OK
         // would show in the file: Cancel leaves it as it is.
         dir.write("windows/CONTROL.INI", ini);
@@ -82,11 +80,14 @@ protected:
             if (p.empty()) return false;
             menu = x.box(p[0]).value_or(Box{});
             return menu == expected;
-        })) << petal->log() << "menu at " << menu.x << ", " << menu.y << ", " << menu.width << " x " << menu.height
-            << ", keyboard on " << x.focused() << ", the dialog " << main;
+        })) << petal->log()
+            << "menu at " << menu.x << ", " << menu.y << ", " << menu.width << " x " << menu.height << ", keyboard on "
+            << x.focused() << ", the dialog " << main;
     }
 
-    void waitForMenuGone() { ASSERT_TRUE(WaitUntil([&] { return x.popups().empty(); })) << petal->log(); }
+    void waitForMenuGone() {
+        ASSERT_TRUE(WaitUntil([&] { return x.popups().empty(); })) << petal->log();
+    }
 
     // A click at a point of the main dialog's client area.
     void clickClient(const Box& b, int clientX, int clientY) {
@@ -110,8 +111,8 @@ protected:
             for (const Key& key : step.keys) script += std::to_string(at += 300) + " " + key.sim + "\n";
         script += std::to_string(at + 500) + " snapshot " + (dir / "headless.bmp").string() + "\n";
         // From the same directory, with the same drives.
-        petal_test::RunSim(dir, {"--screen", "800x600", "--no-sound", "--drive", "D=" + (dir / "pics").string()}, script,
-                           "/c", std::filesystem::current_path().string());
+        petal_test::RunSim(dir, {"--screen", "800x600", "--no-sound", "--drive", "D=" + (dir / "pics").string()},
+                           script, "/c", std::filesystem::current_path().string());
         petal_test::Snapshot headless = petal_test::ReadSnapshot(dir / "headless.bmp");
         ASSERT_EQ(headless.width, 800);
 
@@ -170,7 +171,8 @@ TEST_F(ConfigDesktop, TheMainDialogIsOneWindowOfItsOwnSizeLikeTheHeadlessOne) {
     // holds it whole, buttons and all, pixel for pixel.
     petal_test::ScratchDir sim;
     sim.write("windows/CONTROL.INI", ini);
-    petal_test::RunSim(sim, {"--screen", "800x600", "--no-sound"}, "1000 snapshot " + (sim / "main.bmp").string() + "\n", "/c");
+    petal_test::RunSim(sim, {"--screen", "800x600", "--no-sound"},
+                       "1000 snapshot " + (sim / "main.bmp").string() + "\n", "/c");
     petal_test::Snapshot headless = petal_test::ReadSnapshot(sim / "main.bmp");
     ASSERT_EQ(headless.width, 800);
     std::vector<uint32_t> expected;
@@ -185,8 +187,8 @@ TEST_F(ConfigDesktop, TheMainDialogIsOneWindowOfItsOwnSizeLikeTheHeadlessOne) {
     size_t outside = 0;
     for (int y = 0; y < shot.height; ++y)
         for (int x0 = 0; x0 < shot.width; ++x0) {
-            bool inside = x0 >= mainBox.x && x0 < mainBox.x + mainBox.width && y >= mainBox.y &&
-                          y < mainBox.y + mainBox.height;
+            bool inside =
+                x0 >= mainBox.x && x0 < mainBox.x + mainBox.width && y >= mainBox.y && y < mainBox.y + mainBox.height;
             outside += !inside && shot.at(x0, y) != kRoot;
         }
     EXPECT_EQ(outside, 0u) << "pixels around the dialog that are not the desktop's";
@@ -229,12 +231,11 @@ TEST_F(ConfigDesktop, ATypedLetterMovesAListToTheNextRowBeginningWithItAsOnTheHe
     // Drive D: by its letter in the drive box, then its directories by theirs:
     // of [PAINT], [PHOTOS] and [SEA] in its root, [PHOTOS] after [PAINT].
     for (const char* name : {"pics/PAINT", "pics/PHOTOS", "pics/SEA"}) std::filesystem::create_directories(dir / name);
-    expectAsOnTheHeadlessHost({{{{"alt+e", "key ALT+E"}}, kTitle},
-                               {{{"alt+a", "key ALT+A"}}, kAddTitle},
-                               {{{"alt+v", "key ALT+V"}, {"d", "char d"}, {"alt+d", "key ALT+D"}, {"p", "char p"},
-                                 {"p", "char p"}},
-                                ""}},
-                              kAddTitle);
+    expectAsOnTheHeadlessHost(
+        {{{{"alt+e", "key ALT+E"}}, kTitle},
+         {{{"alt+a", "key ALT+A"}}, kAddTitle},
+         {{{"alt+v", "key ALT+V"}, {"d", "char d"}, {"alt+d", "key ALT+D"}, {"p", "char p"}, {"p", "char p"}}, ""}},
+        kAddTitle);
     // The directory list, 210, 68 in the dialog's client and inside its
     // border, shows its second row of 16 pixels selected.
     petal_test::Snapshot headless = petal_test::ReadSnapshot(dir / "headless.bmp");
@@ -261,7 +262,8 @@ TEST_F(ConfigDesktop, TheCaptionDragsTheWindowAndItsControlsGoWithIt) {
         ASSERT_FALSE(HasFatalFailure());
         // Another window has the keyboard: the press that takes it back starts the drag.
         desktop_test::Process other({"xmessage", "-geometry", "+0+0", "other"},
-                                    desktop_test::Environment({"DISPLAY=" + x.name()}), (dir / "xmessage.log").string());
+                                    desktop_test::Environment({"DISPLAY=" + x.name()}),
+                                    (dir / "xmessage.log").string());
         ASSERT_TRUE(WaitUntil([&] { return x.pixel(mainBox.x + mainBox.width / 2, mainBox.y + 8) != kCaption; }));
         Box from = mainBox;
         ASSERT_EQ(x.xdotool("mousemove", {std::to_string(from.x + 200), std::to_string(from.y + 10)}), 0);
@@ -290,8 +292,8 @@ TEST_F(ConfigDesktop, AnotherWindowTakingTheKeyboardAndGivingItBackKeepsTheFocus
         focused = Area(x.grab(), mainBox);
         return focused != first;
     }));
-    desktop_test::Process other({"xmessage", "-geometry", "+0+0", "other"}, desktop_test::Environment({"DISPLAY=" + x.name()}),
-                                (dir / "xmessage.log").string());
+    desktop_test::Process other({"xmessage", "-geometry", "+0+0", "other"},
+                                desktop_test::Environment({"DISPLAY=" + x.name()}), (dir / "xmessage.log").string());
     EXPECT_TRUE(WaitUntil([&] { return x.pixel(mainBox.x + mainBox.width / 2, mainBox.y + 8) != kCaption; }))
         << "the dialog stayed active";
     ASSERT_EQ(x.key({"alt+Tab"}), 0);
@@ -380,8 +382,8 @@ TEST_F(ConfigDesktop, MnemonicsMoveTheFocusInTheChangePasswordDialogAndTypeNothi
     ASSERT_EQ(x.key({"alt+r"}), 0);
     ASSERT_EQ(x.xdotool("type", {"new"}), 0);
     ASSERT_EQ(x.key({"Return"}), 0);
-    EXPECT_TRUE(WaitUntil([&] { return mainAlone(); }))
-        << "the change-password dialog stayed (a message box?)\n" << petal->log();
+    EXPECT_TRUE(WaitUntil([&] { return mainAlone(); })) << "the change-password dialog stayed (a message box?)\n"
+                                                        << petal->log();
     std::string saved = "new";
     EncodePassword(saved.data());
     EXPECT_NE(dir.read("windows/CONTROL.INI").find("Password=" + saved + "\r\n"), std::string::npos)
@@ -406,8 +408,8 @@ TEST_F(ConfigDesktop, AMnemonicThatOpensADialogAtAPersonsPaceLeavesTheTypingToIt
     ASSERT_EQ(x.key({"Tab"}), 0);
     ASSERT_EQ(x.xdotool("type", {"--delay", "150", "abc"}), 0);
     ASSERT_EQ(x.key({"Return"}), 0);
-    EXPECT_TRUE(WaitUntil([&] { return mainAlone(); }))
-        << "the change-password dialog stayed (its system menu open?)\n" << petal->log();
+    EXPECT_TRUE(WaitUntil([&] { return mainAlone(); })) << "the change-password dialog stayed (its system menu open?)\n"
+                                                        << petal->log();
     std::string saved = "abc";
     EncodePassword(saved.data());
     EXPECT_NE(dir.read("windows/CONTROL.INI").find("Password=" + saved + "\r\n"), std::string::npos)

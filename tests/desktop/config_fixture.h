@@ -44,7 +44,8 @@ protected:
             main = w[0];
             mainBox = *b;
             return x.pixel(b->x + b->width / 2, b->y + height / kMainHeight * 8) == kCaption;
-        })) << petal->log() << "windows: " << x.windowsNamed(kTitle).size();
+        })) << petal->log()
+            << "windows: " << x.windowsNamed(kTitle).size();
     }
 
     // Waits until a dialog over the main one has the keyboard.

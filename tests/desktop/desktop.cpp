@@ -15,10 +15,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <iterator>
 #include <sstream>
-#include <ctime>
 #include <utility>
 
 extern char** environ;
@@ -243,7 +243,9 @@ XServer::~XServer() {
     xvfb_ = Process();
 }
 
-std::string XServer::log() const { return ReadFile((dir_ / "xvfb.log").string()) + ReadFile((dir_ / "wm.log").string()); }
+std::string XServer::log() const {
+    return ReadFile((dir_ / "xvfb.log").string()) + ReadFile((dir_ / "wm.log").string());
+}
 
 bool XServer::startWindowManager() {
     if (!display_) return false;

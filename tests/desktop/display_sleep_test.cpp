@@ -60,8 +60,10 @@ TEST_F(DisplaySleep, TheServersSaverStartsWhilePetalRuns) {
         SCOPED_TRACE(c.commandLine);
         input();
         Petal petal(x, dir, c.commandLine, {"SDL_AUDIODRIVER=none"});
-        ASSERT_TRUE(WaitUntil([&] { return c.commandLine[1] == 's' ? allRed() : !x.windowsNamed(kDialogTitle).empty(); }))
-            << "petal never showed " << c.shows << "\n"
+        ASSERT_TRUE(WaitUntil([&] {
+            return c.commandLine[1] == 's' ? allRed() : !x.windowsNamed(kDialogTitle).empty();
+        })) << "petal never showed "
+            << c.shows << "\n"
             << petal.log();
         input();
         ASSERT_FALSE(serverSaverOn());

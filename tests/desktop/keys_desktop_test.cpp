@@ -35,8 +35,7 @@ INSTANTIATE_TEST_SUITE_P(LocksAndSystemKeys, EveryKey,
                          ::testing::Values("Caps_Lock", "Num_Lock", "Scroll_Lock", "Super_L", "Super_R", "Menu",
                                            "Print", "Pause"),
                          KeyName);
-INSTANTIATE_TEST_SUITE_P(FunctionKeys, EveryKey, ::testing::Values("F1", "F12", "F13", "F19", "F24"),
-                         KeyName);
+INSTANTIATE_TEST_SUITE_P(FunctionKeys, EveryKey, ::testing::Values("F1", "F12", "F13", "F19", "F24"), KeyName);
 INSTANTIATE_TEST_SUITE_P(Japanese, EveryKey,
                          ::testing::Values("Henkan_Mode", "Muhenkan", "Zenkaku_Hankaku", "Hiragana_Katakana",
                                            "Hiragana", "Katakana", "Eisu_toggle", "yen"),

@@ -73,8 +73,8 @@ TEST_F(LargeScreen, TheDialogIsDrawnTwiceItsSizeAndItsControlsWorkAtTheirDoubled
     // of it a square of four here, in the middle of the screen as there.
     petal_test::ScratchDir sim;
     sim.write("windows/CONTROL.INI", ini);
-    petal_test::RunSim(sim, {"--screen", "800x500", "--no-sound"}, "1000 snapshot " + (sim / "main.bmp").string() + "\n",
-                       "/c");
+    petal_test::RunSim(sim, {"--screen", "800x500", "--no-sound"},
+                       "1000 snapshot " + (sim / "main.bmp").string() + "\n", "/c");
     const petal_test::Snapshot headless = petal_test::ReadSnapshot(sim / "main.bmp");
     ASSERT_EQ(headless.width, 800);
     EXPECT_EQ(mainBox.x, 2 * ((800 - kMainWidth) / 2));
@@ -84,9 +84,11 @@ TEST_F(LargeScreen, TheDialogIsDrawnTwiceItsSizeAndItsControlsWorkAtTheirDoubled
         const Screenshot shot = x.grab();
         wrong = 0;
         for (int y = mainBox.y; y < mainBox.y + mainBox.height; ++y)
-            for (int x0 = mainBox.x; x0 < mainBox.x + mainBox.width; ++x0) wrong += shot.at(x0, y) != headless.at(x0 / 2, y / 2);
+            for (int x0 = mainBox.x; x0 < mainBox.x + mainBox.width; ++x0)
+                wrong += shot.at(x0, y) != headless.at(x0 / 2, y / 2);
         return wrong == 0;
-    })) << wrong << " pixels are not the headless dialog's doubled";
+    })) << wrong
+        << " pixels are not the headless dialog's doubled";
     openAndCloseTheChangePasswordDialog(mainBox);
     ASSERT_FALSE(HasFatalFailure());
 

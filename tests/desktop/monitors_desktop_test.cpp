@@ -51,7 +51,8 @@ class SaverOnMonitors : public ::testing::Test {
 protected:
     void showPictures() {
         for (const Picture& p : {kFirst, kSecond})
-            dir.write(std::string("pics/") + p.name, petal_test::Bmp24(p.width, p.height, [&](int, int) { return p.colour; }));
+            dir.write(std::string("pics/") + p.name,
+                      petal_test::Bmp24(p.width, p.height, [&](int, int) { return p.colour; }));
         dir.write("windows/CONTROL.INI", desktop_test::SaverIni({kFirst.name, kSecond.name}));
     }
 

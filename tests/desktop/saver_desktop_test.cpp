@@ -82,9 +82,9 @@ protected:
     void SetUp() override {
         SaverDesktop::SetUp();
         ASSERT_TRUE(x.startWindowManager()) << x.log();
-        other = desktop_test::Process({"xmessage", "-geometry", "+0+0", "other"},
-                                      desktop_test::Environment({"DISPLAY=" + x.name()}),
-                                      (dir / "xmessage.log").string());
+        other =
+            desktop_test::Process({"xmessage", "-geometry", "+0+0", "other"},
+                                  desktop_test::Environment({"DISPLAY=" + x.name()}), (dir / "xmessage.log").string());
         ASSERT_TRUE(WaitUntil([&] { return !x.windowsNamed("xmessage").empty(); })) << x.log();
         protect("petal");
     }
@@ -126,7 +126,8 @@ TEST_F(SaverOverAnotherWindow, TakesTheKeyboardOnceAnotherProgramLetsItGo) {
         if (!holder.hold()) return true;
         holder.letGo();
         return false;
-    })) << "petal never took the keyboard\n" << petal.log();
+    })) << "petal never took the keyboard\n"
+        << petal.log();
     altTabLeavesTheKeyboard(petal);
     const std::string log = petal.log();
     EXPECT_EQ(log.find(refusal), log.rfind(refusal)) << "the refusal was told more than once\n" << log;

@@ -39,7 +39,9 @@ protected:
     }
 
     // Waits until something (the password prompt) shows over the picture.
-    void waitForPrompt(Petal& petal) { ASSERT_TRUE(WaitUntil([&] { return !allRed(); })) << petal.log(); }
+    void waitForPrompt(Petal& petal) {
+        ASSERT_TRUE(WaitUntil([&] { return !allRed(); })) << petal.log();
+    }
 
     // A key opens the prompt of a protected saver.
     void openPrompt(Petal& petal) {
@@ -54,7 +56,9 @@ protected:
     }
 
     // Waits until the prompt has gone and only the picture shows.
-    void waitForPromptGone(Petal& petal) { ASSERT_TRUE(WaitUntil([&] { return allRed(); })) << petal.log(); }
+    void waitForPromptGone(Petal& petal) {
+        ASSERT_TRUE(WaitUntil([&] { return allRed(); })) << petal.log();
+    }
 
     bool running(Petal& petal) { return !petal.process().waitExit(0); }
 

@@ -31,9 +31,7 @@ void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 class HiddenSaver : public SaverDesktop, public ::testing::WithParamInterface<Case> {};
 
 TEST_P(HiddenSaver, ComesBackWithTheInputAndOnlyTheRightPasswordEndsIt) {
-    if (GetParam().windowManager) {
-        ASSERT_TRUE(x.startWindowManager()) << x.log();
-    }
+    if (GetParam().windowManager) { ASSERT_TRUE(x.startWindowManager()) << x.log(); }
     x.setRootColour(kBlue);
     protect("petal");
     Petal petal(x, dir, "/s");
@@ -46,7 +44,7 @@ TEST_P(HiddenSaver, ComesBackWithTheInputAndOnlyTheRightPasswordEndsIt) {
     switch (GetParam().hiding) {
         case Hiding::Unmap: ASSERT_EQ(x.xdotool("windowunmap", {saver}), 0); break;
         case Hiding::Iconify: ASSERT_EQ(x.xdotool("windowminimize", {saver}), 0); break;
-        case Hiding::Cover: break;  // the recorder's window is all
+        case Hiding::Cover: break;                                                     // the recorder's window is all
         case Hiding::Destroy: ASSERT_EQ(x.xdotool("windowclose", {saver}), 0); break;  // XDestroyWindow
     }
     // Another program's window over the screen, with the keyboard's focus:

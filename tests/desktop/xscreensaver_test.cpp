@@ -47,8 +47,8 @@ protected:
 
     int command(const std::vector<std::string>& prefix, const std::string& what) {
         std::vector<std::string> argv = prefix;
-        argv.insert(argv.end(), {"env", "HOME=" + dir.path().string(), "DISPLAY=" + x.name(), "xscreensaver-command",
-                                 what});
+        argv.insert(argv.end(),
+                    {"env", "HOME=" + dir.path().string(), "DISPLAY=" + x.name(), "xscreensaver-command", what});
         Process p(argv, desktop_test::Environment({}), (dir / "command.log").string());
         std::optional<int> status = p.waitExit();
         return status ? *status : -1;
@@ -94,7 +94,8 @@ bool Ended(pid_t pid) {
 
 TEST_F(XScreenSaverModule, ShowsTheFirstPictureInTheDaemonsWindowAndEndsWithIt) {
     std::vector<std::string> prefix = asDaemonUser();
-    if (getuid() == 0 && prefix.empty()) GTEST_SKIP() << "running as root and there is no user nobody to run the daemon";
+    if (getuid() == 0 && prefix.empty())
+        GTEST_SKIP() << "running as root and there is no user nobody to run the daemon";
     // Protection on: the daemon's input and locking, never a prompt of petal's.
     protect("petal");
     // petal installed as a user installs it, named by its path: the
@@ -113,10 +114,10 @@ TEST_F(XScreenSaverModule, ShowsTheFirstPictureInTheDaemonsWindowAndEndsWithIt) 
     handOver();
     std::string lsan = "suppressions=" + (dir / "lsan.supp").string();
     std::vector<std::string> argv = prefix;
-    argv.insert(argv.end(), {"env", "-u", "PETAL_WINDIR", "-u", "PETAL_DRIVES", "-u", "XDG_CONFIG_HOME",
-                             "HOME=" + dir.path().string(), "DISPLAY=" + x.name(),
-                             "XDG_RUNTIME_DIR=" + (dir / "run").string(), "LSAN_OPTIONS=" + lsan, "xscreensaver",
-                             "-no-splash", "-verbose"});
+    argv.insert(argv.end(),
+                {"env", "-u", "PETAL_WINDIR", "-u", "PETAL_DRIVES", "-u", "XDG_CONFIG_HOME",
+                 "HOME=" + dir.path().string(), "DISPLAY=" + x.name(), "XDG_RUNTIME_DIR=" + (dir / "run").string(),
+                 "LSAN_OPTIONS=" + lsan, "xscreensaver", "-no-splash", "-verbose"});
     Process daemon(argv, desktop_test::Environment({}), (dir / "xscreensaver.log").string());
     ASSERT_TRUE(daemon.started()) << "xscreensaver is not installed";
     // The daemon answers once it has started.

@@ -190,7 +190,7 @@ inline void ExpectDraws(const layer::Surface& after, const std::vector<Draw>& dr
         for (int y = r.top; y < r.bottom; ++y) {
             for (int x = r.left; x < r.right; ++x) {
                 const int sx = x + d.shiftX;
-                expected.row(y)[x] = d.from == From::Colour  ? colour
+                expected.row(y)[x] = d.from == From::Colour ? colour
                                      : d.from == From::Next ? PicturePixel(sx, y, kNextSalt)
                                                             : PicturePixel(sx, y, kCurrentSalt);
             }
@@ -223,9 +223,9 @@ void RunAgainstModel(Stage& stage, EffectId effect, uint32_t colour, Model model
         FillRect(stage.screen(), &all, undrawn);
         DeleteObject(undrawn);
         change.step();
-        ExpectDraws(stage.pixels(), model(tick, k, j), colour,
-                    std::to_string(stage.width()) + "x" + std::to_string(stage.height()) + " tick " +
-                        std::to_string(tick));
+        ExpectDraws(
+            stage.pixels(), model(tick, k, j), colour,
+            std::to_string(stage.width()) + "x" + std::to_string(stage.height()) + " tick " + std::to_string(tick));
         if (testing::Test::HasFailure()) return;
     }
 }

@@ -76,9 +76,7 @@ TEST(EffectsOnMonitors, EachMonitorShowsWhatItsOwnScreenWould) {
                 for (int x = 0; x < kWidth; ++x) {
                     bool shown = false;
                     for (const layer::Rect& m : kMonitors) shown = shown || m.contains(x, y);
-                    if (!shown) {
-                        ASSERT_EQ(after.pixel(x, y), before.pixel(x, y)) << x << "," << y;
-                    }
+                    if (!shown) { ASSERT_EQ(after.pixel(x, y), before.pixel(x, y)) << x << "," << y; }
                 }
             }
         }

@@ -98,9 +98,9 @@ TEST(EffectProtocol, CoverInColourThenRevealTheNextPicture) {
                     for (int x = 0; x < after.width(); ++x) {
                         const uint32_t p = is[x];
                         if (p == was[x]) continue;
-                        const bool allowed = covering
-                                                 ? p == colour || (effect == kEffectScroll && IsPicture(p, kCurrentSalt))
-                                                 : IsPicture(p, kNextSalt);
+                        const bool allowed =
+                            covering ? p == colour || (effect == kEffectScroll && IsPicture(p, kCurrentSalt))
+                                     : IsPicture(p, kNextSalt);
                         ASSERT_TRUE(allowed) << "tick " << tick << " pixel " << x << "," << y << " " << std::hex << p;
                     }
                 }

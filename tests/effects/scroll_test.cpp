@@ -43,15 +43,14 @@ TEST(Scroll, WithoutACurrentCopyTheCoverDrawsOnlyTheColour) {
     // The first picture failed to load: nothing slides out, the band of colour still grows.
     LentColour white(false);
     Stage stage(640, 480);
-    RunAgainstModel(
-        stage, kEffectScroll, kWhite,
-        [](int, WORD k, WORD) -> std::vector<Draw> {
-            if (k < 7) return {{{560 - 80 * k, 0, 640, 480}, From::Colour}};
-            if (k == 7) return {{{0, 0, 640, 480}, From::Colour}};
-            if (k < 15) return {{{640 - 80 * (k - 7), 0, 640, 480}, From::Next, -(640 - 80 * (k - 7))}};
-            return {{{0, 0, 640, 480}, From::Next}};
-        },
-        {.currentCopy = false});
+    RunAgainstModel(stage, kEffectScroll, kWhite,
+                    [](int, WORD k, WORD) -> std::vector<Draw> {
+                        if (k < 7) return {{{560 - 80 * k, 0, 640, 480}, From::Colour}};
+                        if (k == 7) return {{{0, 0, 640, 480}, From::Colour}};
+                        if (k < 15) return {{{640 - 80 * (k - 7), 0, 640, 480}, From::Next, -(640 - 80 * (k - 7))}};
+                        return {{{0, 0, 640, 480}, From::Next}};
+                    },
+                    {.currentCopy = false});
 }
 
 }  // namespace

@@ -30,8 +30,8 @@ TEST(StaircaseWipe, BandOfEveryTick) {
             const int b = j == 7 ? W : c.w * (j + 1);
             const int x = W - b;
             const int row = k < 10 ? k : k - 10;  // counted from the bottom
-            const layer::Rect band = row == 9 ? layer::Rect{x, 0, W, c.top}
-                                              : layer::Rect{x, H - c.r * (row + 1), W, H - c.r * row};
+            const layer::Rect band =
+                row == 9 ? layer::Rect{x, 0, W, c.top} : layer::Rect{x, H - c.r * (row + 1), W, H - c.r * row};
             if (k < 10) return {{band, From::Colour}};
             return {{band, From::Next, -x}};
         });

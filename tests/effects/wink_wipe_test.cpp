@@ -24,7 +24,8 @@ TEST(WinkWipe, RowsOfEveryStep) {
         Stage stage(c.width, c.height);
         const int W = c.width, H = c.height, h = c.h, m = c.m;
         RunAgainstModel(stage, kEffectWinkWipe, kBlack, [&](int, WORD k, WORD) -> std::vector<Draw> {
-            if (k < 7) return {{Rows(h * k, h * k + h, W), From::Colour}, {Rows(H - h * k - h, H - h * k, W), From::Colour}};
+            if (k < 7)
+                return {{Rows(h * k, h * k + h, W), From::Colour}, {Rows(H - h * k - h, H - h * k, W), From::Colour}};
             if (k == 7) return {{Rows(m, m + c.e, W), From::Colour}, {Rows(m - c.e, m, W), From::Colour}};
             if (k < 15) {
                 const int o = h * (k - 8);

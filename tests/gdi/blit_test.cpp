@@ -46,8 +46,8 @@ TEST_F(BlitTest, SrcCopyIsClippedToTargetAndSource) {
         for (int y = 0; y < 30; ++y) {
             for (int x = 0; x < 40; ++x) {
                 const int u = x - c.x + c.sx, v = y - c.y + c.sy;
-                const bool inside = x >= c.x && x < c.x + c.w && y >= c.y && y < c.y + c.h && u >= 0 && u < 25 &&
-                                    v >= 0 && v < 20;
+                const bool inside =
+                    x >= c.x && x < c.x + c.w && y >= c.y && y < c.y + c.h && u >= 0 && u < 25 && v >= 0 && v < 20;
                 const uint32_t expected = inside ? src.at(u, v) : 0x010101;
                 ASSERT_EQ(dst.at(x, y), expected) << c.name << " at " << x << "," << y;
                 if (inside) written = written.unite({x, y, x + 1, y + 1});
@@ -220,7 +220,8 @@ TEST_F(BlitTest, ScreenSizedBandsLandExactly) {
     MemoryImage screen(640, 480);
     MemoryImage next(640, 480);
     FillDistinct(next.pixels());
-    for (int i = 0; i < 10; ++i) EXPECT_TRUE(BitBlt(screen.dc, 0, 48 * i + 21, 640, 6, next.dc, 0, 48 * i + 21, SRCCOPY));
+    for (int i = 0; i < 10; ++i)
+        EXPECT_TRUE(BitBlt(screen.dc, 0, 48 * i + 21, 640, 6, next.dc, 0, 48 * i + 21, SRCCOPY));
     for (int y = 0; y < 480; ++y) {
         const bool band = y % 48 >= 21 && y % 48 < 27;
         ASSERT_EQ(screen.at(639, y), band ? next.at(639, y) : 0u) << y;
@@ -245,15 +246,30 @@ TEST_F(BlitTest, RowsThatHoldTheResultAlreadyAreLeftAndNotMarked) {
         std::vector<Rect> dirty;
     };
     const Case cases[] = {
-        {"a fill grown over its own colour", {false, {0, 10, 40, 18}}, {}, {false, {0, 4, 40, 24}},
+        {"a fill grown over its own colour",
+         {false, {0, 10, 40, 18}},
+         {},
+         {false, {0, 4, 40, 24}},
          {{0, 4, 40, 10}, {0, 18, 40, 24}}},
-        {"a copy grown over what it copied", {true, {0, 10, 40, 18}}, {}, {true, {0, 4, 40, 24}},
+        {"a copy grown over what it copied",
+         {true, {0, 10, 40, 18}},
+         {},
+         {true, {0, 4, 40, 24}},
          {{0, 4, 40, 10}, {0, 18, 40, 24}}},
-        {"a part of each row's width", {false, {5, 10, 25, 18}}, {}, {false, {5, 4, 25, 24}},
+        {"a part of each row's width",
+         {false, {5, 10, 25, 18}},
+         {},
+         {false, {5, 4, 25, 24}},
          {{5, 4, 25, 10}, {5, 18, 25, 24}}},
-        {"a row changed in its last pixel", {false, {0, 10, 40, 18}}, POINT{39, 12}, {false, {0, 10, 40, 18}},
+        {"a row changed in its last pixel",
+         {false, {0, 10, 40, 18}},
+         POINT{39, 12},
+         {false, {0, 10, 40, 18}},
          {{0, 12, 40, 13}}},
-        {"a copy's row changed in its first pixel", {true, {0, 10, 40, 18}}, POINT{0, 17}, {true, {0, 10, 40, 18}},
+        {"a copy's row changed in its first pixel",
+         {true, {0, 10, 40, 18}},
+         POINT{0, 17},
+         {true, {0, 10, 40, 18}},
          {{0, 17, 40, 18}}},
         {"the same again", {true, {3, 0, 40, 30}}, {}, {true, {3, 0, 40, 30}}, {}},
     };
@@ -301,25 +317,33 @@ TEST_F(BlitTest, FillsWrittenWhenUsedEndAsPlainOnes) {
     const Step black = [](HDC d, HDC) { PatBlt(d, 0, 0, 40, 30, BLACKNESS); };
     const Case cases[] = {
         {"a new bitmap is black", {}, 0x000000},
-        {"a picture copied onto white", {white, [](HDC d, HDC s) { BitBlt(d, 5, 4, 10, 8, s, 2, 1, SRCCOPY); }}, 0xFFFFFF},
-        {"a copy across the edges", {white, [](HDC d, HDC s) { BitBlt(d, -3, 20, 30, 20, s, 0, 0, SRCCOPY); }}, 0xFFFFFF},
-        {"a copy over all of it", {black, [](HDC d, HDC s) { BitBlt(d, -1, -1, 50, 50, s, 0, 0, SRCCOPY); }},
+        {"a picture copied onto white",
+         {white, [](HDC d, HDC s) { BitBlt(d, 5, 4, 10, 8, s, 2, 1, SRCCOPY); }},
+         0xFFFFFF},
+        {"a copy across the edges",
+         {white, [](HDC d, HDC s) { BitBlt(d, -3, 20, 30, 20, s, 0, 0, SRCCOPY); }},
+         0xFFFFFF},
+        {"a copy over all of it",
+         {black, [](HDC d, HDC s) { BitBlt(d, -1, -1, 50, 50, s, 0, 0, SRCCOPY); }},
          0x401001},  // the source's pixel 1,1
         {"a fill of a part", {white, [](HDC d, HDC) { PatBlt(d, 3, 3, 7, 9, BLACKNESS); }}, 0xFFFFFF},
         {"a fill over a fill", {white, black, [](HDC d, HDC) { PatBlt(d, 0, 0, 40, 2, WHITENESS); }}, 0xFFFFFF},
         {"an operation that reads the target",
-         {white, [](HDC d, HDC s) { BitBlt(d, 4, 4, 20, 20, s, 0, 0, SRCINVERT); }}, 0xFFFFFF},
+         {white, [](HDC d, HDC s) { BitBlt(d, 4, 4, 20, 20, s, 0, 0, SRCINVERT); }},
+         0xFFFFFF},
         {"the target inverted", {[](HDC d, HDC) { PatBlt(d, 0, 0, 40, 30, DSTINVERT); }}, 0xFFFFFF},
         {"a copy within the surface",
          {white, [](HDC d, HDC) { PatBlt(d, 0, 0, 5, 5, BLACKNESS); },
           [](HDC d, HDC) { BitBlt(d, 10, 10, 20, 15, d, 0, 0, SRCCOPY); }},
          0x000000},
-        {"a brush over all of it", {[](HDC d, HDC) {
-             HBRUSH brush = CreateSolidBrush(RGB(0x12, 0x34, 0x56));
-             RECT all{0, 0, 40, 30};
-             FillRect(d, &all, brush);
-             DeleteObject(brush);
-         }, [](HDC d, HDC s) { BitBlt(d, 30, 0, 10, 30, s, 0, 0, SRCCOPY); }},
+        {"a brush over all of it",
+         {[](HDC d, HDC) {
+              HBRUSH brush = CreateSolidBrush(RGB(0x12, 0x34, 0x56));
+              RECT all{0, 0, 40, 30};
+              FillRect(d, &all, brush);
+              DeleteObject(brush);
+          },
+          [](HDC d, HDC s) { BitBlt(d, 30, 0, 10, 30, s, 0, 0, SRCCOPY); }},
          0x123456},
     };
     for (const Case& c : cases) {

@@ -62,7 +62,9 @@ TEST(DirtyRectsTest, StripsStayApartAndRowsDrawnInTurnBecomeOne) {
         std::vector<Rect> held;
     };
     const Case cases[] = {
-        {"blind slats", {{0, 0, 40, 1}, {0, 10, 40, 11}, {0, 20, 40, 21}}, {{0, 0, 40, 1}, {0, 10, 40, 11}, {0, 20, 40, 21}}},
+        {"blind slats",
+         {{0, 0, 40, 1}, {0, 10, 40, 11}, {0, 20, 40, 21}},
+         {{0, 0, 40, 1}, {0, 10, 40, 11}, {0, 20, 40, 21}}},
         {"a band line by line", {{0, 5, 40, 6}, {0, 6, 40, 7}, {0, 7, 40, 8}}, {{0, 5, 40, 8}}},
         {"glyphs along a line", {{2, 3, 10, 19}, {10, 3, 18, 19}, {18, 3, 26, 19}}, {{2, 3, 26, 19}}},
         {"one inside another", {{0, 0, 20, 20}, {5, 5, 10, 10}}, {{0, 0, 20, 20}}},

@@ -56,13 +56,16 @@ TEST_F(DrawTest, RectangleWithPenAndBrush) {
     HGDIOBJ oldBrush = SelectObject(image.dc, blue);
     HGDIOBJ oldPen = SelectObject(image.dc, GetStockObject(WHITE_PEN));
     EXPECT_TRUE(Rectangle(image.dc, 1, 1, 5, 5));
-    EXPECT_EQ(Picture(image, 0xFFFFFF), (std::vector<std::string>{"......", ".####.", ".#..#.", ".#..#.", ".####.", "......"}));
-    EXPECT_EQ(Picture(image, 0x0000FF), (std::vector<std::string>{"......", "......", "..##..", "..##..", "......", "......"}));
+    EXPECT_EQ(Picture(image, 0xFFFFFF),
+              (std::vector<std::string>{"......", ".####.", ".#..#.", ".#..#.", ".####.", "......"}));
+    EXPECT_EQ(Picture(image, 0x0000FF),
+              (std::vector<std::string>{"......", "......", "..##..", "..##..", "......", "......"}));
     // Without a pen the brush fills one pixel short on the right and bottom.
     PatBlt(image.dc, 0, 0, 6, 6, BLACKNESS);
     SelectObject(image.dc, GetStockObject(NULL_PEN));
     EXPECT_TRUE(Rectangle(image.dc, 5, 5, 1, 1));  // corners in either order
-    EXPECT_EQ(Picture(image, 0x0000FF), (std::vector<std::string>{"......", ".###..", ".###..", ".###..", "......", "......"}));
+    EXPECT_EQ(Picture(image, 0x0000FF),
+              (std::vector<std::string>{"......", ".###..", ".###..", ".###..", "......", "......"}));
     SelectObject(image.dc, oldPen);
     SelectObject(image.dc, oldBrush);
     DeleteObject(blue);

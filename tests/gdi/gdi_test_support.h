@@ -49,5 +49,6 @@ struct MemoryImage {
 // Every pixel different, so a copy from the wrong place shows.
 inline void FillDistinct(layer::Surface& s, uint32_t salt = 0) {
     for (int y = 0; y < s.height(); ++y)
-        for (int x = 0; x < s.width(); ++x) s.row(y)[x] = ((static_cast<uint32_t>(y) << 12) | static_cast<uint32_t>(x)) ^ salt;
+        for (int x = 0; x < s.width(); ++x)
+            s.row(y)[x] = ((static_cast<uint32_t>(y) << 12) | static_cast<uint32_t>(x)) ^ salt;
 }

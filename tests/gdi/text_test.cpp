@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "platform/gdi/font.h"
-#include "platform/kernel/codepage.h"
 #include "platform/gdi/text_layout.h"
+#include "platform/kernel/codepage.h"
 #include "tests/gdi/gdi_test_support.h"
 #include "tests/support/scratch_dir.h"
 
@@ -33,7 +33,8 @@ std::vector<std::string> GlyphFromFile(unsigned code) {
         const int width = static_cast<int>(bits.size()) / 4;  // 32 digits: 8 wide, 64: 16 wide
         std::vector<std::string> rows;
         for (int y = 0; y < 16; ++y) {
-            const unsigned long v = std::stoul(bits.substr(static_cast<size_t>(y * width / 4), static_cast<size_t>(width / 4)), nullptr, 16);
+            const unsigned long v = std::stoul(
+                bits.substr(static_cast<size_t>(y * width / 4), static_cast<size_t>(width / 4)), nullptr, 16);
             std::string row;
             for (int x = 0; x < width; ++x) row += (v >> (width - 1 - x)) & 1 ? '#' : '.';
             rows.push_back(row);
@@ -69,14 +70,9 @@ TEST_F(TextTest, ExtentsOfHalfAndFullWidthText) {
         const char* text;
         int width;
     } const cases[] = {
-        {"ABC", 24},
-        {"日本語", 48},
-        {"ｱｲｳｴｵ", 40},  // half-width katakana: one byte each
-        {"A日ｶ", 32},
-        {"\x88", 8},      // a lead byte at the end: one unknown character
-        {"A\x88", 16},
-        {"\t", 8},
-        {"", 0},
+        {"ABC", 24},   {"日本語", 48}, {"ｱｲｳｴｵ", 40},  // half-width katakana: one byte each
+        {"A日ｶ", 32},  {"\x88", 8},                    // a lead byte at the end: one unknown character
+        {"A\x88", 16}, {"\t", 8},      {"", 0},
     };
     for (const auto& c : cases) {
         const DWORD extent = GetTextExtent(dc, c.text, static_cast<int>(std::strlen(c.text)));
@@ -101,11 +97,8 @@ TEST_F(TextTest, GlyphsMatchTheFontFile) {
         unsigned code;
         int cell;
     } const cases[] = {
-        {"A", 0x41, 8},
-        {"g", 0x67, 8},
-        {"ｱ", 0xFF71, 8},   // half-width katakana stays half-width
-        {"日", 0x65E5, 16},
-        {"α", 0x3B1, 16},   // a double-byte character with a narrow glyph: centred in its cell
+        {"A", 0x41, 8},     {"g", 0x67, 8},   {"ｱ", 0xFF71, 8},  // half-width katakana stays half-width
+        {"日", 0x65E5, 16}, {"α", 0x3B1, 16},  // a double-byte character with a narrow glyph: centred in its cell
     };
     for (const auto& c : cases) {
         MemoryImage image(24, 16);
@@ -161,10 +154,9 @@ TEST(HexFontTest, GlyphsOfTheFileAndTheLinesItSkips) {
     const std::string eight(32, 'F');
     const std::string sixteen = "0102" + std::string(60, '0');
     petal_test::ScratchDir dir;
-    dir.write("font.hex", "0041:" + eight + "\n" +
-                              "3042:" + sixteen + "\r\n" +
-                              "0042:" + std::string(31, 'F') + "G\n" +   // a bad digit
-                              "0043:" + std::string(30, 'F') + "\n" +    // too short
+    dir.write("font.hex", "0041:" + eight + "\n" + "3042:" + sixteen + "\r\n" + "0042:" + std::string(31, 'F') +
+                              "G\n" +                                   // a bad digit
+                              "0043:" + std::string(30, 'F') + "\n" +   // too short
                               "10000:" + eight + "\n" +                 // past the plane
                               ":" + eight + "\n" +                      // no code
                               "0041:" + std::string(32, '0') + "\n" +   // again, in place of the first
@@ -240,7 +232,8 @@ TEST_F(TextTest, DrawTextPlacesLinesLikeTextOut) {
         EXPECT_EQ(height, c.y - 4 + 16) << c.name;
         TextOut(expected.dc, c.x, c.y, "AB", 2);
         for (int y = 0; y < 50; ++y)
-            for (int x = 0; x < 120; ++x) ASSERT_EQ(drawn.at(x, y), expected.at(x, y)) << c.name << " " << x << "," << y;
+            for (int x = 0; x < 120; ++x)
+                ASSERT_EQ(drawn.at(x, y), expected.at(x, y)) << c.name << " " << x << "," << y;
     }
 }
 
@@ -301,10 +294,10 @@ TEST_F(TextTest, WordBreaking) {
     } const cases[] = {
         {"aaa bbb ccc", 56, V{U"aaa bbb", U"ccc"}},
         {"aaa bbb ccc", 55, V{U"aaa", U"bbb", U"ccc"}},
-        {"aaa   bbb", 40, V{U"aaa", U"bbb"}},            // the spaces at a break go
-        {"aaaaaaaaaa bb", 40, V{U"aaaaaaaaaa", U"bb"}},  // a long word stays whole
+        {"aaa   bbb", 40, V{U"aaa", U"bbb"}},                // the spaces at a break go
+        {"aaaaaaaaaa bb", 40, V{U"aaaaaaaaaa", U"bb"}},      // a long word stays whole
         {"日本語の文章", 40, V{U"日本", U"語の", U"文章"}},  // breaks between double-byte characters
-        {"日本語", 8, V{U"日", U"本", U"語"}},             // never inside one
+        {"日本語", 8, V{U"日", U"本", U"語"}},               // never inside one
         {"ab日本cd", 40, V{U"ab日", U"本cd"}},
         {"OK 日本語です", 64, V{U"OK 日本", U"語です"}},
         {"  lead", 200, V{U"  lead"}},
@@ -391,13 +384,13 @@ TEST_F(TextTest, TabbedText) {
         int origin;
         int width;
     } const cases[] = {
-        {"a\tb", 0, {}, 0, 72},                  // every eight characters
-        {"a\tb", 1, {20}, 0, 28},                // every 20 pixels
+        {"a\tb", 0, {}, 0, 72},    // every eight characters
+        {"a\tb", 1, {20}, 0, 28},  // every 20 pixels
         {"abc\tb", 1, {20}, 0, 48},
         {"001\tX\tY\t", 3, {24, 100, 200}, 0, 216},  // a tab at a stop goes on to the next
         {"a\tb\tc", 2, {16, 32}, 0, 40},
-        {"a\t\tc", 1, {20}, 10, 38},             // stops counted from the origin
-        {"a\tb\tc\td", 2, {16, 32}, 0, 56},      // past the last stop a tab is one space
+        {"a\t\tc", 1, {20}, 10, 38},         // stops counted from the origin
+        {"a\tb\tc\td", 2, {16, 32}, 0, 56},  // past the last stop a tab is one space
     };
     for (const auto& c : cases) {
         const LONG extent = TabbedTextOut(dc, 0, 0, c.text, static_cast<int>(std::strlen(c.text)), c.count,
@@ -406,9 +399,7 @@ TEST_F(TextTest, TabbedText) {
         EXPECT_EQ(HIWORD(extent), 16);
         const DWORD measured = GetTabbedTextExtent(dc, c.text, static_cast<int>(std::strlen(c.text)), c.count,
                                                    c.stops.empty() ? nullptr : c.stops.data());
-        if (c.origin == 0) {
-            EXPECT_EQ(LOWORD(measured), c.width) << c.text;
-        }
+        if (c.origin == 0) { EXPECT_EQ(LOWORD(measured), c.width) << c.text; }
     }
     DeleteDC(dc);
 

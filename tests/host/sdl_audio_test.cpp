@@ -106,8 +106,8 @@ TEST_F(SdlAudioTest, WhatCannotBePlayedIsRefusedWithoutBlocking) {
     dir_.write("BROKEN.WAV", std::string("RIFF\x10\0\0\0WAVEjunk", 16));
     std::filesystem::create_directory(dir_ / "FOLDER.WAV");
     ASSERT_EQ(mkfifo(path("PIPE.WAV").c_str(), 0600), 0);
-    const std::string refused[] = {path("BROKEN.WAV"), path("MISSING.WAV"), path("FOLDER.WAV"), path("PIPE.WAV"),
-                                   "/dev/zero", ""};
+    const std::string refused[] = {path("BROKEN.WAV"), path("MISSING.WAV"), path("FOLDER.WAV"),
+                                   path("PIPE.WAV"),   "/dev/zero",         ""};
     ASSERT_TRUE(petal_test::EndsWithoutHanging(
         [&] {
             for (const std::string& file : refused) {

@@ -27,21 +27,21 @@ TEST(DesktopScale, TheSettingThenXftDpiThenTheScreensSize) {
         bool noted;
     };
     const Case cases[] = {
-        {nullptr, nullptr, 1920, 508, 1, false},    // 96 dots an inch
-        {nullptr, nullptr, 3840, 677, 2, false},    // 144
-        {nullptr, nullptr, 3840, 678, 1, false},    // just under
-        {nullptr, nullptr, 3840, 0, 1, false},      // no size known
-        {nullptr, "192", 1920, 508, 2, false},      // Xft.dpi before the size
+        {nullptr, nullptr, 1920, 508, 1, false},  // 96 dots an inch
+        {nullptr, nullptr, 3840, 677, 2, false},  // 144
+        {nullptr, nullptr, 3840, 678, 1, false},  // just under
+        {nullptr, nullptr, 3840, 0, 1, false},    // no size known
+        {nullptr, "192", 1920, 508, 2, false},    // Xft.dpi before the size
         {nullptr, "96", 3840, 340, 1, false},
         {nullptr, "144.0", 1920, 508, 2, false},
         {nullptr, "143.9", 3840, 340, 1, false},
-        {nullptr, "big", 3840, 340, 2, false},      // not a number: the size decides
+        {nullptr, "big", 3840, 340, 2, false},  // not a number: the size decides
         {nullptr, "", 1920, 508, 1, false},
         {nullptr, "-5", 3840, 340, 2, false},
-        {"2", nullptr, 1920, 508, 2, false},        // the setting before all
+        {"2", nullptr, 1920, 508, 2, false},  // the setting before all
         {"1", "192", 3840, 340, 1, false},
-        {"", "192", 1920, 508, 2, false},           // empty: as none
-        {"3", "192", 1920, 508, 2, true},           // neither 1 nor 2: said, and the display decides
+        {"", "192", 1920, 508, 2, false},  // empty: as none
+        {"3", "192", 1920, 508, 2, true},  // neither 1 nor 2: said, and the display decides
         {"2x", nullptr, 1920, 508, 1, true},
     };
     for (const Case& c : cases) {
@@ -49,9 +49,7 @@ TEST(DesktopScale, TheSettingThenXftDpiThenTheScreensSize) {
         EXPECT_EQ(ChooseScale(c.setting, c.xftDpi, c.pixels, c.millimetres, &note), c.factor)
             << (c.setting ? c.setting : "-") << " " << (c.xftDpi ? c.xftDpi : "-") << " " << c.millimetres;
         EXPECT_EQ(!note.empty(), c.noted) << note;
-        if (c.noted) {
-            EXPECT_NE(note.find(std::string("PETAL_SCALE=") + c.setting), std::string::npos) << note;
-        }
+        if (c.noted) { EXPECT_NE(note.find(std::string("PETAL_SCALE=") + c.setting), std::string::npos) << note; }
     }
 }
 

@@ -29,30 +29,30 @@ TEST(SpeltName, ShortNamesInUpperCaseOthersAsTheyAreUnlessThePathsCannotHoldThem
         {"Photo.Bmp", "PHOTO.BMP"},
         {"README", "README"},
         {"12345678.123", "12345678.123"},
-        {"123456789.bmp", "123456789.bmp"},      // stem too long
-        {"photo.jpeg", "photo.jpeg"},            // extension too long
-        {"my photo.bmp", "my photo.bmp"},        // a blank
-        {"a.b.c", "a.b.c"},                      // two dots
+        {"123456789.bmp", "123456789.bmp"},  // stem too long
+        {"photo.jpeg", "photo.jpeg"},        // extension too long
+        {"my photo.bmp", "my photo.bmp"},    // a blank
+        {"a.b.c", "a.b.c"},                  // two dots
         {".bmp", ".bmp"},
         {"x.", "x."},
         {"Photos [2019] (1).bmp", "Photos [2019] (1).bmp"},
-        {"cafe~1.bmp", "CAFE~1.BMP"},            // a real short name that looks like an alias
-        {Utf8(u8"写真.bmp"), "写真.BMP"},        // Shift-JIS short names were DOS names too
-        {Utf8(u8"ソフト.bmp"), "ソフト.BMP"},     // ソ ends in 5C: no separator
-        {Utf8(u8"ｱｲｳ.bmp"), "ｱｲｳ.BMP"},          // half-width katakana
-        {Utf8(u8"写真集の表紙です.bmp"), "写真集の表紙です.bmp"},  // 16 bytes of stem
-        {Utf8(u8"×.bmp"), "×.BMP"},              // in Shift-JIS, unlike é
+        {"cafe~1.bmp", "CAFE~1.BMP"},                                      // a real short name that looks like an alias
+        {Utf8(u8"写真.bmp"), "写真.BMP"},                                  // Shift-JIS short names were DOS names too
+        {Utf8(u8"ソフト.bmp"), "ソフト.BMP"},                              // ソ ends in 5C: no separator
+        {Utf8(u8"ｱｲｳ.bmp"), "ｱｲｳ.BMP"},                                    // half-width katakana
+        {Utf8(u8"写真集の表紙です.bmp"), "写真集の表紙です.bmp"},          // 16 bytes of stem
+        {Utf8(u8"×.bmp"), "×.BMP"},                                        // in Shift-JIS, unlike é
         {std::string(120, 'a') + ".bmp", std::string(120, 'a') + ".bmp"},  // 124 bytes fit "D:\"
-        {std::string(121, 'a') + ".bmp", ""},    // 125 bytes never fit a path
-        {Utf8(u8"Café.bmp"), ""},                // no Shift-JIS form
+        {std::string(121, 'a') + ".bmp", ""},                              // 125 bytes never fit a path
+        {Utf8(u8"Café.bmp"), ""},                                          // no Shift-JIS form
         {Utf8(u8"\U0001F600.bmp"), ""},
-        {"\xFF\xFE.bmp", ""},                    // not UTF-8
-        {"a\\b.bmp", ""},                        // a separator
-        {"a:b.bmp", ""},                         // a drive's colon
-        {"a*.bmp", ""},                          // wildcards
+        {"\xFF\xFE.bmp", ""},  // not UTF-8
+        {"a\\b.bmp", ""},      // a separator
+        {"a:b.bmp", ""},       // a drive's colon
+        {"a*.bmp", ""},        // wildcards
         {"a?.bmp", ""},
-        {"Me, Myself.bmp", ""},                  // the settings end a path at a comma
-        {"line\nbreak.bmp", ""},                 // control characters
+        {"Me, Myself.bmp", ""},   // the settings end a path at a comma
+        {"line\nbreak.bmp", ""},  // control characters
         {"tab\t.bmp", ""},
         {"", ""},
     };
@@ -76,12 +76,12 @@ TEST(ShownNames, AliasesAsTheFileSystemsMadeShortNames) {
         {{Utf8(u8"a写真集🌸.bmp")}, {"A写真~1.BMP"}},  // six bytes, never half a character
         {{Utf8(u8"🌸.bmp")}, {"_~1.BMP"}},             // nothing left of the stem
         {{Utf8(u8"🌸")}, {"_~1"}},
-        {{Utf8(u8"x.🌸")}, {"X~1"}},                   // nothing left of the extension
+        {{Utf8(u8"x.🌸")}, {"X~1"}},  // nothing left of the extension
         {{Utf8(u8"Café.jpeg")}, {"CAFE~1.JPE"}},
-        {{Utf8(u8"Café.tar.gz")}, {"CAFETA~1.GZ"}},    // the last dot starts the extension
-        {{Utf8(u8".Café")}, {"CAFE~1"}},               // a leading dot does not
+        {{Utf8(u8"Café.tar.gz")}, {"CAFETA~1.GZ"}},  // the last dot starts the extension
+        {{Utf8(u8".Café")}, {"CAFE~1"}},             // a leading dot does not
         {{"Me, Myself.bmp"}, {"MEMYSE~1.BMP"}},
-        {{"caf\xE9.bmp"}, {"CAF~1.BMP"}},              // Latin-1, not UTF-8
+        {{"caf\xE9.bmp"}, {"CAF~1.BMP"}},  // Latin-1, not UTF-8
         {{std::string(130, 'a') + ".bmp"}, {"AAAAAA~1.BMP"}},
         // Names that would share an alias are numbered in their byte order,
         // and the numbers skip the names the directory shows.
@@ -115,11 +115,11 @@ TEST(MatchesPattern, DosWildcardsWithoutRegardToCase) {
         bool matches;
     };
     const Case cases[] = {
-        {"A.BMP", "*.BMP", true},       {"a.bmp", "*.BMP", true},     {"A.BMP", "*.bmp", true},
-        {"A.DIB", "*.BMP", false},      {"A.BMPX", "*.BMP", false},   {"README", "*.*", true},
-        {"README", "*.BMP", false},     {"README", "READ*.*", true},  {"A.B.BMP", "*.BMP", true},
-        {"AB.BMP", "?.BMP", false},     {"A.BMP", "?.BMP", true},     {"写.BMP", "?.BMP", true},
-        {"写真.BMP", "写*.BMP", true},   {"写真.BMP", "真*.*", false},  {"", "*.*", true},
+        {"A.BMP", "*.BMP", true},        {"a.bmp", "*.BMP", true},     {"A.BMP", "*.bmp", true},
+        {"A.DIB", "*.BMP", false},       {"A.BMPX", "*.BMP", false},   {"README", "*.*", true},
+        {"README", "*.BMP", false},      {"README", "READ*.*", true},  {"A.B.BMP", "*.BMP", true},
+        {"AB.BMP", "?.BMP", false},      {"A.BMP", "?.BMP", true},     {"写.BMP", "?.BMP", true},
+        {"写真.BMP", "写*.BMP", true},   {"写真.BMP", "真*.*", false}, {"", "*.*", true},
         {"my photo.bmp", "*.BMP", true}, {"A.BMP", "", false},
     };
     for (const Case& c : cases) {

@@ -131,7 +131,8 @@ TEST_F(DosPaths, OpenFileTellsWhetherAFileExists) {
 TEST_F(DosPaths, OpenFileFindsNoFileWhereThereIsNone) {
     ASSERT_EQ(mkfifo((root_ / "Pics/PIPE.WAV").c_str(), 0600), 0);
     std::string tooLong(300, 'A');
-    const char* const names[] = {nullptr, "", "C:", "C:\\", "C:\\PICS\\", "C:\\PICS\\PIPE.WAV", "Z:\\A.WAV", tooLong.c_str()};
+    const char* const names[] = {nullptr,        "", "C:", "C:\\", "C:\\PICS\\", "C:\\PICS\\PIPE.WAV", "Z:\\A.WAV",
+                                 tooLong.c_str()};
     for (const char* name : names) {
         SCOPED_TRACE(name ? name : "(null)");
         OFSTRUCT of;

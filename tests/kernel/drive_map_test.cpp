@@ -63,9 +63,10 @@ TEST_F(DriveMap, ItemsGiveADirectoryAndALabel) {
 
 TEST_F(DriveMap, TheSettingsMapLettersWithLabelsAndTheRunsItemsGoOverThem) {
     // Shift-JIS, as the program's settings are.
-    WriteBytes(root_ + "/win/CONTROL.INI",
-               "[Screen Saver.ペタリナ]\r\n総数=0\r\n[petal]\r\nD=" + root_ + "/pics:HOLIDAY\r\ne=albums\r\n"
-               "G=" + root_ + "/写真\r\nW=/elsewhere\r\nF=\r\nH=/bad\x82\r\nDD=/x\r\n");
+    WriteBytes(root_ + "/win/CONTROL.INI", "[Screen Saver.ペタリナ]\r\n総数=0\r\n[petal]\r\nD=" + root_ +
+                                               "/pics:HOLIDAY\r\ne=albums\r\n"
+                                               "G=" +
+                                               root_ + "/写真\r\nW=/elsewhere\r\nF=\r\nH=/bad\x82\r\nDD=/x\r\n");
     EXPECT_EQ(dos::MapDrivesFromSettings(), (std::vector<std::string>{"H=/bad\xEF\xBF\xBD", "W=/elsewhere"}));
     EXPECT_EQ(dos::DriveRoot('D'), root_ + "/pics");
     EXPECT_EQ(dos::DriveLabel('D'), "HOLIDAY");

@@ -53,7 +53,8 @@ protected:
         dos::SetHostFactSources({root_ / "mountinfo", root_ / "sys", root_ / "labels"});
     }
 
-    static std::string Mount(const std::string& point, const char* device, const char* type, const std::string& source) {
+    static std::string Mount(const std::string& point, const char* device, const char* type,
+                             const std::string& source) {
         return "36 25 " + std::string(device) + " / " + point + " rw,relatime shared:1 - " + type + " " + source +
                " rw\n";
     }
@@ -172,15 +173,15 @@ TEST_F(Drives, VolumeLabelsAsDosReturnedThem) {
         std::string expected;
     };
     const Case cases[] = {
-        {root_ / "disk", "", "DATA DIS.K"},                 // udev's label of sda1, blank unescaped
-        {root_ / "my disk", "", "DATA DIS.K"},              // another mount of the same device
-        {root_ / "ram", "", "(none 18)"},                   // tmpfs has no label
-        {root_ / "usb", "", "(none 18)"},                   // sdb1 has none either
-        {root_ / "disk", "holiday", "HOLIDAY"},             // the map's label wins
-        {root_ / "disk", "Pictures2026", "PICTURES.202"},   // eleven bytes at most
-        {root_ / "disk", "my.disk+1", "MY_DISK_.1"},        // bytes DOS refused in a label
+        {root_ / "disk", "", "DATA DIS.K"},                // udev's label of sda1, blank unescaped
+        {root_ / "my disk", "", "DATA DIS.K"},             // another mount of the same device
+        {root_ / "ram", "", "(none 18)"},                  // tmpfs has no label
+        {root_ / "usb", "", "(none 18)"},                  // sdb1 has none either
+        {root_ / "disk", "holiday", "HOLIDAY"},            // the map's label wins
+        {root_ / "disk", "Pictures2026", "PICTURES.202"},  // eleven bytes at most
+        {root_ / "disk", "my.disk+1", "MY_DISK_.1"},       // bytes DOS refused in a label
         {root_ / "disk", "ABCDEFG\xE5\x86\x99\xE7\x9C\x9F", "ABCDEFG.\x8E\xCA"},  // 写真: no character cut
-        {root_ / "nfs", "share", "SHARE"},                  // a network drive's label only from the map
+        {root_ / "nfs", "share", "SHARE"},  // a network drive's label only from the map
         {root_ / "missing", "gone", "(none 18)"},
     };
     for (const Case& c : cases) {

@@ -102,8 +102,8 @@ TEST_F(ProfileTest, WhatShiftJisCannotSpellSurvivesOtherWrites) {
 // Shift-JIS file, a stray Latin-1 byte): said once, each line read as the one
 // it is, new lines in Shift-JIS, every other byte kept.
 TEST_F(ProfileTest, AFileInNeitherEncodingIsSaidOnceAndReadLineByLine) {
-    const std::string before = "[Screen Saver.ペタリナ]\r\n曲数=2\r\n" + Utf8(u8"曲2=C:\\弦.WAV,ストリング\r\n") +
-                               "Latin=caf\xE9\r\n";
+    const std::string before =
+        "[Screen Saver.ペタリナ]\r\n曲数=2\r\n" + Utf8(u8"曲2=C:\\弦.WAV,ストリング\r\n") + "Latin=caf\xE9\r\n";
     givenFile(before);
     testing::internal::CaptureStderr();
     EXPECT_EQ(Read("Screen Saver.ペタリナ", "曲数"), "2");

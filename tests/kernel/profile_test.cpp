@@ -26,7 +26,8 @@ TEST_F(ProfileTest, StringsAreFoundAsThePlatformFindsThem) {
         {"case of section and key", "[Sec]\r\nKey=v\r\n", "sEC", "KEY", "v"},
         {"Japanese section, ASCII case", "[Screen Saver.ペタリナ]\r\n総数=3\r\n", "SCREEN SAVER.ペタリナ", "総数", "3"},
         // ペ (83 79) and ズ (83 59) differ only in the case of a trail byte.
-        {"trail byte is not folded", "[Screen Saver.ペタリナ]\r\n総数=3\r\n", "Screen Saver.ズタリナ", "総数", "(default)"},
+        {"trail byte is not folded", "[Screen Saver.ペタリナ]\r\n総数=3\r\n", "Screen Saver.ズタリナ", "総数",
+         "(default)"},
         {"trail byte in a key", "[S]\r\nア=1\r\n", "S", "ヂ", "(default)"},
         {"blanks around names and values", "[  Sec \t]\r\n  Key  =  two  words \t\r\n", "Sec", "Key", "two  words"},
         {"blanks in the lookup", "[Sec]\r\nKey=v\r\n", " Sec ", " Key ", "v"},
@@ -79,9 +80,9 @@ TEST_F(ProfileTest, ValuesAreCutToTheBufferLessOneWithoutHalfCharacters) {
         const char* expected;
     };
     const Case cases[] = {
-        {"k", 4, "abc"}, {"k", 7, "abcdef"}, {"k", 1, ""},
-        {"j", 4, "aあ"}, {"j", 3, "a"},  // あ does not fit in two bytes
-        {"none", 4, "def"},              // the default is cut the same way
+        {"k", 4, "abc"},    {"k", 7, "abcdef"}, {"k", 1, ""},
+        {"j", 4, "aあ"},    {"j", 3, "a"},  // あ does not fit in two bytes
+        {"none", 4, "def"},                 // the default is cut the same way
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Read("S", c.key, "default", c.size), c.expected) << c.key << " " << c.size;
@@ -98,9 +99,9 @@ TEST_F(ProfileTest, NumbersAreTheLeadingDigitsWrappedTo16Bits) {
         UINT expected;
     };
     const Case cases[] = {
-        {"12", 12},     {"12abc", 12},  {" 42 ", 42},   {"\"7\"", 7},  {"007", 7},    {"0", 0},
-        {"65535", 65535}, {"65536", 0}, {"70000", 4464}, {"99999999999999999999", 65535},
-        {"abc", 999},   {"", 999},      {"-5", 999},    {"+5", 999},   {"５", 999},  // full-width digit
+        {"12", 12},   {"12abc", 12},    {" 42 ", 42}, {"\"7\"", 7},    {"007", 7},
+        {"0", 0},     {"65535", 65535}, {"65536", 0}, {"70000", 4464}, {"99999999999999999999", 65535},
+        {"abc", 999}, {"", 999},        {"-5", 999},  {"+5", 999},     {"５", 999},  // full-width digit
     };
     for (const Case& c : cases) {
         givenFile(std::string("[Screen Saver.ペタリナ]\r\n音量=") + c.value + "\r\n");

@@ -1,8 +1,8 @@
 // Writing profile files: only the written line changes, new keys and
 // sections go where they belong, and a write that fails or is killed half-way
 // leaves the old file whole.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/resource.h>
@@ -141,16 +141,16 @@ TEST_F(ProfileTest, NewLinesGoWhereTheyBelongInOddFiles) {
 TEST_F(ProfileTest, EditsInOneBatchGiveWhatTheyGiveOneByOne) {
     struct Edit {
         const char* section;
-        const char* key;  // null: the whole section
+        const char* key;    // null: the whole section
         const char* value;  // null: delete
     };
     const std::vector<Edit> edits = {
-        {"S", "k2", nullptr},          // a key in the middle goes
-        {"S", "n1", "1"},              // new keys after the last one
+        {"S", "k2", nullptr},  // a key in the middle goes
+        {"S", "n1", "1"},      // new keys after the last one
         {"S", "n2", "2"},
-        {"S", "n1", "one"},            // a new key changed again
+        {"S", "n1", "one"},  // a new key changed again
         {"T", "t", "new section"},
-        {"S", "n2", nullptr},          // the last key goes; the next comes after the one before it
+        {"S", "n2", nullptr},  // the last key goes; the next comes after the one before it
         {"S", "n3", "3"},
         {"B", nullptr, nullptr},       // a section in the middle goes, with its comment
         {"b", "again", "at the end"},  // and comes back at the end
@@ -176,9 +176,7 @@ TEST_F(ProfileTest, EditsInOneBatchGiveWhatTheyGiveOneByOne) {
     givenFile(before);
     for (const Edit& e : edits) {
         Write(e.section, e.key, e.value);
-        if (e.key) {
-            EXPECT_EQ(Read(e.section, e.key), e.value ? e.value : "(default)") << e.section << " " << e.key;
-        }
+        if (e.key) { EXPECT_EQ(Read(e.section, e.key), e.value ? e.value : "(default)") << e.section << " " << e.key; }
     }
 }
 
@@ -199,10 +197,9 @@ TEST_F(ProfileTest, WhatCannotBeStoredIsRefusedAndChangesNothing) {
         const char* value;
     };
     const Case cases[] = {
-        {"S", "k", "two\r\nlines"}, {"S", "k", "lf\n"},  {"S", "a=b", "v"}, {"S", "", "v"},
-        {"S", "  ", "v"},           {"S", "[k", "v"},    {"S", ";k", "v"},  {"a]b", "k", "v"},
-        {"", "k", "v"},             {"a\r\nb", "k", "v"}, {nullptr, "k", "v"},
-        {"S\x82", "k", "v"},  // a lone lead byte would swallow the ']'
+        {"S", "k", "two\r\nlines"}, {"S", "k", "lf\n"},  {"S", "a=b", "v"}, {"S", "", "v"}, {"S", "  ", "v"},
+        {"S", "[k", "v"},           {"S", ";k", "v"},    {"a]b", "k", "v"}, {"", "k", "v"}, {"a\r\nb", "k", "v"},
+        {nullptr, "k", "v"},        {"S\x82", "k", "v"},  // a lone lead byte would swallow the ']'
     };
     givenFile(kControlIni);
     for (const Case& c : cases) {
@@ -511,9 +508,7 @@ TEST_F(ProfileTest, AWriterKilledBetweenItsStepsLeavesTheOldOrTheNewFileWhole) {
         // The killed writer's temporary file may stay behind; it is hidden
         // and never read.
         for (const std::string& name : Listing(windir_.path())) {
-            if (name != kFile) {
-                EXPECT_EQ(name.rfind(std::string(".") + kFile + ".", 0), 0u) << name;
-            }
+            if (name != kFile) { EXPECT_EQ(name.rfind(std::string(".") + kFile + ".", 0), 0u) << name; }
         }
     }
 }

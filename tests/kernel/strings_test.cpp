@@ -50,9 +50,9 @@ TEST(Strings, CopyNKeepsRoomForTheTerminatorAndWholeCharacters) {
         const char* expected;
     };
     const Case cases[] = {
-        {"abcdef", 4, "abc"}, {"abc", 10, "abc"}, {"abc", 1, ""},
-        {"aあ", 3, "a"},  // the lead byte of あ alone would fit; it is not cut
-        {"aあ", 4, "aあ"}, {"あい", 4, "あ"},
+        {"abcdef", 4, "abc"}, {"abc", 10, "abc"},
+        {"abc", 1, ""},       {"aあ", 3, "a"},  // the lead byte of あ alone would fit; it is not cut
+        {"aあ", 4, "aあ"},    {"あい", 4, "あ"},
     };
     for (const Case& c : cases) {
         char buffer[16];

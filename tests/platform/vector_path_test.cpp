@@ -15,7 +15,9 @@ using layer::VectorPath;
 
 // Processors by what they lack: one with AVX2 and no AVX-512, one with no SSSE3.
 const char* AvxTwoOnly(VectorPath p) { return p == VectorPath::avx512 ? "AVX-512 VBMI" : nullptr; }
-const char* NoSsse3(VectorPath p) { return p == VectorPath::portable ? nullptr : p == VectorPath::ssse3 ? "SSSE3" : "AVX2"; }
+const char* NoSsse3(VectorPath p) {
+    return p == VectorPath::portable ? nullptr : p == VectorPath::ssse3 ? "SSSE3" : "AVX2";
+}
 const char* Everything(VectorPath) { return nullptr; }
 
 TEST(VectorPathChoice, TheSettingOrTheBestThatRuns) {
@@ -32,7 +34,8 @@ TEST(VectorPathChoice, TheSettingOrTheBestThatRuns) {
         {"portable", Everything, VectorPath::portable, ""},
         {"ssse3", AvxTwoOnly, VectorPath::ssse3, ""},
         {"avx2", Everything, VectorPath::avx2, ""},
-        {"avx512", AvxTwoOnly, VectorPath::avx2, "PETAL_VECTOR=avx512: this processor has no AVX-512 VBMI; taking avx2"},
+        {"avx512", AvxTwoOnly, VectorPath::avx2,
+         "PETAL_VECTOR=avx512: this processor has no AVX-512 VBMI; taking avx2"},
         {"avx2", NoSsse3, VectorPath::portable, "PETAL_VECTOR=avx2: this processor has no AVX2; taking portable"},
         {"AVX2", Everything, VectorPath::avx512,
          "PETAL_VECTOR=AVX2 is none of avx512, avx2, ssse3, portable; taking avx512"},

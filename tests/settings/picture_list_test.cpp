@@ -63,10 +63,14 @@ TEST_F(SettingsTest, ReadingIsBoundedByTheCountAndStopsAtTheFirstEmptyKey) {
         {"count 0", "総数=0\r\n" + EntryLine(1, "C:\\A.BMP,スクロール"), 0, {}},
         {"count above the keys", "総数=3\r\n" + EntryLine(1, "C:\\A.BMP,スクロール"), 3, {"C:\\A.BMP"}},
         {"a gap", "総数=3\r\n" + EntryLine(1, "C:\\A.BMP") + EntryLine(3, "C:\\C.BMP"), 3, {"C:\\A.BMP"}},
-        {"an empty value", "総数=3\r\n" + EntryLine(1, "C:\\A.BMP") + EntryLine(2, "") + EntryLine(3, "C:\\C.BMP"), 3,
+        {"an empty value",
+         "総数=3\r\n" + EntryLine(1, "C:\\A.BMP") + EntryLine(2, "") + EntryLine(3, "C:\\C.BMP"),
+         3,
          {"C:\\A.BMP"}},
         {"a value of blanks", "総数=2\r\n" + EntryLine(1, "   ") + EntryLine(2, "C:\\B.BMP"), 2, {}},
-        {"count below the keys", "総数=1\r\n" + EntryLine(1, "C:\\A.BMP") + EntryLine(2, "C:\\B.BMP"), 1,
+        {"count below the keys",
+         "総数=1\r\n" + EntryLine(1, "C:\\A.BMP") + EntryLine(2, "C:\\B.BMP"),
+         1,
          {"C:\\A.BMP"}},
     };
     for (const Case& c : cases) {
@@ -80,9 +84,7 @@ TEST_F(SettingsTest, ReadingIsBoundedByTheCountAndStopsAtTheFirstEmptyKey) {
         for (size_t i = 0; i <= count; ++i) {
             std::string expected = i < c.paths.size() ? c.paths[i] : "";
             EXPECT_EQ(list[i].path, expected) << "entry " << i;
-            if (expected.empty()) {
-                EXPECT_EQ(list[i].effect, kEffectNone) << "entry " << i;
-            }
+            if (expected.empty()) { EXPECT_EQ(list[i].effect, kEffectNone) << "entry " << i; }
         }
         SaverSettingsRecord record{};
         record.pictures = list;
@@ -138,8 +140,12 @@ TEST_F(SettingsTest, WritingDeletesTheOldKeysUpToTheFirstEmptyOne) {
 
 TEST_F(SettingsTest, AWrittenListReadsBackTheSame) {
     const PictureEntry list[] = {
-        {"C:\\表\\能.BMP", kEffectBlindWipe}, {"C:\\B.DIB", kEffectWinkWipe}, {"C:\\C.RLE", kEffectStaircaseWipe},
-        {"C:\\D.BMP", kEffectScroll},       {"C:\\E.BMP", kEffectStandard}, {"C:\\F.BMP", kEffectNone},
+        {"C:\\表\\能.BMP", kEffectBlindWipe},
+        {"C:\\B.DIB", kEffectWinkWipe},
+        {"C:\\C.RLE", kEffectStaircaseWipe},
+        {"C:\\D.BMP", kEffectScroll},
+        {"C:\\E.BMP", kEffectStandard},
+        {"C:\\F.BMP", kEffectNone},
         {"", kEffectStandard},
     };
     WritePictureList(7, list, 1);

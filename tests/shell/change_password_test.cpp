@@ -32,8 +32,8 @@ constexpr const char* kDialogClass = "#32770";
 struct Look {
     bool enabled[7] = {};  // the three labels, the three edits, OK (kItemIds)
     WORD defId = 0;
-    int focusId = 0;       // of the dialog's control with the focus; 0 for none
-    std::string edits[3];  // old, new, confirmation
+    int focusId = 0;         // of the dialog's control with the focus; 0 for none
+    std::string edits[3];    // old, new, confirmation
     std::string boxCaption;  // a message box over the dialog, its caption and text
     std::string boxText;
     std::string viewerCaption;  // the help viewer, if it shows
@@ -41,8 +41,8 @@ struct Look {
 };
 
 enum Item { kOldLabel, kNewLabel, kConfirmLabel, kOldEdit, kNewEdit, kConfirmEdit, kOk };
-constexpr int kItemIds[] = {kChangeOldLabel, kChangeNewLabel, kChangeConfirmLabel, kChangeOldEdit,
-                             kChangeNewEdit, kChangeConfirmEdit, IDOK};
+constexpr int kItemIds[] = {
+    kChangeOldLabel, kChangeNewLabel, kChangeConfirmLabel, kChangeOldEdit, kChangeNewEdit, kChangeConfirmEdit, IDOK};
 
 using petal_test::ClassOf;
 using petal_test::TextOf;
@@ -51,7 +51,7 @@ struct Session {
     const layer::HeadlessHost* host;
     std::vector<uint64_t> times;  // when to look
     std::map<uint64_t, Look> looks;
-    Look last;                    // just after the dialog ended
+    Look last;  // just after the dialog ended
 };
 Session* g_session = nullptr;
 
@@ -202,7 +202,8 @@ TEST_F(ChangePassword, RefusedEntriesSayWhyAndEmptyTheirEdits) {
         SCOPED_TRACE(c.name);
         Store(Encoded("PETAL"));
         std::string script = std::string("100 char ") + c.old + "\n200 key TAB\n300 char " + c.typedNew +
-                             "\n400 key TAB\n500 char " + c.confirm + "\n600 key RETURN\n800 key RETURN\n1000 key ESCAPE\n";
+                             "\n400 key TAB\n500 char " + c.confirm +
+                             "\n600 key RETURN\n800 key RETURN\n1000 key ESCAPE\n";
         EXPECT_EQ(Run(script, {700, 900}), 0);
         EXPECT_EQ(At(700).boxCaption, EngineStrings.messageCaption);
         EXPECT_EQ(At(700).boxText, c.message);
@@ -226,7 +227,7 @@ TEST_F(ChangePassword, SavesTheNewPasswordEncodedAndNothingElse) {
         const char* name;
         std::string stored;  // encoded; empty for none
         std::string old, typedNew, confirm;
-        std::string saved;   // as typed, before the encoding
+        std::string saved;  // as typed, before the encoding
     };
     const Case cases[] = {
         {"a new password for the old one", Encoded("PETAL"), "petal", "Sakura", "SAKURA", "SAKURA"},

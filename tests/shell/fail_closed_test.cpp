@@ -31,10 +31,10 @@ using petal_test::ScratchDir;
 
 // What a child reports of its run.
 struct Outcome {
-    bool closed;        // the saver ended before the run's time was up
-    int prompts;        // times the prompt came
-    int notices;        // times the wrong-password notice came
-    long startReads;    // reads of the settings file until the slide show ran
+    bool closed;      // the saver ended before the run's time was up
+    int prompts;      // times the prompt came
+    int notices;      // times the wrong-password notice came
+    long startReads;  // reads of the settings file until the slide show ran
 };
 
 // The run's side, in the child.

@@ -56,10 +56,12 @@ TEST(PromptState, FocusCursorAndInputMethodAroundThePrompt) {
     petal_test::ScratchDir dir;
     std::string stored = "PETAL";
     EncodePassword(stored.data());
-    dir.write("CONTROL.INI", "[Screen Saver.ペタリナ]\r\nPWProtected=1\r\n[ScreenSaver]\r\nPassword=" + stored + "\r\n");
+    dir.write("CONTROL.INI",
+              "[Screen Saver.ペタリナ]\r\nPWProtected=1\r\n[ScreenSaver]\r\nPassword=" + stored + "\r\n");
     layer::dos::SetWindowsDirectory(dir.path().string());
     std::string error;
-    auto script = layer::ParseScript("500 key A\n700 key ESCAPE\n1000 key B\n1100 char petal\n1200 key RETURN\n", &error);
+    auto script =
+        layer::ParseScript("500 key A\n700 key ESCAPE\n1000 key B\n1100 char petal\n1200 key RETURN\n", &error);
     ASSERT_TRUE(script) << error;
     layer::HeadlessHost host(640, 480, *script, 3000);
     g_host = &host;

@@ -126,9 +126,9 @@ TEST(Prompt, InputWhileItIsOpenOpensNoSecondOne) {
     ScratchDir dir;
     WriteControlIni(dir, 1, Encoded("PETAL").c_str());
     SaverRun r = RunSaver(dir,
-                     "500 key A\n600 key B\n700 move 20 20\n800 click left\n900 key SPACE\n1000 move 600 400\n"
-                     "1100 click right\n1200 deactivate\n1300 activate\n",
-                     3000);
+                          "500 key A\n600 key B\n700 move 20 20\n800 click left\n900 key SPACE\n1000 move 600 400\n"
+                          "1100 click right\n1200 deactivate\n1300 activate\n",
+                          3000);
     EXPECT_EQ(r.exitCode, kStillRunning);
     EXPECT_EQ(r.prompts, 1u);
     EXPECT_EQ(LinesWith(r.out, {"#32770 WM_INITDIALOG"}).size(), 1u);
@@ -140,9 +140,10 @@ TEST(Prompt, SwitchingAwayAndClosingAreDropped) {
     // Alt+Tab, Ctrl+Esc (the task list), Alt+F4, the host's close, a double
     // click on the system menu box; the prompt stays and the password still ends the saver.
     SaverRun r = RunSaver(dir,
-                     "500 key A\n600 keydown ALT\n650 key TAB\n700 keyup ALT\n800 keydown CTRL\n820 key ESCAPE\n"
-                     "840 keyup CTRL\n900 keydown ALT\n920 key F4\n940 keyup ALT\n1000 close\n1100 move 150 178\n1150 click left\n1200 click left\n1300 char petal\n1400 key RETURN\n",
-                     3000);
+                          "500 key A\n600 keydown ALT\n650 key TAB\n700 keyup ALT\n800 keydown CTRL\n820 key ESCAPE\n"
+                          "840 keyup CTRL\n900 keydown ALT\n920 key F4\n940 keyup ALT\n1000 close\n1100 move 150 "
+                          "178\n1150 click left\n1200 click left\n1300 char petal\n1400 key RETURN\n",
+                          3000);
     EXPECT_EQ(r.exitCode, kClosed);
     EXPECT_EQ(r.prompts, 1u);
     for (const char* command : {"61504", "61744", "61536"})  // SC_NEXTWINDOW, SC_TASKLIST, SC_CLOSE
@@ -159,12 +160,13 @@ TEST(Prompt, ItsSystemMenuOffersMoveButNeverClose) {
     // The prompt at 141, 166: its system box, then the menu below it with
     // Close from y 219. Close clicked and its letter typed, by mouse and by
     // Alt+Space; then Move by keyboard, a step left; then the password.
-    SaverRun r = RunSaver(dir,
-                          "500 key A\n600 move 150 178\n610 click left\n700 move 200 228\n710 click left\n"
-                          "720 char c\n800 key ESCAPE\n900 keydown ALT\n910 key SPACE\n920 keyup ALT\n1000 char c\n"
-                          "1020 key RETURN\n1100 key ESCAPE\n1200 keydown ALT\n1210 key SPACE\n"
-                          "1220 keyup ALT\n1300 char m\n1310 key LEFT\n1320 key RETURN\n1400 char petal\n1500 key RETURN\n",
-                          3000);
+    SaverRun r =
+        RunSaver(dir,
+                 "500 key A\n600 move 150 178\n610 click left\n700 move 200 228\n710 click left\n"
+                 "720 char c\n800 key ESCAPE\n900 keydown ALT\n910 key SPACE\n920 keyup ALT\n1000 char c\n"
+                 "1020 key RETURN\n1100 key ESCAPE\n1200 keydown ALT\n1210 key SPACE\n"
+                 "1220 keyup ALT\n1300 char m\n1310 key LEFT\n1320 key RETURN\n1400 char petal\n1500 key RETURN\n",
+                 3000);
     EXPECT_EQ(r.exitCode, kClosed);
     EXPECT_EQ(r.prompts, 1u);
     EXPECT_TRUE(LinesWith(r.out, {"#32770 WM_SYSCOMMAND 61536"}).empty()) << "Close was chosen";

@@ -33,7 +33,8 @@ bool ShowsText(const petal_test::Snapshot& shot, std::string_view text, uint32_t
         for (int row = 0; row < height; ++row) {
             std::vector<bool> dots(static_cast<size_t>(cell), false);
             for (int col = 0; col < g.width; ++col)
-                dots[static_cast<size_t>((cell - g.width) / 2 + col)] = g.rows[row * (g.width / 8) + col / 8] & (0x80 >> (col % 8));
+                dots[static_cast<size_t>((cell - g.width) / 2 + col)] =
+                    g.rows[row * (g.width / 8) + col / 8] & (0x80 >> (col % 8));
             ink[static_cast<size_t>(row)].insert(ink[static_cast<size_t>(row)].end(), dots.begin(), dots.end());
         }
         at += length;
@@ -44,7 +45,8 @@ bool ShowsText(const petal_test::Snapshot& shot, std::string_view text, uint32_t
             bool match = true;
             for (int row = 0; match && row < height; ++row)
                 for (int col = 0; match && col < width; ++col)
-                    match = shot.at(x + col, y + row) == (ink[static_cast<size_t>(row)][static_cast<size_t>(col)] ? colour : background);
+                    match = shot.at(x + col, y + row) ==
+                            (ink[static_cast<size_t>(row)][static_cast<size_t>(col)] ? colour : background);
             if (match) return true;
         }
     }
@@ -57,9 +59,9 @@ TEST(Modes, CommandLineChoosesTheMode) {
         bool saver;
     };
     const Case cases[] = {
-        {"/s", true},  {"-s", true},  {"s", true},     {"/S", true},      {"-S", true},
-        {"S", true},   {"/c", false}, {"-c", false},   {"c", false},      {"/C", false},
-        {"", false},   {"/s ", false}, {"/c:1234", false}, {"/p", false}, {"saver", false},
+        {"/s", true}, {"-s", true},   {"s", true},        {"/S", true},  {"-S", true},
+        {"S", true},  {"/c", false},  {"-c", false},      {"c", false},  {"/C", false},
+        {"", false},  {"/s ", false}, {"/c:1234", false}, {"/p", false}, {"saver", false},
     };
     for (const Case& c : cases) {
         ScratchDir dir;
@@ -83,8 +85,7 @@ TEST(Modes, SaverIsBlackAndCoversTheScreen) {
     ScratchDir dir;
     dir.write("pics/BLACK.BMP", petal_test::Bmp24(320, 200, [](int, int) { return 0u; }));
     dir.write("windows/CONTROL.INI", "[Screen Saver.ペタリナ]\r\n総数=1\r\n組み合わせ1=D:\\BLACK.BMP,スタンダード\r\n");
-    auto r = RunSim(dir,
-                    {"--windir", (dir / "windows").string(), "--drive", "D=" + (dir / "pics").string()},
+    auto r = RunSim(dir, {"--windir", (dir / "windows").string(), "--drive", "D=" + (dir / "pics").string()},
                     "500 snapshot " + (dir / "a.bmp").string() + "\n", "/s");
     EXPECT_EQ(r.exitCode, kStillRunning);
     auto shot = petal_test::ReadSnapshot(dir / "a.bmp");
@@ -129,8 +130,8 @@ TEST(Ending, MovementsFromTheReferencePoint) {
 }
 
 TEST(Ending, KeysAndButtonsEndTheSaver) {
-    for (const char* input : {"100 key A\n", "100 keydown ALT\n", "100 key F1\n", "100 down left\n",
-                              "100 down right\n", "100 down middle\n"}) {
+    for (const char* input : {"100 key A\n", "100 keydown ALT\n", "100 key F1\n", "100 down left\n", "100 down right\n",
+                              "100 down middle\n"}) {
         ScratchDir dir;
         SCOPED_TRACE(input);
         auto r = RunSim(dir, {"--until", "2000"}, input, "/s");
@@ -168,7 +169,7 @@ TEST(Ending, ClickNudgesTheCursor) {
         int endX, endY;
     };
     const Case cases[] = {
-        {100, 100, 101, 99},  // one right, one up
+        {100, 100, 101, 99},   // one right, one up
         {639, 479, 638, 478},  // held by the corner: one left, one up
     };
     for (const Case& c : cases) {

@@ -54,9 +54,7 @@ TEST(AutoMode, EveryChangeIsOneOfTheFiveAndNeverTheSameTwiceInARow) {
                script, "/s");
         int effect = EffectAtFirstStep(ReadSnapshot(shot), change % 2 == 0 ? kRed : kGreen);
         ASSERT_NE(effect, 0) << "change " << change << " at tick " << start << " shows no effect's first step";
-        if (!effects.empty()) {
-            EXPECT_NE(effect, effects.back()) << "change " << change;
-        }
+        if (!effects.empty()) { EXPECT_NE(effect, effects.back()) << "change " << change; }
         effects.push_back(effect);
         // The change ends in its last tick; the next starts 100 ticks after that.
         starts.push_back(start + kTicks.at(effect) - 1 + 100);

@@ -41,10 +41,8 @@ struct Picture {
 // One change with each effect, through white; the third picture is larger
 // than the right monitor, which shows its top-left part.
 const Picture kPictures[] = {
-    {"A.BMP", 400, 300, 0xFF0000, "ブラインドワイプ"},
-    {"B.BMP", 301, 201, 0x00FF00, "ウィンクワイプ"},
-    {"C.BMP", 800, 500, 0x0000FF, "階段状ワイプ"},
-    {"D.BMP", 640, 350, 0xFFFF00, "スクロール"},
+    {"A.BMP", 400, 300, 0xFF0000, "ブラインドワイプ"}, {"B.BMP", 301, 201, 0x00FF00, "ウィンクワイプ"},
+    {"C.BMP", 800, 500, 0x0000FF, "階段状ワイプ"},     {"D.BMP", 640, 350, 0xFFFF00, "スクロール"},
     {"E.BMP", 100, 37, 0xFF00FF, "スタンダード"},
 };
 
@@ -102,15 +100,16 @@ TEST(SlideShowOnMonitors, EveryChangeIsDrawnOnEachMonitor) {
     }
     std::string script;
     for (const Check& c : checks)
-        script += std::to_string(c.tick * 100) + " snapshot " + (dir / ("s" + std::to_string(c.tick) + ".bmp")).string() + "\n";
+        script += std::to_string(c.tick * 100) + " snapshot " +
+                  (dir / ("s" + std::to_string(c.tick) + ".bmp")).string() + "\n";
     auto r = RunSim(dir,
                     {"--windir", (dir / "windows").string(), "--drive", "D=" + (dir / "pics").string(), "--screen",
                      "1600x600", "--monitor", "0,0,1000x600", "--monitor", "1000,100,600x400"},
                     script, "/s");
     EXPECT_EQ(r.exitCode, 124) << r.err;
     for (const Check& c : checks) {
-        const std::string when = (c.picture ? std::string(c.picture->name) + " at tick " : "all white at tick ") +
-                                 std::to_string(c.tick);
+        const std::string when =
+            (c.picture ? std::string(c.picture->name) + " at tick " : "all white at tick ") + std::to_string(c.tick);
         ExpectScreen(ReadSnapshot(dir / ("s" + std::to_string(c.tick) + ".bmp")), c.picture, when);
     }
 }
@@ -140,16 +139,17 @@ std::string Describe(const Area& a) {
            std::to_string(a.height);
 }
 
-const std::vector<std::string> kTwoMonitors = {"--screen", "1600x600", "--monitor", "0,0,1000x600", "--monitor",
-                                               "1000,100,600x400"};
+const std::vector<std::string> kTwoMonitors = {"--screen",     "1600x600",  "--monitor",
+                                               "0,0,1000x600", "--monitor", "1000,100,600x400"};
 
 TEST(SlideShowOnMonitors, ThePromptOpensOnThePointersMonitor) {
     // The 358 x 148 prompt, centred on the right monitor, over a red picture.
     const Area prompt{1000 + (600 - 358) / 2, 100 + (400 - 148) / 2, 358, 148};
     ScratchDir dir;
     dir.write("pics/RED.BMP", Bmp24(600, 400, [](int, int) { return 0xFF0000u; }));
-    dir.write("windows/CONTROL.INI", "[Screen Saver.ペタリナ]\r\n総数=1\r\n組み合わせ1=D:\\RED.BMP,スタンダード\r\n"
-                                     "PWProtected=1\r\n");
+    dir.write("windows/CONTROL.INI",
+              "[Screen Saver.ペタリナ]\r\n総数=1\r\n組み合わせ1=D:\\RED.BMP,スタンダード\r\n"
+              "PWProtected=1\r\n");
     std::vector<std::string> options = kTwoMonitors;
     options.insert(options.end(), {"--drive", "D=" + (dir / "pics").string(), "--cursor", "1300,300"});
     auto r = RunSim(dir, options, "500 key A\n600 snapshot " + (dir / "prompt.bmp").string() + "\n", "/s");
@@ -165,7 +165,8 @@ TEST(SlideShowOnMonitors, ANoticeKeepsToTheLargestMonitor) {
     ScratchDir dir;
     dir.write("windows/CONTROL.INI", "[Screen Saver.ペタリナ]\r\n");
     std::string script;
-    for (int t = 500; t <= 60500; t += 5000) script += std::to_string(t) + " snapshot " + (dir / ("n" + std::to_string(t) + ".bmp")).string() + "\n";
+    for (int t = 500; t <= 60500; t += 5000)
+        script += std::to_string(t) + " snapshot " + (dir / ("n" + std::to_string(t) + ".bmp")).string() + "\n";
     auto r = RunSim(dir, kTwoMonitors, script, "/s");
     EXPECT_EQ(r.exitCode, 124) << r.err;
     std::vector<std::string> places;

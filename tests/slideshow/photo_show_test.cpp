@@ -54,14 +54,15 @@ public:
         }
         dir.write("windows/CONTROL.INI", ini + extra);
     }
-    petal_test::SimResult run(const std::vector<int>& shots, int until, const std::vector<std::string>& screen = {
-                                                                              "--screen", "200x100"}) {
+    petal_test::SimResult run(const std::vector<int>& shots, int until,
+                              const std::vector<std::string>& screen = {"--screen", "200x100"}) {
         std::string script;
-        for (int t : shots) script += std::to_string(t) + " snapshot " + (dir / ("s" + std::to_string(t) + ".bmp")).string() + "\n";
+        for (int t : shots)
+            script += std::to_string(t) + " snapshot " + (dir / ("s" + std::to_string(t) + ".bmp")).string() + "\n";
         std::vector<std::string> options = screen;
-        for (const std::string& o : {std::string("--windir"), (dir / "windows").string(), std::string("--drive"),
-                                     "D=" + (dir / "pics").string(), std::string("--trace"), std::string("--until"),
-                                     std::to_string(until)})
+        for (const std::string& o :
+             {std::string("--windir"), (dir / "windows").string(), std::string("--drive"),
+              "D=" + (dir / "pics").string(), std::string("--trace"), std::string("--until"), std::to_string(until)})
             options.push_back(o);
         return RunSim(dir, options, script, "/s");
     }
@@ -92,7 +93,8 @@ TEST(PhotoShow, PhotosAreFittedUprightAndAnUnreadableOneIsSkipped) {
     EXPECT_EQ(PhotoColumns(second), (std::pair{33, 166}));
     // The unreadable photo's notice, with its reason in the trace; then the show goes on.
     EXPECT_EQ(LinesWith(r.out, {"EngineShowNotice", "1016"}).size(), 1u);
-    EXPECT_EQ(LinesWith(r.out, {"EngineLoadPicture", "unreadable.jpg", "-> 0 (not a JPEG that can be read)"}).size(), 1u)
+    EXPECT_EQ(LinesWith(r.out, {"EngineLoadPicture", "unreadable.jpg", "-> 0 (not a JPEG that can be read)"}).size(),
+              1u)
         << r.out;
     const Snapshot last = s.shot(35000);
     EXPECT_TRUE(Near(last.at(36 + 32, 2 + 24), 0xDC1E1E, 16));
@@ -143,8 +145,10 @@ TEST(PhotoShow, TheSettingCoversTheScreenOrShowsPhotosAsBitmaps) {
         EXPECT_NE(shot.at(199, 0), kBlack);
         // Covering, the stripes' quarter averages to grey; as a bitmap, the
         // pixel is the file's own.
-        if (c.bottomRight) EXPECT_EQ(shot.at(199, 99), c.bottomRight);
-        else EXPECT_NEAR(Channel(shot.at(199, 99), 1), 128, 40);
+        if (c.bottomRight)
+            EXPECT_EQ(shot.at(199, 99), c.bottomRight);
+        else
+            EXPECT_NEAR(Channel(shot.at(199, 99), 1), 128, 40);
     }
 }
 

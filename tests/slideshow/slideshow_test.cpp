@@ -43,7 +43,8 @@ public:
         std::string ini = "[Screen Saver.ペタリナ]\r\n待ち時間=0\r\n";
         ini += "総数=" + std::to_string(pictures.size()) + "\r\n";
         for (size_t i = 0; i < pictures.size(); ++i)
-            ini += "組み合わせ" + std::to_string(i + 1) + "=D:\\" + pictures[i].name + "," + pictures[i].effect + "\r\n";
+            ini +=
+                "組み合わせ" + std::to_string(i + 1) + "=D:\\" + pictures[i].name + "," + pictures[i].effect + "\r\n";
         ini += extra;
         dir.write("windows/CONTROL.INI", ini);
     }
@@ -263,7 +264,8 @@ TEST(Failures, OutOfGdiMemoryAtTheMidpointStandsStill) {
     EXPECT_EQ(s.read(10100).at(0, 0), kBlack);
     EXPECT_EQ(Loaded(r.out).size(), 2u);  // nothing is loaded while the notice stands
     EXPECT_EQ(LinesWith(r.err, {"counters"}),
-              std::vector<std::string>{"counters gdi=0 global=0 window=0 timer=0 procinstance=0"}) << r.err;
+              std::vector<std::string>{"counters gdi=0 global=0 window=0 timer=0 procinstance=0"})
+        << r.err;
 }
 
 TEST(Music, PlaysTheChosenEntryOnly) {
@@ -274,8 +276,8 @@ TEST(Music, PlaysTheChosenEntryOnly) {
     for (const Case c : {Case{"1", true}, Case{"2", true}, Case{"0", false}, Case{"3", false}}) {
         SlideShow s;
         s.picture("A.BMP", 64, 48, kRed);
-        s.list({{"A.BMP", kStandard}}, std::string("曲数=2\r\n曲1=D:\\ONE.WAV,一\r\n曲2=D:\\TWO.WAV\r\nＢＧＭセレクト=") +
-                                           c.select + "\r\n");
+        s.list({{"A.BMP", kStandard}},
+               std::string("曲数=2\r\n曲1=D:\\ONE.WAV,一\r\n曲2=D:\\TWO.WAV\r\nＢＧＭセレクト=") + c.select + "\r\n");
         auto r = s.run("", {"--until", "500"});
         SCOPED_TRACE(c.select);
         EXPECT_EQ(LinesWith(r.out, {"EngineSoundPlay"}).size(), c.plays ? 1u : 0u);
@@ -301,8 +303,9 @@ TEST(Music, StartsAtItsVolumeAndStopsWhenTheSaverCloses) {
         EXPECT_EQ(r.exitCode, 0);
         std::vector<std::string> sound = LinesWith(r.out, {" sound "});
         const std::string tune = (s.dir / "pics" / "TUNE.WAV").string();
-        EXPECT_EQ(sound, (std::vector<std::string>{"0 sound open 1 " + tune, std::string("0 sound volume ") + c.hostVolume,
-                                                   "0 sound play 1", "3000 sound stop", "3000 sound close 1"}))
+        EXPECT_EQ(sound,
+                  (std::vector<std::string>{"0 sound open 1 " + tune, std::string("0 sound volume ") + c.hostVolume,
+                                            "0 sound play 1", "3000 sound stop", "3000 sound close 1"}))
             << r.out;
     }
     SlideShow s;
@@ -331,7 +334,8 @@ TEST(Music, WhatIsNoFileIsRefusedAndTheShowGoesOn) {
         s.list({{"A.BMP", kStandard}}, "曲数=1\r\n曲1=D:\\TUNE.WAV,曲\r\nＢＧＭセレクト=1\r\n");
         auto r = s.run(s.shot(1000) + "3000 key SPACE\n", {"--until", "5000", "--sound"});
         EXPECT_EQ(r.exitCode, 0) << r.err;
-        EXPECT_EQ(LinesWith(r.out, {" sound "}), (std::vector<std::string>{"0 sound open 0 " + tune, "3000 sound stop"}))
+        EXPECT_EQ(LinesWith(r.out, {" sound "}),
+                  (std::vector<std::string>{"0 sound open 0 " + tune, "3000 sound stop"}))
             << r.out;
         EXPECT_EQ(s.read(1000).at(320, 240), kRed);  // the picture, centred
     }
@@ -346,8 +350,8 @@ TEST(Placement, PicturesAreCentredOrClippedOnBlack) {
     };
     struct Case {
         int w, h;
-        int left, top;     // where the picture's top-left lands
-        bool frameRight;   // its right edge is on the screen
+        int left, top;    // where the picture's top-left lands
+        bool frameRight;  // its right edge is on the screen
     };
     const Case cases[] = {
         {320, 200, 160, 140, true},
@@ -365,17 +369,11 @@ TEST(Placement, PicturesAreCentredOrClippedOnBlack) {
         ASSERT_EQ(shot.width, 640);
         EXPECT_EQ(shot.at(c.left, c.top), 0xFFFFFFu);
         EXPECT_EQ(shot.at(c.left + 1, c.top + 1), kRed);
-        if (c.left > 0) {
-            EXPECT_EQ(shot.at(c.left - 1, c.top + 1), kBlack);
-        }
-        if (c.top > 0) {
-            EXPECT_EQ(shot.at(c.left + 1, c.top - 1), kBlack);
-        }
+        if (c.left > 0) { EXPECT_EQ(shot.at(c.left - 1, c.top + 1), kBlack); }
+        if (c.top > 0) { EXPECT_EQ(shot.at(c.left + 1, c.top - 1), kBlack); }
         int right = std::min(c.left + c.w, 640) - 1;
         EXPECT_EQ(shot.at(right, c.top + 2), c.frameRight ? 0xFFFFFFu : kRed);
-        if (c.frameRight) {
-            EXPECT_EQ(shot.at(right + 1, c.top + 2), kBlack);
-        }
+        if (c.frameRight) { EXPECT_EQ(shot.at(right + 1, c.top + 2), kBlack); }
     }
 }
 
@@ -399,9 +397,9 @@ std::vector<uint32_t> Placed(int screenW, int screenH, int pictureW, int picture
 TEST(DisplayChange, TheWindowCoversTheNewScreenAndThePictureIsPlacedAgainOnIt) {
     struct Case {
         const char* name;
-        std::string change;  // when the screen takes its new size
-        int width, height;   // the new size
-        int shot;            // the screen then shows...
+        std::string change;      // when the screen takes its new size
+        int width, height;       // the new size
+        int shot;                // the screen then shows...
         int pictureW, pictureH;  // ...this picture, placed on it
     };
     // A is 1024 x 768 and B 320 x 200; the Wink wipe's change starts at
@@ -452,7 +450,8 @@ TEST(Teardown, ClosingInTheMiddleOfAChangeReleasesEverything) {
     auto r = s.run("10950 key SPACE\n", {"--until", "12000", "--counters"});
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(LinesWith(r.err, {"counters"}),
-              std::vector<std::string>{"counters gdi=0 global=0 window=0 timer=0 procinstance=0"}) << r.err;
+              std::vector<std::string>{"counters gdi=0 global=0 window=0 timer=0 procinstance=0"})
+        << r.err;
     EXPECT_EQ(LinesWith(r.out, {"EngineSoundStopAll"}).size(), 1u);
     EXPECT_EQ(LinesWith(r.out, {"EngineSoundClose"}).size(), 1u);
 }

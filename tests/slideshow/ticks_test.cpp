@@ -111,7 +111,8 @@ public:
     }
     void present(const layer::Surface& pixels, const std::vector<layer::Rect>& changed) override {
         uint64_t area = 0;
-        for (const layer::Rect& r : changed) area += static_cast<uint64_t>(r.width()) * static_cast<uint64_t>(r.height());
+        for (const layer::Rect& r : changed)
+            area += static_cast<uint64_t>(r.width()) * static_cast<uint64_t>(r.height());
         shown_.push_back({now(), area});
         HeadlessHost::present(pixels, changed);
     }
@@ -154,7 +155,8 @@ public:
     }
     // intervalIndex 0 is 10 seconds, 7 is 5 minutes.
     void list(int intervalIndex, const std::vector<std::string>& pictures, const std::string& effect) {
-        std::string ini = "[Screen Saver.ペタリナ]\r\n待ち時間=" + std::to_string(intervalIndex) + "\r\n切替色が黒=1\r\n";
+        std::string ini =
+            "[Screen Saver.ペタリナ]\r\n待ち時間=" + std::to_string(intervalIndex) + "\r\n切替色が黒=1\r\n";
         ini += "総数=" + std::to_string(pictures.size()) + "\r\n";
         for (size_t i = 0; i < pictures.size(); ++i)
             ini += "組み合わせ" + std::to_string(i + 1) + "=D:\\" + pictures[i] + "," + effect + "\r\n";
@@ -243,7 +245,8 @@ TEST(Ticks, AChangeShowsEachPixelAboutTwice) {
             const uint64_t screen = static_cast<uint64_t>(kWidth) * kHeight;
             std::string said;
             if (shown > 2 * screen)
-                said += "shown " + std::to_string(static_cast<double>(shown) / static_cast<double>(screen)) + " screens\n";
+                said +=
+                    "shown " + std::to_string(static_cast<double>(shown) / static_cast<double>(screen)) + " screens\n";
             // The change ran to its end: the screen is all the other picture.
             if (!host.kept()) return said + "nothing was shown in the change";
             const bool first = host.kept()->pixel(0, 0) == SaverRun::Pixel(kSalts[0], 0, 0);

@@ -48,14 +48,10 @@ TEST(PlacePicture, CentresSmallerPicturesAndClipsLargerOnes) {
         Placement expected;
     };
     const Case cases[] = {
-        {320, 200, screen, {160, 140, 320, 200}},
-        {101, 480, screen, {269, 0, 101, 480}},
-        {1024, 768, screen, {0, 0, 640, 480}},
-        {800, 300, screen, {0, 90, 640, 300}},
-        {640, 480, screen, {0, 0, 640, 480}},
-        {1, 1, screen, {319, 239, 1, 1}},
-        {640, 480, right, {2240, 272, 640, 480}},
-        {1920, 1080, right, {1920, 0, 1280, 1024}},
+        {320, 200, screen, {160, 140, 320, 200}},   {101, 480, screen, {269, 0, 101, 480}},
+        {1024, 768, screen, {0, 0, 640, 480}},      {800, 300, screen, {0, 90, 640, 300}},
+        {640, 480, screen, {0, 0, 640, 480}},       {1, 1, screen, {319, 239, 1, 1}},
+        {640, 480, right, {2240, 272, 640, 480}},   {1920, 1080, right, {1920, 0, 1280, 1024}},
         {2000, 600, right, {1920, 212, 1280, 600}},
     };
     for (const Case& c : cases) {
@@ -73,8 +69,8 @@ TEST(SaverWindow, PaletteChangedByTheWindowItselfIsNotPassedToTheEngine) {
     wc.lpfnWndProc = SCREENSAVERPROC;
     wc.lpszClassName = "WindowsScreenSaverClass";
     ASSERT_NE(RegisterClass(&wc), 0);
-    HWND saver = CreateWindowEx(WS_EX_TOPMOST, "WindowsScreenSaverClass", "", WS_POPUP, 0, 0, 640, 480, 0, 0, 0,
-                                nullptr);
+    HWND saver =
+        CreateWindowEx(WS_EX_TOPMOST, "WindowsScreenSaverClass", "", WS_POPUP, 0, 0, 640, 480, 0, 0, 0, nullptr);
     ASSERT_NE(saver, 0);
     std::ostringstream trace;
     layer::torva2::SetTrace(&trace, nullptr);

@@ -54,7 +54,8 @@ std::string MakeBmp(int bpp, const std::vector<std::vector<uint32_t>>& rows, con
 }
 
 std::string Bmp24(int width, int height, const std::function<uint32_t(int, int)>& pixel) {
-    std::vector<std::vector<uint32_t>> rows(static_cast<size_t>(height), std::vector<uint32_t>(static_cast<size_t>(width)));
+    std::vector<std::vector<uint32_t>> rows(static_cast<size_t>(height),
+                                            std::vector<uint32_t>(static_cast<size_t>(width)));
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) rows[static_cast<size_t>(y)][static_cast<size_t>(x)] = pixel(x, y);
     return MakeBmp(24, rows);
@@ -75,7 +76,8 @@ Snapshot ReadSnapshot(const std::filesystem::path& file) {
     for (int y = 0; y < s.height; ++y) {
         const uint8_t* src = b.data() + offset + row * (s.height - 1 - y);
         for (int x = 0; x < s.width; ++x)
-            s.pixels[static_cast<size_t>(y) * s.width + x] = src[x * 3] | (src[x * 3 + 1] << 8) | (src[x * 3 + 2] << 16);
+            s.pixels[static_cast<size_t>(y) * s.width + x] =
+                src[x * 3] | (src[x * 3 + 1] << 8) | (src[x * 3 + 2] << 16);
     }
     return s;
 }

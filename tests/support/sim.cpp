@@ -32,14 +32,11 @@ bool WaitWatched(pid_t pid, int* status) {
     if (pidfd >= 0) {
         pollfd ready{pidfd, POLLIN, 0};
         int n;
-        do {
-            n = poll(&ready, 1, kWatchdogMilliseconds);
-        } while (n < 0 && errno == EINTR);
+        do { n = poll(&ready, 1, kWatchdogMilliseconds); } while (n < 0 && errno == EINTR);
         if (n == 0) killed = kill(pid, SIGKILL) == 0;
         close(pidfd);
     }
-    while (waitpid(pid, status, 0) < 0 && errno == EINTR) {
-    }
+    while (waitpid(pid, status, 0) < 0 && errno == EINTR) {}
     return killed;
 }
 

@@ -27,7 +27,9 @@ inline std::vector<layer::VectorPath> VectorPaths(bool runnable) {
 // The vector steps take `path` while it lives.
 class ForcedVectorPath {
 public:
-    explicit ForcedVectorPath(layer::VectorPath path) : before_(layer::ActiveVectorPath()) { layer::SetVectorPath(path); }
+    explicit ForcedVectorPath(layer::VectorPath path) : before_(layer::ActiveVectorPath()) {
+        layer::SetVectorPath(path);
+    }
     ~ForcedVectorPath() { layer::SetVectorPath(before_); }
     ForcedVectorPath(const ForcedVectorPath&) = delete;
     ForcedVectorPath& operator=(const ForcedVectorPath&) = delete;
@@ -49,6 +51,6 @@ inline std::string VectorPathTestName(const testing::TestParamInfo<layer::Vector
 
 }  // namespace petal_test
 
-#define PETAL_EVERY_VECTOR_PATH(Suite)                                                                        \
+#define PETAL_EVERY_VECTOR_PATH(Suite)                                                        \
     INSTANTIATE_TEST_SUITE_P(Vector, Suite, testing::ValuesIn(petal_test::VectorPaths(true)), \
                              petal_test::VectorPathTestName)

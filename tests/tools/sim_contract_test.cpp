@@ -84,26 +84,27 @@ TEST_P(ScriptRefused, WithItsLineAndWhy) {
 
 INSTANTIATE_TEST_SUITE_P(
     PetalSim, ScriptRefused,
-    testing::Values(
-        BadScript{"100 jump 3\n", "line 1: unknown command jump"},
-        // Comments and blank lines count as lines.
-        BadScript{"# a comment\n\n100 key A\n200 jump\n", "line 4: unknown command jump"},
-        BadScript{"key A\n", "line 1: a line starts with its time"},
-        BadScript{"-5 key A\n", "line 1: a line starts with its time"},
-        BadScript{"1.5 key A\n", "line 1: a line starts with its time"},
-        BadScript{"100 key NOSUCHKEY\n", "line 1: unknown key NOSUCHKEY"},
-        BadScript{"100 key ALT+F13\n", "line 1: unknown key F13"},
-        BadScript{"100 keydown\n", "line 1: key NAME"}, BadScript{"100 key\n", "line 1: key NAME"},
-        BadScript{"100 move 10\n", "line 1: move X Y"}, BadScript{"100 move x 10\n", "line 1: move X Y"},
-        BadScript{"100 click sideways\n", "line 1: click left|right|middle"},
-        BadScript{"100 char\n", "line 1: char TEXT"}, BadScript{"100 snapshot\n", "line 1: snapshot FILE.bmp"},
-        BadScript{"100 fail gdi 0\n", "line 1: fail KIND N"}, BadScript{"100 fail gdi\n", "line 1: fail KIND N"},
-        BadScript{"100 screen 1024\n", "line 1: screen WxH, each from 16 to 8192"},
-        BadScript{"100 screen 8193x600\n", "line 1: screen WxH, each from 16 to 8192"},
-        BadScript{"100 screen 800x15\n", "line 1: screen WxH, each from 16 to 8192"},
-        // A kind of fault there is none of is refused with the rest of the script,
-        // not found out in the middle of the run.
-        BadScript{"100 fail paper 1\n", "line 1: fail KIND N"}));
+    testing::Values(BadScript{"100 jump 3\n", "line 1: unknown command jump"},
+                    // Comments and blank lines count as lines.
+                    BadScript{"# a comment\n\n100 key A\n200 jump\n", "line 4: unknown command jump"},
+                    BadScript{"key A\n", "line 1: a line starts with its time"},
+                    BadScript{"-5 key A\n", "line 1: a line starts with its time"},
+                    BadScript{"1.5 key A\n", "line 1: a line starts with its time"},
+                    BadScript{"100 key NOSUCHKEY\n", "line 1: unknown key NOSUCHKEY"},
+                    BadScript{"100 key ALT+F13\n", "line 1: unknown key F13"},
+                    BadScript{"100 keydown\n", "line 1: key NAME"}, BadScript{"100 key\n", "line 1: key NAME"},
+                    BadScript{"100 move 10\n", "line 1: move X Y"}, BadScript{"100 move x 10\n", "line 1: move X Y"},
+                    BadScript{"100 click sideways\n", "line 1: click left|right|middle"},
+                    BadScript{"100 char\n", "line 1: char TEXT"},
+                    BadScript{"100 snapshot\n", "line 1: snapshot FILE.bmp"},
+                    BadScript{"100 fail gdi 0\n", "line 1: fail KIND N"},
+                    BadScript{"100 fail gdi\n", "line 1: fail KIND N"},
+                    BadScript{"100 screen 1024\n", "line 1: screen WxH, each from 16 to 8192"},
+                    BadScript{"100 screen 8193x600\n", "line 1: screen WxH, each from 16 to 8192"},
+                    BadScript{"100 screen 800x15\n", "line 1: screen WxH, each from 16 to 8192"},
+                    // A kind of fault there is none of is refused with the rest of the script,
+                    // not found out in the middle of the run.
+                    BadScript{"100 fail paper 1\n", "line 1: fail KIND N"}));
 
 // The spy's lines of one virtual time.
 std::vector<std::string> LinesAt(const std::string& out, const std::string& time) {

@@ -117,7 +117,8 @@ TEST_P(GoodFile, MatchesReferencePixels) {
             const uint32_t g = got.pixel(x, y);
             const uint32_t e = expected->pixel(x, y);
             if ((g >> 24) != 0 || ChannelDifference(g, e) > tolerance) {
-                if (++mismatches <= 3) ADD_FAILURE() << "pixel " << x << "," << y << ": " << std::hex << g << " not " << e;
+                if (++mismatches <= 3)
+                    ADD_FAILURE() << "pixel " << x << "," << y << ": " << std::hex << g << " not " << e;
             }
         }
     }
@@ -138,11 +139,11 @@ TEST_P(BmpPalette, IsTheFilesColourTable) {
         {"bmp/good/pal1bg.bmp", 2, 0x4040FF},
         {"bmp/good/pal1wb.bmp", 2, 0xFFFFFF},
         {"bmp/good/pal4.bmp", 12, 0x000000},
-        {"bmp/good/pal8-0.bmp", 256, 0x000000},                // no count given: 2^bpp
-        {"bmp/good/pal8os2.bmp", 256, 0x000000},               // 3-byte entries
-        {"bmp/questionable/pal8os2sp.bmp", 252, 0x000000},     // cut at the pixel data
+        {"bmp/good/pal8-0.bmp", 256, 0x000000},                   // no count given: 2^bpp
+        {"bmp/good/pal8os2.bmp", 256, 0x000000},                  // 3-byte entries
+        {"bmp/questionable/pal8os2sp.bmp", 252, 0x000000},        // cut at the pixel data
         {"bmp/questionable/pal8oversizepal.bmp", 256, 0x000000},  // more declared than 8 bits can index
-        {"bmp/good/rgb24pal.bmp", 0, 0},                       // tables of direct-colour files are dropped
+        {"bmp/good/rgb24pal.bmp", 0, 0},                          // tables of direct-colour files are dropped
         {"bmp/good/rgb16-565pal.bmp", 0, 0},
         {"bmp/good/rgb32.bmp", 0, 0},
     };
@@ -172,18 +173,18 @@ TEST_P(BmpPalette, IsTheFilesColourTable) {
 const std::map<std::string, const char*> kOddFiles = {
     {"bmp/bad/badbitcount.bmp", "unknown bit count"},
     {"bmp/bad/badbitssize.bmp", nullptr},  // the image size field is not needed
-    {"bmp/bad/baddens1.bmp", nullptr},  // the density is not used
+    {"bmp/bad/baddens1.bmp", nullptr},     // the density is not used
     {"bmp/bad/baddens2.bmp", nullptr},
     {"bmp/bad/badfilesize.bmp", nullptr},  // the file size field is not needed
     {"bmp/bad/badheadersize.bmp", "unknown header size"},
     {"bmp/bad/badpalettesize.bmp", nullptr},  // the table is cut at the pixel data
     {"bmp/bad/badplanes.bmp", "planes other than 1"},
-    {"bmp/bad/badrle.bmp", nullptr},  // runs past the ends of their rows: cut there
-    {"bmp/bad/badrle4.bmp", nullptr},  // runs past the ends of their rows: cut there
+    {"bmp/bad/badrle.bmp", nullptr},      // runs past the ends of their rows: cut there
+    {"bmp/bad/badrle4.bmp", nullptr},     // runs past the ends of their rows: cut there
     {"bmp/bad/badrle4bis.bmp", nullptr},  // moves past the right edge: cut there
     {"bmp/bad/badrle4ter.bmp", nullptr},  // moves right past the edge and up: cut there
-    {"bmp/bad/badrlebis.bmp", nullptr},  // moves past the right edge: cut there
-    {"bmp/bad/badrleter.bmp", nullptr},  // moves right past the edge and up: cut there
+    {"bmp/bad/badrlebis.bmp", nullptr},   // moves past the right edge: cut there
+    {"bmp/bad/badrleter.bmp", nullptr},   // moves right past the edge and up: cut there
     {"bmp/bad/badwidth.bmp", "width of 0 or less"},
     {"bmp/bad/pal8badindex.bmp", nullptr},  // indices past the short table are black
     {"bmp/bad/reallybig.bmp", "larger than the size limit"},
@@ -295,11 +296,16 @@ TEST_P(BmpOddFiles, SamePictureAsTheReference) {
         const char* reference;
     };
     const Case cases[] = {
-        {"bmp/bad/badpalettesize.bmp", "pal8"},      {"bmp/questionable/pal8offs.bmp", "pal8"},
-        {"bmp/questionable/pal8os2sp.bmp", "pal8"},  {"bmp/questionable/pal8os2v2-16.bmp", "pal8"},
-        {"bmp/questionable/pal8os2v2.bmp", "pal8"},  {"bmp/questionable/pal8oversizepal.bmp", "pal8"},
-        {"bmp/bad/baddens1.bmp", "pal1"},            {"bmp/questionable/rgb24largepal.bmp", "rgb24"},
-        {"bmp/questionable/rgb32-xbgr.bmp", "rgb24"}, {"bmp/questionable/rgb32h52.bmp", "rgb24"},
+        {"bmp/bad/badpalettesize.bmp", "pal8"},
+        {"bmp/questionable/pal8offs.bmp", "pal8"},
+        {"bmp/questionable/pal8os2sp.bmp", "pal8"},
+        {"bmp/questionable/pal8os2v2-16.bmp", "pal8"},
+        {"bmp/questionable/pal8os2v2.bmp", "pal8"},
+        {"bmp/questionable/pal8oversizepal.bmp", "pal8"},
+        {"bmp/bad/baddens1.bmp", "pal1"},
+        {"bmp/questionable/rgb24largepal.bmp", "rgb24"},
+        {"bmp/questionable/rgb32-xbgr.bmp", "rgb24"},
+        {"bmp/questionable/rgb32h52.bmp", "rgb24"},
         {"bmp/questionable/rgb32fakealpha.bmp", "rgb24"},
     };
     for (const Case& c : cases) {
@@ -387,8 +393,8 @@ class BmpHeader : public petal_test::EveryVectorPath {};
 
 TEST_P(BmpHeader, BrokenFieldsAreRejected) {
     // 2 x 2, 8 bpp, two colours: the fields below are patched into it.
-    const std::vector<uint8_t> base = EncodeBmp({.width = 2, .height = 2, .colours = {0x111111, 0x222222},
-                                              .pixels = {0, 1, 0, 0, 1, 0, 0, 0}});
+    const std::vector<uint8_t> base =
+        EncodeBmp({.width = 2, .height = 2, .colours = {0x111111, 0x222222}, .pixels = {0, 1, 0, 0, 1, 0, 0, 0}});
     ASSERT_TRUE(DecodeBmp(base));
     const uint32_t size = static_cast<uint32_t>(base.size());
     struct Case {
@@ -433,8 +439,8 @@ TEST_P(BmpHeader, BrokenFieldsAreRejected) {
 
 // Fields that leave the pixel array short of the picture: what it holds shows, the rest is black.
 TEST_P(BmpHeader, PixelsCutShortShowWhatTheyHold) {
-    const std::vector<uint8_t> base = EncodeBmp({.width = 2, .height = 2, .colours = {0x111111, 0x222222},
-                                              .pixels = {0, 1, 0, 0, 1, 0, 0, 0}});
+    const std::vector<uint8_t> base =
+        EncodeBmp({.width = 2, .height = 2, .colours = {0x111111, 0x222222}, .pixels = {0, 1, 0, 0, 1, 0, 0, 0}});
     const uint32_t size = static_cast<uint32_t>(base.size());
     constexpr uint32_t a = 0x111111, b = 0x222222;
     struct Case {
@@ -488,9 +494,12 @@ TEST_P(BmpHeader, SizeLimits) {
     };
     // RLE files need no pixel data, so only the limit decides.
     const Case cases[] = {
-        {kMaxPictureDimension, 1, true},      {kMaxPictureDimension + 1, 1, false},
-        {1, kMaxPictureDimension, true},      {1, kMaxPictureDimension + 1, false},
-        {8192, 8193, false},                  {0x7FFFFFFF, 0x7FFFFFFF, false},
+        {kMaxPictureDimension, 1, true},
+        {kMaxPictureDimension + 1, 1, false},
+        {1, kMaxPictureDimension, true},
+        {1, kMaxPictureDimension + 1, false},
+        {8192, 8193, false},
+        {0x7FFFFFFF, 0x7FFFFFFF, false},
     };
     static_assert(int64_t{8192} * 8193 > kMaxPicturePixels);
     for (const Case& c : cases) {
@@ -541,22 +550,23 @@ class BmpRle : public petal_test::EveryVectorPath {};
 TEST_P(BmpRle, Rle8RunsMovesAndUnsetPixels) {
     // 5 x 3, bottom row first.
     const std::vector<uint8_t> stream = {
-        2,    1,                 // two of index 1
-        0,    3,    2, 3, 2, 0,  // three literal indices, padded to a word
-        0,    0,                 // end of line
-        0,    2,    2, 0,        // move two right
-        1,    3,                 // one of index 3
-        0,    2,    1, 1,        // move one right and one up
-        1,    4,                 // one of index 4 at the right edge
-        0,    1,                 // end of bitmap: the rest stays black
+        2, 1,              // two of index 1
+        0, 3, 2, 3, 2, 0,  // three literal indices, padded to a word
+        0, 0,              // end of line
+        0, 2, 2, 0,        // move two right
+        1, 3,              // one of index 3
+        0, 2, 1, 1,        // move one right and one up
+        1, 4,              // one of index 4 at the right edge
+        0, 1,              // end of bitmap: the rest stays black
     };
-    const auto decoded = DecodeBmp(EncodeBmp({.width = 5, .height = 3, .compression = kRle8, .colours = kColours, .pixels = stream}));
+    const auto decoded =
+        DecodeBmp(EncodeBmp({.width = 5, .height = 3, .compression = kRle8, .colours = kColours, .pixels = stream}));
     ASSERT_TRUE(decoded);
     const uint32_t c1 = kColours[1], c2 = kColours[2], c3 = kColours[3], c4 = kColours[4];
     EXPECT_EQ(Pixels(decoded->pixels), (std::vector<uint32_t>{
-                                           0, 0, 0, 0, c4,       // top row
-                                           0, 0, c3, 0, 0,       //
-                                           c1, c1, c2, c3, c2,   // bottom row
+                                           0, 0, 0, 0, c4,      // top row
+                                           0, 0, c3, 0, 0,      //
+                                           c1, c1, c2, c3, c2,  // bottom row
                                        }));
 }
 
@@ -565,13 +575,15 @@ TEST_P(BmpRle, Rle4AlternatingRunsAndOddLiterals) {
     const std::vector<uint8_t> stream = {
         5, 0x12,                       // 1 2 1 2 1
         0, 0,                          // end of line
-        0, 5, 0x34, 0x05, 0x20, 0,     // literal 3 4 0 5 2: three bytes, padded to four
+        0, 5,    0x34, 0x05, 0x20, 0,  // literal 3 4 0 5 2: three bytes, padded to four
         0, 1,                          // end of bitmap
     };
-    const auto decoded = DecodeBmp(EncodeBmp({.width = 5, .height = 2, .bitCount = 4, .compression = kRle4, .colours = kColours, .pixels = stream}));
+    const auto decoded = DecodeBmp(EncodeBmp(
+        {.width = 5, .height = 2, .bitCount = 4, .compression = kRle4, .colours = kColours, .pixels = stream}));
     ASSERT_TRUE(decoded);
     const std::vector<uint32_t>& c = kColours;
-    EXPECT_EQ(Pixels(decoded->pixels), (std::vector<uint32_t>{c[3], c[4], c[0], c[5], c[2], c[1], c[2], c[1], c[2], c[1]}));
+    EXPECT_EQ(Pixels(decoded->pixels),
+              (std::vector<uint32_t>{c[3], c[4], c[0], c[5], c[2], c[1], c[2], c[1], c[2], c[1]}));
 }
 
 TEST_P(BmpRle, StreamsAreCutAtThePicturesEdgesAndShowWhatTheyHold) {
@@ -608,14 +620,18 @@ TEST_P(BmpRle, StreamsAreCutAtThePicturesEdgesAndShowWhatTheyHold) {
         {"RLE4 literal cut short", 4, {0, 5, 0x10}, {k, k, k, k, b, a, k, k}},
     };
     for (const Case& c : cases) {
-        const auto decoded = DecodeBmp(EncodeBmp({.width = 4, .height = 2, .bitCount = c.bitCount,
-                                               .compression = c.bitCount == 8 ? kRle8 : kRle4,
-                                               .colours = {0x111111, 0x222222}, .pixels = c.stream}));
+        const auto decoded = DecodeBmp(EncodeBmp({.width = 4,
+                                                  .height = 2,
+                                                  .bitCount = c.bitCount,
+                                                  .compression = c.bitCount == 8 ? kRle8 : kRle4,
+                                                  .colours = {0x111111, 0x222222},
+                                                  .pixels = c.stream}));
         ASSERT_TRUE(decoded) << c.what;
         EXPECT_EQ(Pixels(decoded->pixels), c.pixels) << c.what;
     }
     const char* refusal = nullptr;
-    EXPECT_FALSE(DecodeBmp(EncodeBmp({.width = 4, .height = -2, .compression = kRle8, .colours = {0}, .pixels = {0, 1}}), &refusal))
+    EXPECT_FALSE(DecodeBmp(
+        EncodeBmp({.width = 4, .height = -2, .compression = kRle8, .colours = {0}, .pixels = {0, 1}}), &refusal))
         << "top-down RLE";
     EXPECT_STREQ(refusal, "top-down RLE");
 }
@@ -628,10 +644,13 @@ std::vector<uint32_t> PlainRle(int bits, int width, int height, const std::vecto
     int x = 0;
     int y = 0;  // from the bottom
     auto put = [&](unsigned index) {
-        if (x < width) out[static_cast<size_t>(height - 1 - y) * static_cast<size_t>(width) + static_cast<size_t>(x++)] =
-                           index < table.size() ? table[index] : 0;
+        if (x < width)
+            out[static_cast<size_t>(height - 1 - y) * static_cast<size_t>(width) + static_cast<size_t>(x++)] =
+                index < table.size() ? table[index] : 0;
     };
-    auto nibble = [&](const uint8_t* at, unsigned i) { return bits == 8 ? at[i] : (at[i / 2] >> (i % 2 ? 0 : 4)) & 15u; };
+    auto nibble = [&](const uint8_t* at, unsigned i) {
+        return bits == 8 ? at[i] : (at[i / 2] >> (i % 2 ? 0 : 4)) & 15u;
+    };
     size_t p = 0;
     while (stream.size() - p >= 2 && y < height) {
         const unsigned count = stream[p], code = stream[p + 1];
@@ -656,7 +675,8 @@ std::vector<uint32_t> PlainRle(int bits, int width, int height, const std::vecto
         } else {
             const size_t bytes = (code * static_cast<unsigned>(bits) + 7) / 8;
             const size_t held = std::min(bytes, stream.size() - p);
-            for (unsigned i = 0; i < held * 8 / static_cast<unsigned>(bits) && i < code; ++i) put(nibble(&stream[p], i));
+            for (unsigned i = 0; i < held * 8 / static_cast<unsigned>(bits) && i < code; ++i)
+                put(nibble(&stream[p], i));
             if (stream.size() - p < bytes + (bytes & 1)) break;
             p += bytes + (bytes & 1);
         }
@@ -693,20 +713,26 @@ TEST_P(BmpRle, LongStreamsGiveWhatTheyCodeOneByOne) {
                         stream.push_back(0);
                         stream.push_back(static_cast<uint8_t>(n));
                         const size_t bytes = (n * static_cast<unsigned>(bits) + 7) / 8;
-                        for (size_t i = 0; i < bytes + (bytes & 1); ++i) stream.push_back(static_cast<uint8_t>(next(256)));
+                        for (size_t i = 0; i < bytes + (bytes & 1); ++i)
+                            stream.push_back(static_cast<uint8_t>(next(256)));
                     } else if (kind < 38) {  // end of line
                         stream.insert(stream.end(), {0, 0});
                     } else {  // a move
-                        stream.insert(stream.end(), {0, 2, static_cast<uint8_t>(next(40)), static_cast<uint8_t>(next(2))});
+                        stream.insert(stream.end(),
+                                      {0, 2, static_cast<uint8_t>(next(40)), static_cast<uint8_t>(next(2))});
                     }
                 }
                 if (ending == 0) stream.insert(stream.end(), {0, 1});
                 if (ending == 2) stream.insert(stream.end(), {0, 200, 1, 2, 3});
                 if (ending == 3) stream.insert(stream.end(), {0, 2, 1});
-                const std::string what = "RLE" + std::to_string(bits) + ", " + std::to_string(width) + " wide, " + endings[ending];
-                const auto decoded = DecodeBmp(EncodeBmp({.width = width, .height = height, .bitCount = bits,
-                                                       .compression = bits == 8 ? kRle8 : kRle4, .colours = table,
-                                                       .pixels = stream}));
+                const std::string what =
+                    "RLE" + std::to_string(bits) + ", " + std::to_string(width) + " wide, " + endings[ending];
+                const auto decoded = DecodeBmp(EncodeBmp({.width = width,
+                                                          .height = height,
+                                                          .bitCount = bits,
+                                                          .compression = bits == 8 ? kRle8 : kRle4,
+                                                          .colours = table,
+                                                          .pixels = stream}));
                 ASSERT_TRUE(decoded) << what;
                 EXPECT_EQ(Pixels(decoded->pixels), PlainRle(bits, width, height, table, stream)) << what;
             }
@@ -732,7 +758,7 @@ TEST_P(BmpDirectColour, ChannelsAreWidenedWithRounding) {
         {"5-5-5 ones", 16, 0, {}, 0x0421, 0x080808},  // 255 / 31 = 8.2
         {"5-5-5 top bit unused", 16, 0, {}, 0x8000, 0x000000},
         {"5-6-5 one green step", 16, kBitFields, {0xF800, 0x07E0, 0x001F}, 0x0020, 0x000400},  // 255 / 63 = 4.05
-        {"5-6-5 green 3", 16, kBitFields, {0xF800, 0x07E0, 0x001F}, 0x0060, 0x000C00},        // 12.14
+        {"5-6-5 green 3", 16, kBitFields, {0xF800, 0x07E0, 0x001F}, 0x0060, 0x000C00},         // 12.14
         {"1-10-5", 16, kBitFields, {0x8000, 0x7FE0, 0x001F}, 0xC000 | 3, 0xFF8019},  // 512 -> 127.6, 3 -> 24.7
         {"empty mask", 16, kBitFields, {0xFF00, 0x00FF, 0}, 0x1234, 0x123400},
         {"8-8-8, top byte unused", 32, 0, {}, 0xAB123456, 0x123456},
@@ -745,8 +771,8 @@ TEST_P(BmpDirectColour, ChannelsAreWidenedWithRounding) {
         std::vector<uint8_t> row;
         (c.bitCount == 16 ? Put16<std::vector<uint8_t>> : Put32<std::vector<uint8_t>>)(row, c.pixel);
         row.resize(4);
-        const auto decoded =
-            DecodeBmp(EncodeBmp({.bitCount = c.bitCount, .compression = c.compression, .masks = c.masks, .pixels = row}));
+        const auto decoded = DecodeBmp(
+            EncodeBmp({.bitCount = c.bitCount, .compression = c.compression, .masks = c.masks, .pixels = row}));
         ASSERT_TRUE(decoded) << c.what;
         EXPECT_EQ(decoded->pixels.pixel(0, 0), c.expected) << c.what;
         EXPECT_TRUE(decoded->palette.empty());
@@ -766,7 +792,8 @@ TEST_P(BmpDirectColour, BadMasksAreRejected) {
         {"masks cut off by the end of the file", 32, {0xFF0000}},
     };
     for (const Case& c : cases) {
-        EXPECT_FALSE(DecodeBmp(EncodeBmp({.bitCount = c.bitCount, .compression = kBitFields, .masks = c.masks, .pixels = {0, 0, 0, 0}})))
+        EXPECT_FALSE(DecodeBmp(
+            EncodeBmp({.bitCount = c.bitCount, .compression = kBitFields, .masks = c.masks, .pixels = {0, 0, 0, 0}})))
             << c.what;
     }
 }

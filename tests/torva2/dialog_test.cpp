@@ -15,9 +15,9 @@ protected:
     // A dialog of width x height over an owner window of the rectangle given
     // (none when it is empty), centred by the engine: where it went.
     RECT CentredDialog(const RECT& owner, int width, int height) {
-        HWND ownerWindow =
-            owner.right > owner.left ? MakeWindow(owner.left, owner.top, owner.right - owner.left, owner.bottom - owner.top)
-                                     : 0;
+        HWND ownerWindow = owner.right > owner.left
+                               ? MakeWindow(owner.left, owner.top, owner.right - owner.left, owner.bottom - owner.top)
+                               : 0;
         HWND dialog = MakeWindow(5, 5, width, height, ownerWindow);
         EngineInitDialog(dialog);
         RECT r;
@@ -77,8 +77,8 @@ TEST_F(DialogServicesTest, CentresOverTheOwnerAndStaysOnTheScreen) {
         int x, y;
     };
     const Case cases[] = {
-        {{0, 0, 0, 0}, 200, 100, 220, 190},         // over the screen (640 x 480)
-        {{100, 100, 300, 200}, 100, 50, 150, 125},  // over the owner
+        {{0, 0, 0, 0}, 200, 100, 220, 190},          // over the screen (640 x 480)
+        {{100, 100, 300, 200}, 100, 50, 150, 125},   // over the owner
         {{500, 400, 640, 480}, 300, 200, 340, 280},  // would run off the bottom right
         {{-100, -50, 100, 50}, 300, 200, 0, 0},      // would run off the top left
         {{0, 0, 0, 0}, 800, 600, 0, 0},              // larger than the screen
@@ -103,11 +103,11 @@ TEST_F(DialogServicesTest, OnMonitorsOpensOnThePointersOrTheOwnersMonitor) {
         int x, y;
     };
     const Case cases[] = {
-        {{500, 200}, {0, 0, 0, 0}, 200, 100, 420, 190},         // centred on the pointer's monitor
+        {{500, 200}, {0, 0, 0, 0}, 200, 100, 420, 190},  // centred on the pointer's monitor
         {{10, 10}, {0, 0, 0, 0}, 200, 100, 100, 190},
-        {{10, 10}, {550, 350, 640, 400}, 200, 100, 440, 300},   // over the owner, kept on its monitor
+        {{10, 10}, {550, 350, 640, 400}, 200, 100, 440, 300},    // over the owner, kept on its monitor
         {{500, 200}, {300, 100, 450, 200}, 200, 100, 200, 100},  // the owner mostly on the left
-        {{500, 200}, {0, 0, 0, 0}, 300, 400, 400, 80},          // larger than the monitor: its top left on it
+        {{500, 200}, {0, 0, 0, 0}, 300, 400, 400, 80},           // larger than the monitor: its top left on it
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.pointer.x << "," << c.pointer.y << " owner " << c.owner.left);

@@ -69,7 +69,8 @@ protected:
 
     // A visible top-level window that records WM_HSCROLL; owner 0 for none.
     HWND MakeWindow(int x, int y, int width, int height, HWND owner = 0) {
-        return Keep(CreateWindow(kRecordingClass, "", WS_POPUP | WS_VISIBLE, x, y, width, height, owner, 0, 0, nullptr));
+        return Keep(
+            CreateWindow(kRecordingClass, "", WS_POPUP | WS_VISIBLE, x, y, width, height, owner, 0, 0, nullptr));
     }
 
 private:

@@ -107,16 +107,16 @@ TEST_F(NoticeTest, CodeIsZeroWithoutANoticeOrItsWindow) {
 
 TEST(NoticeMessages, EachCodeSaysItsOwnThing) {
     std::set<std::string> texts;
-    for (WORD code : {kNoticePictureNotLoaded, kNoticeOutOfGdiMemory, kNoticeEmptyList, layer::torva2::kNoticeNoSystemFont,
-                      WORD{1234}}) {
+    for (WORD code : {kNoticePictureNotLoaded, kNoticeOutOfGdiMemory, kNoticeEmptyList,
+                      layer::torva2::kNoticeNoSystemFont, WORD{1234}}) {
         std::string utf8 = layer::cp932::ToUtf8(layer::torva2::NoticeMessage(code));
         EXPECT_EQ(utf8.find("\xEF\xBF\xBD"), std::string::npos) << utf8;
         texts.insert(utf8);
     }
     EXPECT_EQ(texts.size(), 5u);
     EXPECT_NE(layer::cp932::ToUtf8(layer::torva2::NoticeMessage(1234)).find("1234"), std::string::npos);
-    EXPECT_NE(layer::cp932::ToUtf8(layer::torva2::NoticeMessage(kNoticeEmptyList)).find(
-                  reinterpret_cast<const char*>(u8"設定")),
+    EXPECT_NE(layer::cp932::ToUtf8(layer::torva2::NoticeMessage(kNoticeEmptyList))
+                  .find(reinterpret_cast<const char*>(u8"設定")),
               std::string::npos)
         << "the empty-list notice says where to add pictures";
 }

@@ -13,9 +13,9 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/gdi/gdi_internal.h"
 #include "platform/torva2/photo.h"
 #include "platform/torva2/photo_rows.h"
-#include "platform/gdi/gdi_internal.h"
 #include "platform/torva2/trace.h"
 #include "tests/torva2/bmp_files.h"
 #include "tests/torva2/engine_fixture.h"
@@ -147,7 +147,8 @@ TEST(PhotoFormats, TheDisplayP3FileHoldsOtherNumbersThanItShows) {
     const std::vector<uint8_t> file = ReadFile("quad-p3.jpg");
     tjhandle tj = tjInitDecompress();
     std::vector<uint8_t> rgb(64 * 48 * 3);
-    ASSERT_EQ(tjDecompress2(tj, file.data(), static_cast<unsigned long>(file.size()), rgb.data(), 64, 0, 48, TJPF_RGB, 0), 0);
+    ASSERT_EQ(
+        tjDecompress2(tj, file.data(), static_cast<unsigned long>(file.size()), rgb.data(), 64, 0, 48, TJPF_RGB, 0), 0);
     tjDestroy(tj);
     const uint8_t* red = &rgb[(12 * 64 + 16) * 3];
     const uint32_t raw = (uint32_t{red[0]} << 16) | (red[1] << 8) | red[2];
@@ -345,9 +346,9 @@ TEST(PhotoDamage, UnreadableAndHugeHeadersAreRefusedWithTheirReason) {
         const char* file;
         const char* reason;
     };
-    for (const Case& c : {Case{"unreadable.jpg", "not a JPEG that can be read"},
-                          Case{"bomb.jpg", "more pixels than a screen can show"},
-                          Case{"bomb.png", "more pixels than a screen can show"}}) {
+    for (const Case& c :
+         {Case{"unreadable.jpg", "not a JPEG that can be read"}, Case{"bomb.jpg", "more pixels than a screen can show"},
+          Case{"bomb.png", "more pixels than a screen can show"}}) {
         const char* refusal = nullptr;
         EXPECT_FALSE(Open(ReadFile(c.file), &refusal)) << c.file;
         EXPECT_STREQ(refusal, c.reason) << c.file;

@@ -84,9 +84,9 @@ TEST_F(PictureTest, FailuresGiveZeroAndLeaveNothing) {
         int failGdiAllocation;  // 0: none
     };
     const Case cases[] = {
-        {"T:\\MISSING.BMP", 0}, {"T:\\CUT.BMP", 0},      {"T:\\TEXT.BMP", 0},     {"T:\\EMPTY.BMP", 0},
-        {"T:\\", 0},            {"Q:\\NODRIVE.BMP", 0}, {"T:\\GOOD.BMP", 1},  // the palette
-        {"T:\\GOOD.BMP", 2},                                                     // the bitmap, after the palette
+        {"T:\\MISSING.BMP", 0}, {"T:\\CUT.BMP", 0},  {"T:\\TEXT.BMP", 0}, {"T:\\EMPTY.BMP", 0}, {"T:\\", 0},
+        {"Q:\\NODRIVE.BMP", 0}, {"T:\\GOOD.BMP", 1},  // the palette
+        {"T:\\GOOD.BMP", 2},                          // the bitmap, after the palette
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.path) + " failing allocation " + std::to_string(c.failGdiAllocation));
@@ -203,7 +203,8 @@ struct LargeFile {
 std::vector<LargeFile> LargeFiles() {
     std::vector<uint32_t> table;
     for (uint32_t i = 0; i < 200; ++i) table.push_back(0x010203 * i ^ 0x400000);
-    std::string topDown = petal_test::Bmp24(400, 300, [](int x, int y) { return static_cast<uint32_t>(x * 7919 ^ y * 104729); });
+    std::string topDown =
+        petal_test::Bmp24(400, 300, [](int x, int y) { return static_cast<uint32_t>(x * 7919 ^ y * 104729); });
     std::string bottomUp = topDown;
     const uint32_t minus300 = static_cast<uint32_t>(-300);
     for (size_t i = 0; i < 4; ++i) topDown[22 + i] = static_cast<char>(minus300 >> (8 * i));
@@ -211,7 +212,8 @@ std::vector<LargeFile> LargeFiles() {
         {"24-bit", bottomUp},
         {"24-bit top-down", topDown},
         {"RLE8", WithPixels(700, 420, 8, 1, table, RandomRle(8, 700, 420, 7))},
-        {"RLE4", WithPixels(900, 640, 4, 2, std::vector<uint32_t>(table.begin(), table.begin() + 12), RandomRle(4, 900, 640, 11))},
+        {"RLE4", WithPixels(900, 640, 4, 2, std::vector<uint32_t>(table.begin(), table.begin() + 12),
+                            RandomRle(4, 900, 640, 11))},
     };
 }
 
@@ -237,8 +239,8 @@ TEST_F(PictureTest, EveryPartDrawnIsThatPartOfThePicture) {
             Part(0, 0, w, h),              // all of it again
         };
         for (const RECT& r : parts) {
-            SCOPED_TRACE(std::to_string(r.left) + "," + std::to_string(r.top) + " to " + std::to_string(r.right) +
-                         "," + std::to_string(r.bottom));
+            SCOPED_TRACE(std::to_string(r.left) + "," + std::to_string(r.top) + " to " + std::to_string(r.right) + "," +
+                         std::to_string(r.bottom));
             EXPECT_EQ(CopiedPart(bitmap, r), PartOf(picture, r));
         }
         // Read where it is, the bitmap has its pixels made in place.
@@ -260,8 +262,7 @@ TEST_F(PictureTest, DrawingIntoAPictureKeepsTheRestOfIt) {
     SelectObject(dc, old);
     DeleteDC(dc);
     std::vector<COLORREF> expected = PartOf(whole->pixels, Part(0, 0, 700, 420));
-    for (int y = 50; y < 250; ++y)
-        std::fill_n(expected.begin() + y * 700 + 100, 300, RGB(255, 255, 255));
+    for (int y = 50; y < 250; ++y) std::fill_n(expected.begin() + y * 700 + 100, 300, RGB(255, 255, 255));
     EXPECT_EQ(ShownPixels(bitmap, 700, 420), expected);
     DeleteObject(bitmap);
 }

@@ -28,9 +28,7 @@ protected:
         EngineSliderSetup(parent_, kId, low, high, position);
         Recorded().scrolls.clear();
     }
-    void Mouse(UINT message, int x) {
-        SendMessage(slider_, message, 0, MAKELPARAM(static_cast<WORD>(x), kHeight / 2));
-    }
+    void Mouse(UINT message, int x) { SendMessage(slider_, message, 0, MAKELPARAM(static_cast<WORD>(x), kHeight / 2)); }
     // The SB_ codes and positions the parent got.
     std::vector<std::pair<WPARAM, int>> Scrolls() const {
         std::vector<std::pair<WPARAM, int>> out;
@@ -57,12 +55,21 @@ TEST_F(SliderTest, KeysMoveItAndTellTheParent) {
         int code;  // -1: no message
     };
     const Case cases[] = {
-        {0, 7, 3, VK_RIGHT, 4, SB_LINERIGHT}, {0, 7, 3, VK_DOWN, 4, SB_LINERIGHT}, {0, 7, 3, VK_LEFT, 2, SB_LINELEFT},
-        {0, 7, 3, VK_UP, 2, SB_LINELEFT},     {0, 7, 3, VK_HOME, 0, SB_LEFT},      {0, 7, 3, VK_END, 7, SB_RIGHT},
-        {0, 7, 3, VK_PRIOR, 2, SB_PAGELEFT},  {0, 20, 10, VK_NEXT, 15, SB_PAGERIGHT},
-        {0, 7, 7, VK_RIGHT, 7, -1},           {0, 7, 0, VK_LEFT, 0, -1},           {0, 5, 2, 'A', 2, -1},
+        {0, 7, 3, VK_RIGHT, 4, SB_LINERIGHT},
+        {0, 7, 3, VK_DOWN, 4, SB_LINERIGHT},
+        {0, 7, 3, VK_LEFT, 2, SB_LINELEFT},
+        {0, 7, 3, VK_UP, 2, SB_LINELEFT},
+        {0, 7, 3, VK_HOME, 0, SB_LEFT},
+        {0, 7, 3, VK_END, 7, SB_RIGHT},
+        {0, 7, 3, VK_PRIOR, 2, SB_PAGELEFT},
+        {0, 20, 10, VK_NEXT, 15, SB_PAGERIGHT},
+        {0, 7, 7, VK_RIGHT, 7, -1},
+        {0, 7, 0, VK_LEFT, 0, -1},
+        {0, 5, 2, 'A', 2, -1},
         // Kept outside the range, the position moves from the nearest end.
-        {0, 1, 3, VK_RIGHT, 1, SB_LINERIGHT}, {0, 1, 3, VK_LEFT, 0, SB_LINELEFT}, {0, 1, 3, VK_END, 1, SB_RIGHT},
+        {0, 1, 3, VK_RIGHT, 1, SB_LINERIGHT},
+        {0, 1, 3, VK_LEFT, 0, SB_LINELEFT},
+        {0, 1, 3, VK_END, 1, SB_RIGHT},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.low << ".." << c.high << " at " << c.start << " key " << c.vk);
@@ -115,11 +122,9 @@ TEST_F(SliderTest, DraggingTheThumbTracksAndEndsWithThePosition) {
     Mouse(WM_MOUSEMOVE, ThumbCentre(4, 7));
     Mouse(WM_LBUTTONUP, ThumbCentre(4, 7));
     EXPECT_EQ(GetCapture(), 0);
-    EXPECT_EQ(Scrolls(), (Moves{{SB_THUMBTRACK, 4},
-                                {SB_THUMBTRACK, 7},
-                                {SB_THUMBTRACK, 0},
-                                {SB_THUMBTRACK, 4},
-                                {SB_THUMBPOSITION, 4}}));
+    EXPECT_EQ(
+        Scrolls(),
+        (Moves{{SB_THUMBTRACK, 4}, {SB_THUMBTRACK, 7}, {SB_THUMBTRACK, 0}, {SB_THUMBTRACK, 4}, {SB_THUMBPOSITION, 4}}));
     EXPECT_EQ(GetScrollPos(slider_, SB_CTL), 4);
 
     // A drag cut short by the focus moving away still ends with the position.
@@ -172,7 +177,8 @@ TEST_F(SliderTest, FocusIsShownByADottedFrame) {
     Setup(0, 7, 3);
     std::vector<uint32_t> unfocused = Pixels(slider_);
     // The frame's place is white while the slider has no focus.
-    EXPECT_TRUE(std::all_of(unfocused.begin(), unfocused.begin() + kWidth, [](uint32_t c) { return c == RGB(255, 255, 255); }));
+    EXPECT_TRUE(
+        std::all_of(unfocused.begin(), unfocused.begin() + kWidth, [](uint32_t c) { return c == RGB(255, 255, 255); }));
     SetFocus(slider_);
     std::vector<uint32_t> focused = Pixels(slider_);
     EXPECT_EQ(focused, WithFocusFrame(unfocused, kWidth, kHeight));

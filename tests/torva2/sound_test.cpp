@@ -88,8 +88,8 @@ TEST_F(SoundTest, PlaysLoopedAtTheHandlesVolumeAndStops) {
         EXPECT_THAT(events[0], EndsWith(" " + drive_.host("TUNE.WAV")));
         std::string music = events[0].substr(std::string("0 sound open ").size(), 1);
         EXPECT_THAT(std::vector(events.begin() + 1, events.end()),
-                    ElementsAre(std::string("0 sound volume ") + c.hostVolume, "0 sound play " + music,
-                                "0 sound stop", "0 sound close " + music));
+                    ElementsAre(std::string("0 sound volume ") + c.hostVolume, "0 sound play " + music, "0 sound stop",
+                                "0 sound close " + music));
     }
 }
 

@@ -57,7 +57,8 @@ TEST_F(TraceTest, EachCallIsOneReadableLine) {
     refused[28] = 3;  // 3 bits a pixel
     std::string c = drive.write("C.BMP", refused);
     EngineLoadPicture(0, c.c_str(), &palette);
-    EXPECT_EQ(Lines(), std::vector<std::string>{"1200 EngineLoadPicture 0 T:\\C.BMP -> 0 (unknown bit count) palette 0"});
+    EXPECT_EQ(Lines(),
+              std::vector<std::string>{"1200 EngineLoadPicture 0 T:\\C.BMP -> 0 (unknown bit count) palette 0"});
 
     char text[256];
     EngineLoadString(1001, text);

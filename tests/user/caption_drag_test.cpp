@@ -17,13 +17,13 @@ struct DragCase {
 TEST_F(UserTest, TheCaptionDragsTheWindow) {
     const DragCase cases[] = {
         {"drag", kFramed, "100 move 200 110\n110 down left\n120 move 230 150\n130 move 260 190\n140 up left\n", 60, 80},
-        {"drag off the screen's left", kFramed,
-         "100 move 200 110\n110 down left\n120 move 20 300\n140 up left\n", -180, 190},
+        {"drag off the screen's left", kFramed, "100 move 200 110\n110 down left\n120 move 20 300\n140 up left\n", -180,
+         190},
         {"escape puts it back", kFramed,
          "100 move 200 110\n110 down left\n120 move 260 190\n130 key ESCAPE\n135 move 300 300\n140 up left\n", 0, 0},
         {"a click on the caption", kFramed, "100 move 200 110\n110 click left\n120 move 260 190\n", 0, 0},
-        {"a press in the client area", kFramed,
-         "100 move 200 150\n110 down left\n120 move 260 190\n140 up left\n", 0, 0},
+        {"a press in the client area", kFramed, "100 move 200 150\n110 down left\n120 move 260 190\n140 up left\n", 0,
+         0},
         {"the top border of a window without caption", WS_POPUP | WS_BORDER | WS_VISIBLE,
          "100 move 200 100\n110 down left\n120 move 260 190\n140 up left\n", 0, 0},
     };

@@ -22,8 +22,8 @@ protected:
     // made 82 high: the height of its dropped list.
     HWND MakeCombo(DWORD style = 0, const std::vector<std::string>& rows = {}) {
         parent_ = MakeParent(0, 0, 400, 300);
-        HWND combo = MakeChild(parent_, "combobox", "", CBS_DROPDOWNLIST | CBS_HASSTRINGS | WS_VSCROLL | style, kId,
-                               10, 10, 120, 82);
+        HWND combo = MakeChild(parent_, "combobox", "", CBS_DROPDOWNLIST | CBS_HASSTRINGS | WS_VSCROLL | style, kId, 10,
+                               10, 120, 82);
         for (const std::string& r : rows) Add(combo, r.c_str());
         return combo;
     }
@@ -204,7 +204,7 @@ TEST_F(ComboBoxTest, TheMouseDropsPicksAndClosesTheList) {
     };
     const Case cases[] = {
         {"100 move 60 20\n110 click left\n", 0, true},
-        {"100 move 120 20\n110 click left\n200 move 50 60\n210 click left\n", 1, false},  // the arrow, then row 1
+        {"100 move 120 20\n110 click left\n200 move 50 60\n210 click left\n", 1, false},   // the arrow, then row 1
         {"100 move 60 20\n110 click left\n200 move 300 200\n210 click left\n", 0, false},  // elsewhere
         {"100 move 60 20\n110 click left\n200 move 60 20\n210 click left\n", 0, false},    // the field again
         // Pressed on the field, dragged down the list, released on row 3.
@@ -227,8 +227,9 @@ TEST_F(ComboBoxTest, TheMouseDropsPicksAndClosesTheList) {
 
 TEST_F(ComboBoxTest, TheDroppedListScrollsByItsBar) {
     // The list is at 10, 34, 120 x 82; its bar's down arrow is at the bottom right.
-    Start("100 move 60 20\n110 click left\n200 move 122 110\n210 click left\n220 click left\n"
-          "300 move 50 40\n310 click left\n");
+    Start(
+        "100 move 60 20\n110 click left\n200 move 122 110\n210 click left\n220 click left\n"
+        "300 move 50 40\n310 click left\n");
     HWND combo = MakeCombo(0, Rows(12));
     Pump();
     // Two rows scrolled, then the top row shown picked.
@@ -252,8 +253,7 @@ BOOL ComboDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
                 return TRUE;
             }
             return FALSE;
-        default:
-            return FALSE;
+        default: return FALSE;
     }
 }
 
@@ -322,7 +322,8 @@ RECT InkBox(const std::vector<COLORREF>& pixels, int width, RECT area, COLORREF 
 RECT FieldOf(HWND combo) {
     RECT r;
     GetClientRect(combo, &r);
-    return RECT{2, 2, static_cast<int16_t>(r.right - GetSystemMetrics(SM_CXVSCROLL) - 1), static_cast<int16_t>(r.bottom - 1)};
+    return RECT{2, 2, static_cast<int16_t>(r.right - GetSystemMetrics(SM_CXVSCROLL) - 1),
+                static_cast<int16_t>(r.bottom - 1)};
 }
 
 // The field shows the text whole, in the system font: the pixels of the
@@ -343,9 +344,9 @@ std::string ShowsText(HWND combo, const char* text, COLORREF colour, COLORREF ba
     RECT shown = InkBox(pixels, r.right, field, colour);
     if (shown.right - shown.left != expected.right - expected.left ||
         shown.bottom - shown.top != expected.bottom - expected.top)
-        return "the ink is " + std::to_string(shown.right - shown.left) + " x " + std::to_string(shown.bottom - shown.top) +
-               ", the text's " + std::to_string(expected.right - expected.left) + " x " +
-               std::to_string(expected.bottom - expected.top);
+        return "the ink is " + std::to_string(shown.right - shown.left) + " x " +
+               std::to_string(shown.bottom - shown.top) + ", the text's " +
+               std::to_string(expected.right - expected.left) + " x " + std::to_string(expected.bottom - expected.top);
     int dx = shown.left - expected.left, dy = shown.top - expected.top;
     for (int y = 0; y < g.height; ++y)
         for (int x = 0; x < g.width; ++x) {
@@ -382,9 +383,9 @@ TEST_F(ComboBoxTest, TheFieldShowsTheSelectionHighlightedWhileFocused) {
     SendMessage(combo, CB_SETCURSEL, 0, 0);
     EXPECT_EQ(at(0, 0), RGB(0, 0, 0));  // the frame
     EXPECT_EQ(ShowsText(combo, "WWWWWW", RGB(0, 0, 0), kWhite), "");
-    EXPECT_EQ(InField(combo, kNavy), 0);  // no highlight without the focus
-    EXPECT_EQ(at(r.right - 4, 4), kFace);          // the button's face
-    EXPECT_EQ(at(r.right - 9, 9), RGB(0, 0, 0));   // its arrow
+    EXPECT_EQ(InField(combo, kNavy), 0);          // no highlight without the focus
+    EXPECT_EQ(at(r.right - 4, 4), kFace);         // the button's face
+    EXPECT_EQ(at(r.right - 9, 9), RGB(0, 0, 0));  // its arrow
     SetFocus(combo);
     // The text white on the highlight.
     EXPECT_EQ(ShowsText(combo, "WWWWWW", kWhite, kNavy, true), "");

@@ -89,7 +89,7 @@ TEST_F(CompositorTest, EachChangedPixelIsPresentedOnceAndNothingElse) {
     // window with a prompt over it.
     struct Case {
         const char* name;
-        bool onSmall;  // drawn in the small window, else in the full-screen one
+        bool onSmall;             // drawn in the small window, else in the full-screen one
         std::vector<RECT> drawn;  // in the window's own coordinates
         int presentedPixels;
         int presentedRects;  // at most
@@ -120,9 +120,10 @@ TEST_F(CompositorTest, EachChangedPixelIsPresentedOnceAndNothingElse) {
             for (int x = 0; x < kWidth; ++x) {
                 const bool inSmall = x >= 20 && x < 40 && y >= 20 && y < 40;
                 const int wx = inSmall ? x - 20 : x, wy = inSmall ? y - 20 : y;
-                const bool drawn = inSmall == c.onSmall && std::any_of(c.drawn.begin(), c.drawn.end(), [&](const RECT& r) {
-                                       return wx >= r.left && wx < r.right && wy >= r.top && wy < r.bottom;
-                                   });
+                const bool drawn =
+                    inSmall == c.onSmall && std::any_of(c.drawn.begin(), c.drawn.end(), [&](const RECT& r) {
+                        return wx >= r.left && wx < r.right && wy >= r.top && wy < r.bottom;
+                    });
                 ASSERT_EQ(At(x, y), drawn ? kRed : 0u) << x << "," << y;
                 if (times[y * kWidth + x] == 0) continue;
                 ASSERT_TRUE(drawn) << "presented unchanged at " << x << "," << y;

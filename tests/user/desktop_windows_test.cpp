@@ -85,7 +85,6 @@ protected:
     }
 
     static std::string N(HWND h) { return std::to_string(h); }
-
 };
 
 TEST_F(DesktopWindowsTest, EachTopLevelWindowIsADesktopWindowShownWithItsPixels) {
@@ -154,8 +153,8 @@ constexpr layer::DialogItemTemplate kModalItems[] = {
     {IDOK, "button", "OK", 4, 4, 40, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
     {IDCANCEL, "button", "Cancel", 50, 4, 40, 14, BS_PUSHBUTTON | WS_TABSTOP},
 };
-constexpr layer::DialogTemplate kModal{1, DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU, "Modal", 10, 10, 100, 30,
-                                       kModalItems};
+constexpr layer::DialogTemplate kModal{
+    1, DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU, "Modal", 10, 10, 100, 30, kModalItems};
 
 TEST_F(DesktopWindowsTest, TheDesktopsCloseIsCancelAndTheDisabledOwnerHandsEverythingToItsDialog) {
     ModalRun run;
@@ -251,7 +250,8 @@ TEST_F(DesktopWindowsTest, AKeyFoundHeldAsTheKeyboardComesIsDownButNoPress) {
          {key(VK_MENU, true), key('S', true), key('S', false), key(VK_MENU, false), key(VK_MENU, true, true),
           key(VK_MENU, false)},
          {"syskey 18", "syskey 83"}},
-        {"Alt found held, then a letter", {key(VK_MENU, true, true), key('N', true), key('N', false), key(VK_MENU, false)},
+        {"Alt found held, then a letter",
+         {key(VK_MENU, true, true), key('N', true), key('N', false), key(VK_MENU, false)},
          {"syskey 78"}},
     };
     for (const Case& c : cases) {

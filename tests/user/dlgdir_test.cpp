@@ -22,7 +22,8 @@ constexpr int kWhere = 3;
 class DirectoryLists : public UserTest {
 protected:
     void SetUp() override {
-        for (const char* name : {"PICS/A.BMP", "PICS/b.bmp", "PICS/c.dib", "PICS/Long Name.bmp", "PICS/SUB/D.BMP", "E.BMP"}) {
+        for (const char* name :
+             {"PICS/A.BMP", "PICS/b.bmp", "PICS/c.dib", "PICS/Long Name.bmp", "PICS/SUB/D.BMP", "E.BMP"}) {
             std::filesystem::create_directories((dir_ / name).parent_path());
             std::ofstream(dir_ / name) << "BM";
         }
@@ -77,7 +78,8 @@ TEST_F(DirectoryLists, EachFileTypeListsItsRows) {
     ASSERT_TRUE(List("*.*", kDirectories, kWhere, DDL_EXCLUSIVE | DDL_DIRECTORY));
     EXPECT_EQ(Rows(kDirectories), (std::vector<std::string>{"[..]", "[SUB]", "[写真]"}));
     ASSERT_TRUE(List("*.*", kFiles, 0, DDL_DIRECTORY));
-    EXPECT_EQ(Rows(kFiles), (std::vector<std::string>{"[..]", "[SUB]", "[写真]", "A.BMP", "B.BMP", "C.DIB", "Long Name.bmp"}));
+    EXPECT_EQ(Rows(kFiles),
+              (std::vector<std::string>{"[..]", "[SUB]", "[写真]", "A.BMP", "B.BMP", "C.DIB", "Long Name.bmp"}));
     ASSERT_TRUE(List("*.*", kFiles, 0, DDL_EXCLUSIVE | DDL_DRIVES));
     std::vector<std::string> drives = Rows(kFiles);
     EXPECT_NE(std::find(drives.begin(), drives.end(), "[-p-]"), drives.end());

@@ -49,7 +49,6 @@ protected:
     int edits_ = 0;
 };
 
-
 TEST_F(EditTest, TypesShiftJisAndMovesAndDeletesWholeCharacters) {
     Start();
     HWND edit = MakeEdit();
@@ -153,8 +152,9 @@ TEST_F(EditTest, SelectionSnapsToCharacters) {
 TEST_F(EditTest, ShiftArrowsAndTheMouseSelect) {
     // The edit's client starts at 11, 11 and its text 2 pixels further in;
     // each of "abcdef" is 8 pixels wide.
-    Start("100 keydown SHIFT\n110 key LEFT\n120 key LEFT\n130 keyup SHIFT\n200 char X\n"
-          "300 move 40 20\n310 click left\n400 move 20 20\n410 down left\n420 move 54 20\n430 up left\n");
+    Start(
+        "100 keydown SHIFT\n110 key LEFT\n120 key LEFT\n130 keyup SHIFT\n200 char X\n"
+        "300 move 40 20\n310 click left\n400 move 20 20\n410 down left\n420 move 54 20\n430 up left\n");
     HWND edit = MakeEdit(0, "abcdef");
     SetFocus(edit);
     SendMessage(edit, EM_SETSEL, 0, MAKELPARAM(6, 6));

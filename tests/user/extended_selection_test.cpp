@@ -49,32 +49,48 @@ TEST_F(ExtendedSelection, MouseAndKeyboardSelectRowsRangesAndSingleOnes) {
     const Case cases[] = {
         {"100 " + Click(1) + "110 click left\n", {1}, 1},
         {"100 " + Click(1) + "110 click left\n120 keydown SHIFT\n130 " + Click(3) + "140 click left\n150 keyup SHIFT\n",
-         {1, 2, 3}, 3},
+         {1, 2, 3},
+         3},
         {"100 " + Click(3) + "110 click left\n120 keydown SHIFT\n130 " + Click(1) + "140 click left\n150 keyup SHIFT\n",
-         {1, 2, 3}, 1},
+         {1, 2, 3},
+         1},
         {"100 " + Click(1) + "110 click left\n120 keydown CTRL\n130 " + Click(3) + "140 click left\n150 " + Click(1) +
              "160 click left\n170 keyup CTRL\n",
-         {3}, 1},
+         {3},
+         1},
         // A click alone drops the rest.
-        {"100 " + Click(1) + "110 click left\n120 keydown CTRL\n130 " + Click(3) + "140 click left\n150 keyup CTRL\n160 " +
-             Click(4) + "170 click left\n",
-         {4}, 4},
+        {"100 " + Click(1) + "110 click left\n120 keydown CTRL\n130 " + Click(3) +
+             "140 click left\n150 keyup CTRL\n160 " + Click(4) + "170 click left\n",
+         {4},
+         4},
         // Ctrl and Shift: a range added to what was selected.
-        {"100 " + Click(0) + "110 click left\n120 keydown CTRL\n130 " + Click(3) + "140 click left\n150 keydown SHIFT\n160 " +
-             Click(4) + "170 click left\n180 keyup SHIFT\n190 keyup CTRL\n",
-         {0, 3, 4}, 4},
+        {"100 " + Click(0) + "110 click left\n120 keydown CTRL\n130 " + Click(3) +
+             "140 click left\n150 keydown SHIFT\n160 " + Click(4) + "170 click left\n180 keyup SHIFT\n190 keyup CTRL\n",
+         {0, 3, 4},
+         4},
         {"100 " + Click(0) + "110 down left\n120 " + Click(2) + "130 up left\n", {0, 1, 2}, 2},
-        {"100 " + Click(0) + "110 click left\n120 keydown SHIFT\n130 key DOWN\n140 key DOWN\n150 keyup SHIFT\n", {0, 1, 2}, 2},
-        {"100 " + Click(0) + "110 click left\n120 keydown SHIFT\n130 key DOWN\n140 keyup SHIFT\n150 key DOWN\n", {2}, 2},
+        {"100 " + Click(0) + "110 click left\n120 keydown SHIFT\n130 key DOWN\n140 key DOWN\n150 keyup SHIFT\n",
+         {0, 1, 2},
+         2},
+        {"100 " + Click(0) + "110 click left\n120 keydown SHIFT\n130 key DOWN\n140 keyup SHIFT\n150 key DOWN\n",
+         {2},
+         2},
         // Ctrl moves the caret alone; Ctrl+Space adds its row.
-        {"100 " + Click(0) + "110 click left\n120 keydown CTRL\n130 key DOWN\n140 key DOWN\n150 key SPACE\n160 keyup CTRL\n",
-         {0, 2}, 2},
+        {"100 " + Click(0) +
+             "110 click left\n120 keydown CTRL\n130 key DOWN\n140 key DOWN\n150 key SPACE\n160 keyup CTRL\n",
+         {0, 2},
+         2},
         // A typed character chooses the next row beginning with it alone,
         // also when Shift typed it.
         {"100 " + Click(0) + "110 click left\n120 keydown SHIFT\n130 char I\n140 keyup SHIFT\n150 char i\n", {2}, 2},
         {"100 " + Click(0) + "110 click left\n120 keydown SHIFT\n130 char I\n140 keyup SHIFT\n", {1}, 1},
         {"100 " + Click(0) + "110 click left\n120 key END\n130 keydown SHIFT\n140 key HOME\n150 keyup SHIFT\n",
-         [] { std::set<int> all; for (int i = 0; i < 30; ++i) all.insert(i); return all; }(), 0},
+         [] {
+             std::set<int> all;
+             for (int i = 0; i < 30; ++i) all.insert(i);
+             return all;
+         }(),
+         0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);

@@ -64,9 +64,7 @@ TEST_F(Keyboard, AltWithALetterOrDigitIsASystemCharacter) {
             EXPECT_EQ(characters[i].wParam, c.characters[i].wParam) << i;
         }
         // A character from Alt comes with its system key.
-        if (c.characters[0].message == WM_SYSCHAR) {
-            EXPECT_TRUE(sysKey);
-        }
+        if (c.characters[0].message == WM_SYSCHAR) { EXPECT_TRUE(sysKey); }
         DestroyWindow(w);
         TearDown();
     }

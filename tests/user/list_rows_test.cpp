@@ -199,10 +199,9 @@ TEST(ListRows, KeysMoveFromTheSelectionAndStopAtTheEnds) {
     };
     const int page = 3;
     const Case cases[] = {
-        {-1, VK_DOWN, 0},  {-1, VK_UP, 0},    {4, VK_DOWN, 5},  {4, VK_RIGHT, 5}, {4, VK_UP, 3},
-        {4, VK_LEFT, 3},   {9, VK_DOWN, 9},   {0, VK_UP, 0},    {4, VK_HOME, 0},  {4, VK_END, 9},
-        {4, VK_NEXT, 7},   {8, VK_NEXT, 9},   {-1, VK_NEXT, 3}, {4, VK_PRIOR, 1}, {1, VK_PRIOR, 0},
-        {-1, VK_PRIOR, 0},
+        {-1, VK_DOWN, 0}, {-1, VK_UP, 0},   {4, VK_DOWN, 5},  {4, VK_RIGHT, 5},  {4, VK_UP, 3},   {4, VK_LEFT, 3},
+        {9, VK_DOWN, 9},  {0, VK_UP, 0},    {4, VK_HOME, 0},  {4, VK_END, 9},    {4, VK_NEXT, 7}, {8, VK_NEXT, 9},
+        {-1, VK_NEXT, 3}, {4, VK_PRIOR, 1}, {1, VK_PRIOR, 0}, {-1, VK_PRIOR, 0},
     };
     for (const Case& c : cases) {
         ListRows rows;
@@ -220,7 +219,9 @@ TEST(ListRows, KeysMoveFromTheSelectionAndStopAtTheEnds) {
 TEST(ListRows, SearchesGoRoundFromAfterTheStart) {
     ListRows rows;
     // "\x82\xA0" is a double-byte character; "\x83\x61" one whose trail byte is the letter 'a'.
-    for (const char* text : {"apple", "Banana", "apricot", "\x82\xA0x", "\x83\x61" "b"})
+    for (const char* text : {"apple", "Banana", "apricot", "\x82\xA0x",
+                             "\x83\x61"
+                             "b"})
         rows.insert(rows.count(), ListRow{text, static_cast<LPARAM>(rows.count() * 10)});
     EXPECT_EQ(rows.findPrefix(-1, "AP"), 0);
     EXPECT_EQ(rows.findPrefix(0, "ap"), 2);

@@ -134,9 +134,10 @@ TEST_F(ListBoxTest, FindsByPrefixFromAfterTheStartGoingRound) {
         int expected;
     };
     const Case cases[] = {
-        {-1, "ap", 0},      {0, "ap", 2},     {2, "AP", 0},        {-1, "b", 1},  {1, "B", 3},
-        {-1, "apples", LB_ERR}, {-1, "A", 0}, {-1, kA, 5},          {-1, "\x83\x41", LB_ERR},
-        {99, "blue", 3},    {-1, "", 0},      {3, "", 4},
+        {-1, "ap", 0},   {0, "ap", 2}, {2, "AP", 0},
+        {-1, "b", 1},    {1, "B", 3},  {-1, "apples", LB_ERR},
+        {-1, "A", 0},    {-1, kA, 5},  {-1, "\x83\x41", LB_ERR},
+        {99, "blue", 3}, {-1, "", 0},  {3, "", 4},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Send(list, LB_FINDSTRING, c.start, c.prefix), c.expected) << c.start << " " << c.prefix;
@@ -159,10 +160,9 @@ TEST_F(ListBoxTest, KeysMoveTheSelectionAndKeepItInView) {
     };
     // Five rows show; a page moves four.
     const Case cases[] = {
-        {-1, VK_DOWN, 0, 0},  {0, VK_DOWN, 1, 0},  {4, VK_DOWN, 5, 1},    {0, VK_UP, 0, 0},
-        {10, VK_UP, 9, 6},    {-1, VK_UP, 0, 0},   {3, VK_END, 19, 15},   {17, VK_HOME, 0, 0},
-        {0, VK_NEXT, 4, 0},   {4, VK_NEXT, 8, 4},  {18, VK_NEXT, 19, 15}, {19, VK_PRIOR, 15, 15},
-        {2, VK_PRIOR, 0, 0},  {5, VK_RIGHT, 6, 2}, {5, VK_LEFT, 4, 1},
+        {-1, VK_DOWN, 0, 0},   {0, VK_DOWN, 1, 0},     {4, VK_DOWN, 5, 1},  {0, VK_UP, 0, 0},    {10, VK_UP, 9, 6},
+        {-1, VK_UP, 0, 0},     {3, VK_END, 19, 15},    {17, VK_HOME, 0, 0}, {0, VK_NEXT, 4, 0},  {4, VK_NEXT, 8, 4},
+        {18, VK_NEXT, 19, 15}, {19, VK_PRIOR, 15, 15}, {2, VK_PRIOR, 0, 0}, {5, VK_RIGHT, 6, 2}, {5, VK_LEFT, 4, 1},
     };
     for (const Case& c : cases) {
         SendMessage(list, LB_SETCURSEL, static_cast<WPARAM>(c.from), 0);
@@ -206,7 +206,9 @@ TEST_F(ListBoxTest, ATypedCharacterSelectsTheNextRowBeginningWithIt) {
     type("\r\x1B");
     EXPECT_EQ(Sel(list), 5);
     // A lead byte followed by a byte that cannot trail it is dropped.
-    type("\x82" "1");
+    type(
+        "\x82"
+        "1");
     EXPECT_EQ(Sel(list), 6);
     EXPECT_EQ(Count(LBN_SELCHANGE), 7u);
 }
@@ -244,9 +246,10 @@ TEST_F(ListBoxTest, TheMouseSelectsFollowsWhileHeldAndDoubleClickNotifies) {
 
 TEST_F(ListBoxTest, TheScrollBarShowsWhileRowsDoNotFitAndScrollsTheRows) {
     // The bar is the right 17 pixels of the list at 10, 10, 200 x 80, in its border.
-    Start("100 move 200 85\n110 click left\n"  // the down arrow: one row
-          "200 move 200 60\n210 click left\n"  // the track below the thumb: a page
-          "300 move 200 40\n310 down left\n320 move 200 100\n330 up left\n");  // the thumb to the bottom
+    Start(
+        "100 move 200 85\n110 click left\n"                                  // the down arrow: one row
+        "200 move 200 60\n210 click left\n"                                  // the track below the thumb: a page
+        "300 move 200 40\n310 down left\n320 move 200 100\n330 up left\n");  // the thumb to the bottom
     HWND list = MakeList(WS_VSCROLL | WS_BORDER, Numbered(3));
     RECT client;
     GetClientRect(list, &client);
@@ -290,7 +293,8 @@ TEST_F(ListBoxTest, AListShowsWholeRowsUnlessToldOtherwise) {
         {"no border", 0, 2 * kRow + 15, 2 * kRow, 200},
         {"less than a row", WS_BORDER, 2 + 10, 10},
         {"told otherwise", WS_BORDER | LBS_NOINTEGRALHEIGHT, 2 + 5 * kRow + 8, 5 * kRow + 8},
-        {"above a scroll bar", WS_BORDER | kBars, 2 + 5 * kRow + 8 + 17, 5 * kRow, 200 - 1 - 17},  // a bar's outline is the border
+        {"above a scroll bar", WS_BORDER | kBars, 2 + 5 * kRow + 8 + 17, 5 * kRow,
+         200 - 1 - 17},  // a bar's outline is the border
     };
     Start("");
     HWND parent = MakeParent(0, 0, 400, 300);

@@ -122,9 +122,7 @@ TEST_F(MessageBoxTest, CentredWithItsIconAndTheTextWrapped) {
         SCOPED_TRACE(c.text);
         Show("100 key RETURN\n", c.text.c_str(), c.type);
         EXPECT_EQ(g_look.icon, c.icon);
-        if (c.lines) {
-            EXPECT_EQ(g_look.textHeight, 16 * c.lines);
-        }
+        if (c.lines) { EXPECT_EQ(g_look.textHeight, 16 * c.lines); }
         EXPECT_LE(g_look.textWidth, 640 * 2 / 3);
         EXPECT_LE(std::abs(g_look.rect.left + g_look.rect.right - 640), 1);
         EXPECT_LE(std::abs(g_look.rect.top + g_look.rect.bottom - 480), 1);

@@ -75,7 +75,8 @@ TEST_F(ModalLoopTest, TheMouseGoesBackToTheWindowThatHeldIt) {
         const Loop& loop;
         const char* end;
     };
-    const Case cases[] = {{kLoops[1], "300 key ESCAPE\n"}, {kLoops[2], "300 key ESCAPE\n"}, {kLoops[3], "300 key RETURN\n"}};
+    const Case cases[] = {
+        {kLoops[1], "300 key ESCAPE\n"}, {kLoops[2], "300 key ESCAPE\n"}, {kLoops[3], "300 key RETURN\n"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.loop.name);
         Start(c.end);

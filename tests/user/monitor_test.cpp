@@ -68,7 +68,9 @@ TEST(Monitors, TheHostsMadeSound) {
         {"an empty one left out", {kLeft, {1920, 0, 1920, 1024}, kRight}, {kLeft, kRight}},
         {"a mirror inside another left out", {{0, 0, 1280, 1024}, kLeft, kRight}, {kLeft, kRight}},
         {"the same twice counted once", {kLeft, kLeft, kRight}, {kLeft, kRight}},
-        {"overlapping ones both kept", {{0, 0, 2000, 1080}, {1800, 0, 3200, 1080}}, {{0, 0, 2000, 1080}, {1800, 0, 3200, 1080}}},
+        {"overlapping ones both kept",
+         {{0, 0, 2000, 1080}, {1800, 0, 3200, 1080}},
+         {{0, 0, 2000, 1080}, {1800, 0, 3200, 1080}}},
         {"none left: the screen", {{4000, 0, 5000, 100}}, {kWhole}},
     };
     for (const Case& c : cases) {

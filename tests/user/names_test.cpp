@@ -68,8 +68,7 @@ TEST_F(UserTest, LoadStringKeepsRoomForTheTerminatorAndWholeCharacters) {
         const char* expected;
     };
     const Case cases[] = {
-        {1, ""}, {2, "a"},
-        {3, "a"},  // the lead byte of あ alone would fit; it is not cut
+        {1, ""},    {2, "a"},   {3, "a"},  // the lead byte of あ alone would fit; it is not cut
         {4, "aあ"}, {5, "aあ"}, {6, "aあい"}, {16, "aあい"},
     };
     for (const Case& c : cases) {

@@ -106,7 +106,8 @@ TEST_F(OwnerDrawnList, ToggledSelectionAndFocusShowWhatAFreshPaintShows) {
         {"select", {{Step::Select, 2}}},
         {"select twice", {{Step::Select, 2}, {Step::Select, 4}}},
         {"focus without a selection, then select", {{Step::Focus, 0}, {Step::Select, 3}}},
-        {"focused moves", {{Step::Select, 1}, {Step::Focus, 0}, {Step::Select, 3}, {Step::Select, 0}, {Step::Unfocus, 0}}},
+        {"focused moves",
+         {{Step::Select, 1}, {Step::Focus, 0}, {Step::Select, 3}, {Step::Select, 0}, {Step::Unfocus, 0}}},
         {"no selection", {{Step::Focus, 0}, {Step::Select, 2}, {Step::Select, -1}}},
         {"keys scroll", {{Step::Focus, 0}, {Step::Key, VK_DOWN}, {Step::Key, VK_END}, {Step::Key, VK_UP}}},
     };
@@ -181,8 +182,13 @@ TEST_F(OwnerDrawnList, RowsScrollSidewaysOverTheirExtent) {
         int left;  // the rows' left edge afterwards
     };
     const Case cases[] = {
-        {SB_LINERIGHT, -8}, {SB_LINERIGHT, -16}, {SB_LINELEFT, -8}, {SB_RIGHT, -(500 - client.right)},
-        {SB_PAGELEFT, -(500 - 2 * client.right)}, {SB_LEFT, 0}, {SB_LINELEFT, 0},
+        {SB_LINERIGHT, -8},
+        {SB_LINERIGHT, -16},
+        {SB_LINELEFT, -8},
+        {SB_RIGHT, -(500 - client.right)},
+        {SB_PAGELEFT, -(500 - 2 * client.right)},
+        {SB_LEFT, 0},
+        {SB_LINELEFT, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);

@@ -20,7 +20,7 @@ struct Seen {
     std::vector<WORD> commands;
     std::vector<uint64_t> openAt;  // times of the samples that found the menu open
     RECT popup{};
-    std::vector<COLORREF> pixels;  // the pop-up's client, at the last sample
+    std::vector<COLORREF> pixels;                   // the pop-up's client, at the last sample
     std::map<uint64_t, std::vector<COLORREF>> box;  // the window's system box, at every sample
 };
 
@@ -173,14 +173,21 @@ TEST_F(SystemMenuTest, TheMenuIsChosenByMouseAndByKeyboard) {
     const std::string keys = kOpenByKeys;
     const Case cases[] = {
         {"click the box, then Close", click + "700 move 150 160\n710 click left\n", false, {SC_CLOSE}, true},
-        {"press on the box, drag to Close, release", "100 move 110 110\n110 down left\n150 move 150 160\n160 up left\n",
-         false, {SC_CLOSE}, true},
+        {"press on the box, drag to Close, release",
+         "100 move 110 110\n110 down left\n150 move 150 160\n160 up left\n",
+         false,
+         {SC_CLOSE},
+         true},
         {"double click on the box", click + "200 click left\n", false, {SC_CLOSE}, true},
         {"two clicks on the box too far apart", click + "900 click left\n", false, {}, false, 850},
         {"a click outside the menu", click + "700 move 400 400\n710 click left\n", false, {}, false},
-        {"a release on the separator", "100 move 110 110\n110 down left\n150 move 150 149\n160 up left\n"
-                                       "700 move 400 400\n710 click left\n",
-         false, {}, false, 650},
+        {"a release on the separator",
+         "100 move 110 110\n110 down left\n150 move 150 149\n160 up left\n"
+         "700 move 400 400\n710 click left\n",
+         false,
+         {},
+         false,
+         650},
         {"Alt+Space, C", keys + "200 key C\n200 char c\n", false, {SC_CLOSE}, true},
         {"Alt+Space, Alt+C", "100 keydown ALT\n110 key SPACE\n200 key C\n210 keyup ALT\n", false, {SC_CLOSE}, true},
         {"Alt+Space, Down past the separator, Enter", keys + "200 key DOWN\n300 key RETURN\n", false, {SC_CLOSE}, true},
@@ -188,13 +195,24 @@ TEST_F(SystemMenuTest, TheMenuIsChosenByMouseAndByKeyboard) {
         {"Alt+Space, Escape, then a C for the window", keys + "200 key ESCAPE\n300 char c\n", false, {}, false},
         {"Alt+Space, Alt pressed again, then a C", keys + "200 key ALT\n300 char c\n", false, {}, false},
         {"Alt+Space, a letter of no command, Escape", keys + "200 char x\n300 key ESCAPE\n", false, {}, false, 250},
-        {"Alt+Space, another program takes the keyboard, then a C", keys + "200 deactivate\n250 activate\n300 char c\n",
-         false, {}, false},
+        {"Alt+Space, another program takes the keyboard, then a C",
+         keys + "200 deactivate\n250 activate\n300 char c\n",
+         false,
+         {},
+         false},
         {"greyed: Alt+Space, C, Escape", keys + "200 char c\n300 key ESCAPE\n", true, {}, false, 250},
-        {"greyed: Alt+Space, Down, Enter, Escape", keys + "200 key DOWN\n300 key RETURN\n400 key ESCAPE\n", true, {},
-         false, 350},
+        {"greyed: Alt+Space, Down, Enter, Escape",
+         keys + "200 key DOWN\n300 key RETURN\n400 key ESCAPE\n",
+         true,
+         {},
+         false,
+         350},
         {"greyed: click the box, then Close, then outside",
-         click + "700 move 150 160\n710 click left\n800 move 400 400\n810 click left\n", true, {}, false, 750},
+         click + "700 move 150 160\n710 click left\n800 move 400 400\n810 click left\n",
+         true,
+         {},
+         false,
+         750},
         {"greyed: double click on the box", click + "200 click left\n", true, {}, false},
     };
     for (const Case& c : cases) {
@@ -206,9 +224,7 @@ TEST_F(SystemMenuTest, TheMenuIsChosenByMouseAndByKeyboard) {
         EXPECT_EQ(after, c.commands);
         EXPECT_EQ(!IsWindow(w), c.closed);
         EXPECT_TRUE(OpenAt(150)) << "the menu was not open";
-        if (c.stillOpenAt) {
-            EXPECT_TRUE(OpenAt(c.stillOpenAt)) << "the menu closed";
-        }
+        if (c.stillOpenAt) { EXPECT_TRUE(OpenAt(c.stillOpenAt)) << "the menu closed"; }
         EXPECT_EQ(OpenMenu(), 0);
         TearDown();
     }
@@ -259,8 +275,9 @@ TEST_F(SystemMenuTest, MoveChosenFromTheMenuMovesTheWindowByKeys) {
     };
     const std::string keys = kOpenByKeys;
     const Case cases[] = {
-        {"M, arrows, Enter", keys + "200 char m\n300 key RIGHT\n310 key RIGHT\n320 key DOWN\n330 key RETURN\n"
-                                    "400 key RIGHT\n",
+        {"M, arrows, Enter",
+         keys + "200 char m\n300 key RIGHT\n310 key RIGHT\n320 key DOWN\n330 key RETURN\n"
+                "400 key RIGHT\n",
          16, 8},
         {"Enter on Move, arrows, Escape puts it back",
          keys + "200 key RETURN\n300 key LEFT\n310 key UP\n320 key ESCAPE\n", 0, 0},
@@ -306,8 +323,9 @@ TEST_F(SystemMenuTest, AltAloneLightsTheBoxAndOpensTheMenuFromThere) {
         {"Alt, another program takes the keyboard, Enter",
          "100 key ALT\n200 deactivate\n210 activate\n220 key RETURN\n", true, false},
         {"Alt with a key between", "100 keydown ALT\n110 key X\n120 keyup ALT\n220 key RETURN\n", false, false},
-        {"Alt with a click between", "100 move 400 400\n100 keydown ALT\n110 click left\n120 keyup ALT\n"
-                                     "220 key RETURN\n",
+        {"Alt with a click between",
+         "100 move 400 400\n100 keydown ALT\n110 click left\n120 keyup ALT\n"
+         "220 key RETURN\n",
          false, false},
     };
     for (const Case& c : cases) {
@@ -325,9 +343,7 @@ TEST_F(SystemMenuTest, AltAloneLightsTheBoxAndOpensTheMenuFromThere) {
         EXPECT_EQ(Record().commands, expected);
         EXPECT_TRUE(IsWindow(w));
         EXPECT_EQ(OpenMenu(), 0);
-        if (c.open) {
-            EXPECT_TRUE(Notifications().empty()) << "the keys reached the window's controls";
-        }
+        if (c.open) { EXPECT_TRUE(Notifications().empty()) << "the keys reached the window's controls"; }
         TearDown();
     }
 }
