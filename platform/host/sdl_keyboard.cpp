@@ -53,7 +53,8 @@ WORD KeypadWithoutNumLock(SDL_Scancode code) {
     }
 }
 
-WORD ByPosition(SDL_Scancode code) {
+// The keys whose scan codes run in the order of their virtual keys; 0 for the others.
+WORD InRun(SDL_Scancode code) {
     if (code >= SDL_SCANCODE_A && code <= SDL_SCANCODE_Z) return static_cast<WORD>('A' + (code - SDL_SCANCODE_A));
     if (code >= SDL_SCANCODE_1 && code <= SDL_SCANCODE_9) return static_cast<WORD>('1' + (code - SDL_SCANCODE_1));
     if (code >= SDL_SCANCODE_F1 && code <= SDL_SCANCODE_F12) return static_cast<WORD>(VK_F1 + (code - SDL_SCANCODE_F1));
@@ -61,6 +62,11 @@ WORD ByPosition(SDL_Scancode code) {
         return static_cast<WORD>(VK_F13 + (code - SDL_SCANCODE_F13));
     if (code >= SDL_SCANCODE_KP_1 && code <= SDL_SCANCODE_KP_9)
         return static_cast<WORD>(VK_NUMPAD0 + 1 + (code - SDL_SCANCODE_KP_1));
+    return 0;
+}
+
+WORD ByPosition(SDL_Scancode code) {
+    if (const WORD vk = InRun(code)) return vk;
     switch (code) {
         case SDL_SCANCODE_0: return '0';
         case SDL_SCANCODE_KP_0: return VK_NUMPAD0;
