@@ -610,25 +610,20 @@ TEST_F(AddPicturesDialog, ChangingAFileReplacesThePathAndKeepsTheEffect) {
     std::string past = kDeep + "/" + kDeep + "/ABCDEFGH/LONGNAME.BMP";
     std::replace(past.begin(), past.end(), '/', '\\');
     ASSERT_EQ(past.size(), 255u);
+    // clang-format off
     const Case cases[] = {
         {"a file of the list", {{600, typeAndOk("B.BMP")}}, changed},
         {"a path too long for the list",
-         {{600, typeAndOk(deep.c_str())},
-          {620, typeAndOk("LONGNAME.BMP")},
-          {700, [] { PostMessage(Box(), WM_COMMAND, IDOK, 0); }}},
-         OldRows(3),
-         kTooLong},
-        {"a path too long for the file dialog",
-         {{600, typeAndOk(past.c_str())}, {700, [] { PostMessage(Box(), WM_COMMAND, IDOK, 0); }}},
-         OldRows(3),
-         kTooLong},
+         {{600, typeAndOk(deep.c_str())}, {620, typeAndOk("LONGNAME.BMP")}, {700, [] { PostMessage(Box(), WM_COMMAND, IDOK, 0); }}},
+         OldRows(3), kTooLong},
+        {"a path too long for the file dialog", {{600, typeAndOk(past.c_str())}, {700, [] { PostMessage(Box(), WM_COMMAND, IDOK, 0); }}},
+         OldRows(3), kTooLong},
         {"a path typed whole", {{600, typeAndOk("E:\\E1.BMP")}}, fromE},
         {"Cancel", {{600, [] { PostMessage(FileOpen(), WM_COMMAND, IDCANCEL, 0); }}}, OldRows(3)},
-        {"a file that is not there",
-         {{600, typeAndOk("X.BMP")}, {700, [] { PostMessage(Box(), WM_COMMAND, IDOK, 0); }}},
-         OldRows(3),
-         "ファイルが見つかりません。\nファイル名を確認してください。"},
+        {"a file that is not there", {{600, typeAndOk("X.BMP")}, {700, [] { PostMessage(Box(), WM_COMMAND, IDOK, 0); }}},
+         OldRows(3), "ファイルが見つかりません。\nファイル名を確認してください。"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         givenIni(Pictures(3));

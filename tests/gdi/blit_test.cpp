@@ -245,34 +245,21 @@ TEST_F(BlitTest, RowsThatHoldTheResultAlreadyAreLeftAndNotMarked) {
         Op second;
         std::vector<Rect> dirty;
     };
+    // clang-format off
     const Case cases[] = {
-        {"a fill grown over its own colour",
-         {false, {0, 10, 40, 18}},
-         {},
-         {false, {0, 4, 40, 24}},
+        {"a fill grown over its own colour", {false, {0, 10, 40, 18}}, {}, {false, {0, 4, 40, 24}},
          {{0, 4, 40, 10}, {0, 18, 40, 24}}},
-        {"a copy grown over what it copied",
-         {true, {0, 10, 40, 18}},
-         {},
-         {true, {0, 4, 40, 24}},
+        {"a copy grown over what it copied", {true, {0, 10, 40, 18}}, {}, {true, {0, 4, 40, 24}},
          {{0, 4, 40, 10}, {0, 18, 40, 24}}},
-        {"a part of each row's width",
-         {false, {5, 10, 25, 18}},
-         {},
-         {false, {5, 4, 25, 24}},
+        {"a part of each row's width", {false, {5, 10, 25, 18}}, {}, {false, {5, 4, 25, 24}},
          {{5, 4, 25, 10}, {5, 18, 25, 24}}},
-        {"a row changed in its last pixel",
-         {false, {0, 10, 40, 18}},
-         POINT{39, 12},
-         {false, {0, 10, 40, 18}},
+        {"a row changed in its last pixel", {false, {0, 10, 40, 18}}, POINT{39, 12}, {false, {0, 10, 40, 18}},
          {{0, 12, 40, 13}}},
-        {"a copy's row changed in its first pixel",
-         {true, {0, 10, 40, 18}},
-         POINT{0, 17},
-         {true, {0, 10, 40, 18}},
+        {"a copy's row changed in its first pixel", {true, {0, 10, 40, 18}}, POINT{0, 17}, {true, {0, 10, 40, 18}},
          {{0, 17, 40, 18}}},
         {"the same again", {true, {3, 0, 40, 30}}, {}, {true, {3, 0, 40, 30}}, {}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         MemoryImage screen(40, 30);
         MemoryImage next(40, 30);

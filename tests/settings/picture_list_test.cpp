@@ -58,21 +58,19 @@ TEST_F(SettingsTest, ReadingIsBoundedByTheCountAndStopsAtTheFirstEmptyKey) {
         WORD count;
         std::vector<std::string> paths;  // the entries read, the rest empty
     };
+    // clang-format off
     const Case cases[] = {
         {"no count", EntryLine(1, "C:\\A.BMP,スクロール"), 0, {}},
         {"count 0", "総数=0\r\n" + EntryLine(1, "C:\\A.BMP,スクロール"), 0, {}},
         {"count above the keys", "総数=3\r\n" + EntryLine(1, "C:\\A.BMP,スクロール"), 3, {"C:\\A.BMP"}},
         {"a gap", "総数=3\r\n" + EntryLine(1, "C:\\A.BMP") + EntryLine(3, "C:\\C.BMP"), 3, {"C:\\A.BMP"}},
-        {"an empty value",
-         "総数=3\r\n" + EntryLine(1, "C:\\A.BMP") + EntryLine(2, "") + EntryLine(3, "C:\\C.BMP"),
-         3,
+        {"an empty value", "総数=3\r\n" + EntryLine(1, "C:\\A.BMP") + EntryLine(2, "") + EntryLine(3, "C:\\C.BMP"), 3,
          {"C:\\A.BMP"}},
         {"a value of blanks", "総数=2\r\n" + EntryLine(1, "   ") + EntryLine(2, "C:\\B.BMP"), 2, {}},
-        {"count below the keys",
-         "総数=1\r\n" + EntryLine(1, "C:\\A.BMP") + EntryLine(2, "C:\\B.BMP"),
-         1,
+        {"count below the keys", "総数=1\r\n" + EntryLine(1, "C:\\A.BMP") + EntryLine(2, "C:\\B.BMP"), 1,
          {"C:\\A.BMP"}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         givenSection(c.lines);

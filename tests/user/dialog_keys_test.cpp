@@ -77,46 +77,23 @@ TEST_F(DialogKeysTest, MnemonicsArrowsSpaceEnterAndEscape) {
         const char* name;
         std::vector<int> clicked;
     };
+    // clang-format off
     const Case cases[] = {
         // The group box's mnemonic moves to its first button; Down chooses the next, alone.
         {"100 key ALT+C\n200 key DOWN\n300 key RETURN\n", IDOK, false, true, false, false, "", {kWhite, IDOK}},
-        {"100 key ALT+C\n200 key DOWN\n210 key UP\n300 key RETURN\n",
-         IDOK,
-         true,
-         false,
-         false,
-         false,
-         "",
+        {"100 key ALT+C\n200 key DOWN\n210 key UP\n300 key RETURN\n", IDOK, true, false, false, false, "",
          {kWhite, kBlack, IDOK}},
         // A check box's mnemonic clicks it: checked, then unchecked.
         {"100 key ALT+P\n300 key RETURN\n", IDOK, true, false, true, false, "", {kProtect, IDOK}},
-        {"100 key ALT+P\n200 key ALT+P\n300 key RETURN\n",
-         IDOK,
-         true,
-         false,
-         false,
-         false,
-         "",
+        {"100 key ALT+P\n200 key ALT+P\n300 key RETURN\n", IDOK, true, false, false, false, "",
          {kProtect, kProtect, IDOK}},
         // The letter alone, where the focus is on a button.
         {"100 char p\n300 key RETURN\n", IDOK, true, false, true, false, "", {kProtect, IDOK}},
         // Space toggles the focused check box.
-        {"100 key ALT+P\n200 key SPACE\n300 key ESCAPE\n",
-         IDCANCEL,
-         true,
-         false,
-         false,
-         false,
-         "",
+        {"100 key ALT+P\n200 key SPACE\n300 key ESCAPE\n", IDCANCEL, true, false, false, false, "",
          {kProtect, kProtect, IDCANCEL}},
         // A push button's mnemonic presses it; Enter then presses it again, as it has the focus.
-        {"100 key ALT+S\n300 key RETURN\n400 key ESCAPE\n",
-         IDCANCEL,
-         true,
-         false,
-         false,
-         false,
-         "",
+        {"100 key ALT+S\n300 key RETURN\n400 key ESCAPE\n", IDCANCEL, true, false, false, false, "",
          {kSet, kSet, IDCANCEL}},
         // A label's mnemonic moves to the edit after it, where letters are typed, not mnemonics.
         {"100 key ALT+N\n200 char pa\n300 key RETURN\n", IDOK, true, false, false, false, "pa", {IDOK}},
@@ -125,6 +102,7 @@ TEST_F(DialogKeysTest, MnemonicsArrowsSpaceEnterAndEscape) {
         {"100 char a\n300 key RETURN\n", IDOK, true, false, false, true, "", {kAlpha, IDOK}},
         {"100 key ESCAPE\n", IDCANCEL, true, false, false, false, "", {IDCANCEL}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         Outcome o = Run(c.script);
         EXPECT_EQ(o.result, c.result) << c.script;

@@ -171,23 +171,17 @@ TEST_F(SystemMenuTest, TheMenuIsChosenByMouseAndByKeyboard) {
     };
     const std::string click = kOpenByClick;
     const std::string keys = kOpenByKeys;
+    // clang-format off
     const Case cases[] = {
         {"click the box, then Close", click + "700 move 150 160\n710 click left\n", false, {SC_CLOSE}, true},
-        {"press on the box, drag to Close, release",
-         "100 move 110 110\n110 down left\n150 move 150 160\n160 up left\n",
-         false,
-         {SC_CLOSE},
-         true},
+        {"press on the box, drag to Close, release", "100 move 110 110\n110 down left\n150 move 150 160\n160 up left\n",
+         false, {SC_CLOSE}, true},
         {"double click on the box", click + "200 click left\n", false, {SC_CLOSE}, true},
         {"two clicks on the box too far apart", click + "900 click left\n", false, {}, false, 850},
         {"a click outside the menu", click + "700 move 400 400\n710 click left\n", false, {}, false},
-        {"a release on the separator",
-         "100 move 110 110\n110 down left\n150 move 150 149\n160 up left\n"
-         "700 move 400 400\n710 click left\n",
-         false,
-         {},
-         false,
-         650},
+        {"a release on the separator", "100 move 110 110\n110 down left\n150 move 150 149\n160 up left\n"
+                                       "700 move 400 400\n710 click left\n",
+         false, {}, false, 650},
         {"Alt+Space, C", keys + "200 key C\n200 char c\n", false, {SC_CLOSE}, true},
         {"Alt+Space, Alt+C", "100 keydown ALT\n110 key SPACE\n200 key C\n210 keyup ALT\n", false, {SC_CLOSE}, true},
         {"Alt+Space, Down past the separator, Enter", keys + "200 key DOWN\n300 key RETURN\n", false, {SC_CLOSE}, true},
@@ -195,26 +189,16 @@ TEST_F(SystemMenuTest, TheMenuIsChosenByMouseAndByKeyboard) {
         {"Alt+Space, Escape, then a C for the window", keys + "200 key ESCAPE\n300 char c\n", false, {}, false},
         {"Alt+Space, Alt pressed again, then a C", keys + "200 key ALT\n300 char c\n", false, {}, false},
         {"Alt+Space, a letter of no command, Escape", keys + "200 char x\n300 key ESCAPE\n", false, {}, false, 250},
-        {"Alt+Space, another program takes the keyboard, then a C",
-         keys + "200 deactivate\n250 activate\n300 char c\n",
-         false,
-         {},
-         false},
+        {"Alt+Space, another program takes the keyboard, then a C", keys + "200 deactivate\n250 activate\n300 char c\n",
+         false, {}, false},
         {"greyed: Alt+Space, C, Escape", keys + "200 char c\n300 key ESCAPE\n", true, {}, false, 250},
-        {"greyed: Alt+Space, Down, Enter, Escape",
-         keys + "200 key DOWN\n300 key RETURN\n400 key ESCAPE\n",
-         true,
-         {},
-         false,
-         350},
+        {"greyed: Alt+Space, Down, Enter, Escape", keys + "200 key DOWN\n300 key RETURN\n400 key ESCAPE\n", true, {},
+         false, 350},
         {"greyed: click the box, then Close, then outside",
-         click + "700 move 150 160\n710 click left\n800 move 400 400\n810 click left\n",
-         true,
-         {},
-         false,
-         750},
+         click + "700 move 150 160\n710 click left\n800 move 400 400\n810 click left\n", true, {}, false, 750},
         {"greyed: double click on the box", click + "200 click left\n", true, {}, false},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         HWND w = Run(c.script, c.greyClose);
