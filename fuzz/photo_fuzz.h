@@ -14,7 +14,7 @@ using OpenFunction = std::unique_ptr<layer::photo::Photo> (*)(layer::photo::Byte
 
 inline int FuzzPhoto(OpenFunction open, const uint8_t* data, size_t size) {
     namespace photo = layer::photo;
-    photo::MemoryBytes bytes({data, size});
+    layer::MemoryBytes bytes({data, size});
     const char* refusal = nullptr;
     const std::unique_ptr<photo::Photo> p = open(bytes, size, &refusal);
     if (!p) {

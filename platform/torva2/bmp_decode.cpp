@@ -4,7 +4,6 @@
 #include <array>
 #include <bit>
 #include <cstdlib>
-#include <cstring>
 
 #include "platform/torva2/bmp_decode_steps.h"
 
@@ -26,10 +25,9 @@ constexpr uint32_t kCompressPng = 5;
 constexpr uint32_t kCompressAlphaBitFields = 6;
 
 using bmp::IndexTable;
-
-uint32_t Le16(const uint8_t* p) { return uint32_t{p[0]} | uint32_t{p[1]} << 8; }
-uint32_t Le24(const uint8_t* p) { return Le16(p) | uint32_t{p[2]} << 16; }
-uint32_t Le32(const uint8_t* p) { return Le24(p) | uint32_t{p[3]} << 24; }
+using bmp::Le16;
+using bmp::Le24;
+using bmp::Le32;
 
 using Masks = BmpLayout::Masks;
 constexpr Masks kDefault16{0x7C00, 0x03E0, 0x001F};
@@ -397,18 +395,6 @@ void DecodeRle(const Layout& l, BmpBytes& file, const IndexTable& table, const b
     up(height - y);
 }
 
-// A file that is all in memory.
-class BytesInMemory : public BmpBytes {
-public:
-    explicit BytesInMemory(std::span<const uint8_t> file) : file_(file) {}
-    std::span<const uint8_t> read(size_t offset, size_t) override {
-        return file_.subspan(std::min(offset, file_.size()));
-    }
-
-private:
-    std::span<const uint8_t> file_;
-};
-
 }  // namespace
 
 std::optional<BmpPicture> BmpPicture::Read(std::span<const uint8_t> head, size_t fileSize, const char** refusal) {
@@ -448,7 +434,7 @@ std::optional<DecodedPicture> DecodeBmp(std::span<const uint8_t> file, const cha
     std::optional<BmpPicture> picture = BmpPicture::Read(file, file.size(), refusal);
     if (!picture) return std::nullopt;
     DecodedPicture decoded{Surface::Unfilled(picture->width(), picture->height()), picture->palette()};
-    BytesInMemory bytes(file);
+    MemoryBytes bytes(file);
     picture->decode(bytes, decoded.pixels.bounds(), decoded.pixels.data(), static_cast<size_t>(picture->width()));
     return decoded;
 }

@@ -22,6 +22,7 @@
 // short colour table is black.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -58,6 +59,18 @@ public:
     // fewer only where the file ends, and then all it has. They stay valid
     // until the next read.
     virtual std::span<const uint8_t> read(size_t offset, size_t wanted) = 0;
+};
+
+// A file all in memory.
+class MemoryBytes : public BmpBytes {
+public:
+    explicit MemoryBytes(std::span<const uint8_t> file) : file_(file) {}
+    std::span<const uint8_t> read(size_t offset, size_t) override {
+        return file_.subspan(std::min(offset, file_.size()));
+    }
+
+private:
+    std::span<const uint8_t> file_;
 };
 
 // Every header field the decoder needs lies in this many first bytes.

@@ -24,9 +24,11 @@ PETAL_AVX2 inline __m256i Rgb24Pixels8(const uint8_t* src) {
 }
 
 // The second load reaches 4 bytes past the 8 pixels, so a row's last
-// pixels go one by one: no load reaches past the row's own bytes. The
-// pixels are written past the cache from the first cache line of the row
-// on, as the AVX-512 rows are, and fenced once the picture is done.
+// pixels go one by one: no load reaches past the row's own bytes. A row
+// that starts on a cache line or half way into one (every row of a picture
+// whose width is a multiple of 8 pixels) is written past the cache from its
+// first whole line on, as the AVX-512 rows are, and fenced once the picture
+// is done; other rows are written plainly.
 PETAL_AVX2 void Rgb24Shuffled(const uint8_t* src, unsigned width, uint32_t* out) {
     unsigned x = 0;
     for (; x + 10 <= width && (reinterpret_cast<uintptr_t>(out + x) & 63) != 0; x += 8, src += 24)

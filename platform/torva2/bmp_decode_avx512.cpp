@@ -21,10 +21,12 @@ PETAL_AVX512 inline __mmask16 Lanes(unsigned room) {
 }
 
 // Sixteen pixels a permutation of 48 bytes; the loads take only the row's
-// own bytes. The pixels are written past the cache, from the first cache line
-// of the row on: a picture is drawn into a screen-sized copy that is read
-// again only ticks later, so reading its lines in to write them would be
-// wasted. The decoder fences them once the whole picture is done.
+// own bytes. A row that starts on a cache line (every row of a picture whose
+// width is a multiple of 16 pixels) is written past the cache: a picture is
+// drawn into a screen-sized copy that is read again only ticks later, so
+// reading its lines in to write them would be wasted. The decoder fences
+// them once the whole picture is done. Other rows are written plainly (the
+// first loop then runs to the row's end).
 PETAL_AVX512 void Rgb24Permuted(const uint8_t* src, unsigned width, uint32_t* out) {
     alignas(64) static constexpr auto kSpread = [] {
         std::array<uint8_t, 64> spread{};

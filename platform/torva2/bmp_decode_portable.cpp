@@ -9,10 +9,6 @@
 namespace layer::bmp {
 namespace {
 
-uint32_t Le32(const uint8_t* p) {
-    return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
-}
-
 // Blocks of 16 pixels, each a word from its first byte with the next
 // pixel's byte masked off (so a block stops short of the row's last pixel),
 // which GCC makes NEON's three-way loads of, and x86-64's baseline, which has

@@ -6,7 +6,6 @@
 // are shrunk.
 #include <libheif/heif.h>
 
-#include <cstring>
 #include <vector>
 
 #include "platform/torva2/photo_rows.h"

@@ -112,18 +112,6 @@ inline Format FormatOf(std::span<const uint8_t> head) {
 // The decoders themselves, for the module, the tests and the fuzzers.
 std::unique_ptr<Photo> OpenPhoto(Bytes& file, size_t fileSize, const char** refusal);
 
-// Bytes all in memory, as a Bytes.
-class MemoryBytes : public Bytes {
-public:
-    explicit MemoryBytes(std::span<const uint8_t> data) : data_(data) {}
-    std::span<const uint8_t> read(size_t offset, size_t) override {
-        return offset < data_.size() ? data_.subspan(offset) : std::span<const uint8_t>();
-    }
-
-private:
-    std::span<const uint8_t> data_;
-};
-
 }  // namespace layer::photo
 
 // The module's one entry point, looked up by name once it is loaded.

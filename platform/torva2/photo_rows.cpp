@@ -124,16 +124,11 @@ RowSink::RowSink(const Target& target, Size decoded, int orientation, Pixels pix
     for (int y = from_.top; y < from_.bottom; ++y)
         std::fill_n(to_ + static_cast<size_t>(y - from_.top) * stride_, from_.width(), 0u);
     if (decoded.width < 1 || decoded.height < 1) return;  // nothing will be written
-    if (!(decoded == stored_)) {
-        // Rows larger than asked for (a codec's scale that covers the size,
-        // a file changed since it was read) are shrunk to the size asked
-        // for; rows smaller on a side (a file that shrank meanwhile) leave black.
-        Size from{std::max(decoded.width, stored_.width), std::max(decoded.height, stored_.height)};
-        if (from == decoded)
-            shrink_ = std::make_unique<Shrink>(decoded, stored_);
-        else
-            return;  // a file that shrank meanwhile: black
-    }
+    // Rows larger than asked for (a codec's scale that covers the size, a
+    // file changed since it was read) are shrunk to the size asked for; rows
+    // smaller on a side (a file that shrank meanwhile) leave black.
+    if (decoded.width < stored_.width || decoded.height < stored_.height) return;
+    if (!(decoded == stored_)) shrink_ = std::make_unique<Shrink>(decoded, stored_);
     converted_.resize(static_cast<size_t>(stored_.width) * kChannels);
     for (int y = stored_.height - 1; y >= 0 && lastUseful_ == 0; --y) {
         int x0, x1;

@@ -5,7 +5,6 @@
 #include <webp/decode.h>
 #include <webp/demux.h>
 
-#include <cstring>
 #include <vector>
 
 #include "platform/torva2/photo_rows.h"

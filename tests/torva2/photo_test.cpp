@@ -39,7 +39,7 @@ struct Image {
 };
 
 std::unique_ptr<photo::Photo> Open(const std::vector<uint8_t>& file, const char** refusal) {
-    photo::MemoryBytes bytes(file);
+    layer::MemoryBytes bytes(file);
     return photo::OpenPhoto(bytes, file.size(), refusal);
 }
 
@@ -54,7 +54,7 @@ Image Shown(const std::string& name, photo::Size screen, photo::Fit fit = photo:
     Image image{layout.shown.width(), layout.shown.height(), {}};
     // Filled with a colour no photo here has, which every pixel must replace.
     image.pixels.assign(static_cast<size_t>(image.width) * static_cast<size_t>(image.height), 0xFF123456);
-    photo::MemoryBytes bytes(file);
+    layer::MemoryBytes bytes(file);
     p->draw(bytes, layout, {0, 0, image.width, image.height}, image.pixels.data(), static_cast<size_t>(image.width));
     return image;
 }
