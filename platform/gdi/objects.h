@@ -129,6 +129,10 @@ inline Rect LogicalRect(int x, int y, int width, int height) {
 }
 
 inline Rect FromRECT(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
+inline RECT ToRECT(const Rect& r) {
+    return {static_cast<int16_t>(r.left), static_cast<int16_t>(r.top), static_cast<int16_t>(r.right),
+            static_cast<int16_t>(r.bottom)};
+}
 
 // Calls fn(x, y) once for each pixel of the rectangle's one-pixel frame.
 template <typename F>

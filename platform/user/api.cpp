@@ -4,25 +4,21 @@
 
 #include "platform/accounting.h"
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/objects.h"
 #include "platform/kernel/kernel.h"
 #include "platform/kernel/text.h"
 #include "platform/user/dialog_internal.h"
 #include "platform/user/window_manager.h"
 
 using layer::Rect;
+using layer::gdi::FromRECT;
+using layer::gdi::ToRECT;
 using layer::user::Window;
 using layer::user::WindowManager;
 
 namespace {
 
 WindowManager& Wm() { return WindowManager::current(); }
-
-RECT ToRECT(const Rect& r) {
-    return RECT{static_cast<int16_t>(r.left), static_cast<int16_t>(r.top), static_cast<int16_t>(r.right),
-                static_cast<int16_t>(r.bottom)};
-}
-
-Rect FromRECT(const RECT& r) { return Rect{r.left, r.top, r.right, r.bottom}; }
 
 }  // namespace
 

@@ -42,16 +42,6 @@ const layer::DialogTemplate* FindTemplate(HINSTANCE instance, LPCSTR name) {
     return nullptr;
 }
 
-HWND FirstTabStop(HWND dialog) {
-    Window* d = Wm().find(dialog);
-    if (!d) return 0;
-    for (HWND c : d->children) {
-        Window* w = Wm().find(c);
-        if (w && layer::user::TakesTabStop(*w)) return c;
-    }
-    return 0;
-}
-
 }  // namespace
 
 namespace layer::user {
@@ -131,7 +121,7 @@ LRESULT FocusMessage(HWND dialog, DialogData& d, UINT message, WPARAM wParam, LP
             }
             [[fallthrough]];
         case WM_SETFOCUS: {
-            HWND f = IsWindow(d.savedFocus) ? d.savedFocus : FirstTabStop(dialog);
+            HWND f = IsWindow(d.savedFocus) ? d.savedFocus : GetNextDlgTabItem(dialog, 0, FALSE);
             if (f) FocusDialogControl(dialog, f);
             return 0;
         }
@@ -219,17 +209,8 @@ namespace {
 // owner's, or the pointer's, where none does): back where it would pass the
 // right or the bottom edge, and then the left or the top.
 Rect KeptOnItsMonitor(Rect frame, HWND owner) {
-    Rect monitor;
-    long most = 0;
-    for (const Rect& m : layer::user::Monitors()) {
-        Rect part = m.intersect(frame);
-        long area = part.empty() ? 0 : static_cast<long>(part.width()) * part.height();
-        if (area > most) {
-            most = area;
-            monitor = m;
-        }
-    }
-    if (most == 0) monitor = layer::user::MonitorArea(owner);
+    const std::optional<size_t> holder = layer::user::MonitorHolding(frame);
+    const Rect monitor = holder ? layer::user::Monitors()[*holder] : layer::user::MonitorArea(owner);
     frame = frame.offset(std::min(0, monitor.right - frame.right), std::min(0, monitor.bottom - frame.bottom));
     return frame.offset(std::max(0, monitor.left - frame.left), std::max(0, monitor.top - frame.top));
 }
@@ -302,7 +283,7 @@ int layer::user::RunModalDialog(HINSTANCE instance, const layer::DialogTemplate&
     if (!dialog) return -1;
     bool ownerWasEnabled = Wm().find(owner) && IsWindowEnabled(owner);
     if (ownerWasEnabled) EnableWindow(owner, FALSE);
-    HWND first = FirstTabStop(dialog);
+    HWND first = GetNextDlgTabItem(dialog, 0, FALSE);
     if (SendMessage(dialog, WM_INITDIALOG, first, param) && first && IsWindow(first)) FocusDialogControl(dialog, first);
     DialogData* d = DialogDataOf(dialog);
     if (d && !d->ended) {

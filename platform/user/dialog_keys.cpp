@@ -167,11 +167,7 @@ using layer::user::IsInDialog;
 using layer::user::Window;
 using layer::user::WindowManager;
 
-namespace {
-
-WindowManager& Wm() { return WindowManager::current(); }
-
-}  // namespace
+using layer::user::Wm;
 
 BOOL IsDialogMessage(HWND dialog, MSG* msg) {
     if (!msg || (msg->hwnd != dialog && !IsInDialog(dialog, msg->hwnd))) return FALSE;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/gdi/gdi.h"
+#include "platform/kernel/codepage.h"
 #include "platform/kernel/kernel.h"
 #include "platform/kernel/text.h"
 #include "platform/user/dialog_internal.h"
@@ -70,8 +71,6 @@ size_t PrevChar(const std::string& text, size_t pos) {
     for (size_t next = 0; next < pos; next += text::CharLength(text, next)) at = next;
     return at;
 }
-
-bool IsTrailByte(BYTE c) { return (c >= 0x40 && c <= 0x7E) || (c >= 0x80 && c <= 0xFC); }
 
 // The line as it appears, and where each character boundary of the text
 // falls on it, in pixels from its start.
@@ -177,7 +176,7 @@ void TypeByte(Window& w, BYTE c) {
     if (d.pendingLead >= 0) {
         char pair[2] = {static_cast<char>(d.pendingLead), static_cast<char>(c)};
         d.pendingLead = -1;
-        if (IsTrailByte(c)) {
+        if (cp932::IsTrailByte(c)) {
             ReplaceSelection(w, std::string_view(pair, 2));
             return;
         }

@@ -17,7 +17,6 @@
 // with the horizontal bar (WS_HSCROLL) once told their width
 // (LB_SETHORIZONTALEXTENT); LBS_DISABLENOSCROLL keeps the bars shown, without
 // a thumb, while there is nothing to scroll.
-#include <algorithm>
 #include <cstring>
 #include <new>
 #include <string>

@@ -2,18 +2,14 @@
 // calls that tell a program of them.
 #include "platform/user/monitor.h"
 
+#include "platform/gdi/objects.h"
 #include "platform/user/window_manager.h"
 
 using layer::Rect;
+using layer::gdi::FromRECT;
+using layer::gdi::ToRECT;
 
 namespace {
-
-RECT ToRECT(const Rect& r) {
-    return RECT{static_cast<int16_t>(r.left), static_cast<int16_t>(r.top), static_cast<int16_t>(r.right),
-                static_cast<int16_t>(r.bottom)};
-}
-
-Rect FromRECT(const RECT& r) { return Rect{r.left, r.top, r.right, r.bottom}; }
 
 bool Inside(const Rect& inner, const Rect& outer) { return outer.intersect(inner) == inner; }
 
@@ -60,6 +56,21 @@ std::vector<Rect> Monitors() {
     }
     if (monitors.empty()) monitors.push_back(screen);
     return monitors;
+}
+
+std::optional<size_t> MonitorHolding(const Rect& r) {
+    const std::vector<Rect> monitors = Monitors();
+    long most = 0;
+    std::optional<size_t> holder;
+    for (size_t i = 0; i < monitors.size(); ++i) {
+        const Rect part = monitors[i].intersect(r);
+        const long area = part.empty() ? 0 : static_cast<long>(part.width()) * part.height();
+        if (area > most) {
+            most = area;
+            holder = i;
+        }
+    }
+    return holder;
 }
 
 Rect MonitorArea(HWND near) {
@@ -114,19 +125,8 @@ HMONITOR MonitorFromWindow(HWND hwnd, DWORD flags) {
     RECT rect;
     GetWindowRect(hwnd, &rect);
     const Rect window = FromRECT(rect);
-    const std::vector<Rect> monitors = Monitors();
-    long most = 0;
-    HMONITOR holder = 0;
-    for (size_t i = 0; i < monitors.size(); ++i) {
-        const Rect part = monitors[i].intersect(window);
-        const long area = part.empty() ? 0 : static_cast<long>(part.width()) * part.height();
-        if (area > most) {
-            most = area;
-            holder = HandleOf(i);
-        }
-    }
-    if (holder) return holder;
-    return Fallback(monitors, (window.left + window.right) / 2, (window.top + window.bottom) / 2, flags);
+    if (const std::optional<size_t> holder = layer::user::MonitorHolding(window)) return HandleOf(*holder);
+    return Fallback(Monitors(), (window.left + window.right) / 2, (window.top + window.bottom) / 2, flags);
 }
 
 BOOL GetMonitorInfo(HMONITOR monitor, MONITORINFO* info) {

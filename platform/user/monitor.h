@@ -2,6 +2,7 @@
 // program's calls.
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "platform/gdi/surface.h"
@@ -12,6 +13,9 @@ namespace layer::user {
 // The host's monitors made sound: each within the screen, none empty, none
 // inside another; the whole screen when none is left. The first is the primary.
 std::vector<Rect> Monitors();
+
+// The index of the monitor that holds most of r; none when r lies on none.
+std::optional<size_t> MonitorHolding(const Rect& r);
 
 // The monitor a window opens on and stays on: the one that holds most of
 // near, or without it the one that holds the pointer.

@@ -1,9 +1,8 @@
-
+// The message queue: messages sent, posted, got and dispatched; timers;
+// message filters.
 #include "platform/user/queue.h"
 
 #include <algorithm>
-#include <cstdlib>
-#include <utility>
 
 #include "platform/accounting.h"
 #include "platform/kernel/profile.h"

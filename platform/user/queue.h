@@ -16,6 +16,9 @@ namespace layer::user {
 
 struct Parts;
 
+// A point or a size as a message's lParam.
+inline LPARAM PointParam(int x, int y) { return MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y)); }
+
 struct Timer {
     HWND hwnd;
     UINT id;

@@ -1,8 +1,6 @@
 // The queue's input: host events turned into the messages a window gets.
-
 #include "platform/user/queue.h"
 
-#include <algorithm>
 #include <cstdlib>
 #include <utility>
 
@@ -12,17 +10,7 @@
 
 namespace layer::user {
 
-namespace {
-
-constexpr WORD MK_LBUTTON = 0x0001;
-constexpr WORD MK_RBUTTON = 0x0002;
-constexpr WORD MK_SHIFT = 0x0004;
-constexpr WORD MK_CONTROL = 0x0008;
-constexpr WORD MK_MBUTTON = 0x0010;
-
-LPARAM PointParam(int x, int y) { return MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y)); }
-
-}  // namespace
+namespace {}  // namespace
 
 void MessageQueue::postInput(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     input_.push_back(MSG{hwnd, message, wParam, lParam, static_cast<DWORD>(parts_.host.now()), parts_.cursor.pos()});
@@ -128,8 +116,7 @@ void MessageQueue::displayChanged(int width, int height) {
     parts_.cursor.moveTo(parts_.cursor.pos().x, parts_.cursor.pos().y);
     parts_.cursor.recheck();
     const std::vector<HWND> windows = parts_.tree.topLevels();
-    for (HWND h : windows)
-        send(h, WM_DISPLAYCHANGE, 32, MAKELPARAM(static_cast<WORD>(width), static_cast<WORD>(height)));
+    for (HWND h : windows) send(h, WM_DISPLAYCHANGE, 32, PointParam(width, height));
 }
 
 void MessageQueue::mouseEvent(UINT message, int x, int y, HWND hostWindow) {

@@ -6,11 +6,14 @@
 #include <algorithm>
 
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/objects.h"
 #include "platform/user/dialog_internal.h"
 #include "platform/user/modal_loop.h"
 #include "platform/user/style.h"
 
 namespace layer::user {
+
+using gdi::ToRECT;
 
 namespace {
 
@@ -89,11 +92,6 @@ Part HitPart(const Layout& l, int x, int y) {
     if (l.thumb.contains(x, y)) return Part::Thumb;
     int at = l.along(x, y);
     return at < (l.vertical ? l.thumb.top : l.thumb.left) ? Part::PageUp : Part::PageDown;
-}
-
-RECT ToRECT(const Rect& r) {
-    return {static_cast<int16_t>(r.left), static_cast<int16_t>(r.top), static_cast<int16_t>(r.right),
-            static_cast<int16_t>(r.bottom)};
 }
 
 Rect Inset(const Rect& r, int by) { return {r.left + by, r.top + by, r.right - by, r.bottom - by}; }

@@ -14,8 +14,6 @@ namespace {
 
 constexpr int kDialogFrame = 4;
 
-LPARAM PointParam(int x, int y) { return MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y)); }
-
 }  // namespace
 
 WindowTree::WindowTree(Parts& parts) : parts_(parts) {}
