@@ -60,20 +60,6 @@ std::vector<Filter> ReadFilters(LPCSTR list) {
     return filters;
 }
 
-// The patterns of a filter or of a typed text, "*.BMP;*.DIB"; none is "*.*".
-std::vector<std::string> Patterns(const std::string& text) {
-    std::vector<std::string> patterns;
-    std::string_view rest = text;
-    while (!rest.empty()) {
-        size_t end = layer::text::FindChar(rest, ';');
-        std::string_view one = layer::text::TrimBlanks(rest.substr(0, end));
-        if (!one.empty()) patterns.emplace_back(one);
-        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
-    }
-    if (patterns.empty()) patterns.emplace_back("*.*");
-    return patterns;
-}
-
 // Whether a file is there, however long its path: the caller's buffer, not
 // a DOS path's 128 bytes, limits what may be chosen.
 bool IsFile(const std::string& dosPath) {
@@ -148,7 +134,7 @@ private:
     void listFiles(HWND dialog) {
         std::vector<std::string> names;
         std::string here = dos::CurrentDirectory();
-        for (const std::string& pattern : Patterns(pattern_)) {
+        for (const std::string& pattern : dos::SplitPatterns(pattern_)) {
             std::optional<std::vector<dos::DirectoryEntry>> entries = dos::ListDirectory(here.c_str(), pattern, false);
             if (!entries) break;
             for (dos::DirectoryEntry& entry : *entries)

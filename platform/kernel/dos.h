@@ -95,6 +95,10 @@ std::vector<std::string> ShownNames(const std::vector<std::string>& hostNames);
 // name without a dot.
 bool MatchesPattern(std::string_view name, std::string_view pattern);
 
+// The patterns of a list parted by semicolons ("*.BMP; *.DIB"), blanks
+// around each trimmed and empty ones left out; none is "*.*".
+std::vector<std::string> SplitPatterns(std::string_view patterns);
+
 // One entry of a directory as DOS listed it: files and directories only.
 struct DirectoryEntry {
     std::string name;  // the shown name

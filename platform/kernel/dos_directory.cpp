@@ -41,6 +41,18 @@ bool MatchesPattern(std::string_view name, std::string_view pattern) {
     return text::FindChar(name, '.') == std::string_view::npos && Match(std::string(name) + '.', pattern);
 }
 
+std::vector<std::string> SplitPatterns(std::string_view patterns) {
+    std::vector<std::string> split;
+    while (!patterns.empty()) {
+        const size_t end = text::FindChar(patterns, ';');
+        const std::string_view one = text::TrimBlanks(patterns.substr(0, end));
+        if (!one.empty()) split.emplace_back(one);
+        patterns = end == std::string_view::npos ? std::string_view() : patterns.substr(end + 1);
+    }
+    if (split.empty()) split.emplace_back("*.*");
+    return split;
+}
+
 std::optional<std::vector<DirectoryEntry>> ListDirectory(LPCSTR dosDir, std::string_view pattern, bool hidden) {
     std::optional<std::string> host = HostPath(dosDir);
     if (!host) return std::nullopt;

@@ -24,12 +24,9 @@ bool HasWildcards(std::string_view s) {
 std::vector<std::string> Rows(std::string_view patterns, UINT type) {
     std::vector<std::string> rows;
     std::string here = dos::CurrentDirectory();
-    for (std::string_view rest = patterns; !rest.empty();) {
-        const size_t end = layer::text::FindChar(rest, ';');
-        const std::string_view pattern = rest.substr(0, end);
-        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+    for (const std::string& pattern : dos::SplitPatterns(patterns)) {
         std::optional<std::vector<dos::DirectoryEntry>> entries =
-            dos::ListDirectory(here.c_str(), pattern.empty() ? "*.*" : pattern, (type & DDL_HIDDEN) != 0);
+            dos::ListDirectory(here.c_str(), pattern, (type & DDL_HIDDEN) != 0);
         if (!entries) continue;
         for (const dos::DirectoryEntry& entry : *entries) {
             if (entry.directory ? (type & DDL_DIRECTORY) != 0 : !(type & DDL_EXCLUSIVE))

@@ -128,6 +128,14 @@ TEST(MatchesPattern, DosWildcardsWithoutRegardToCase) {
     }
 }
 
+TEST(SplitPatterns, SemicolonsPartThemBlanksAndEmptyOnesGo) {
+    using Patterns = std::vector<std::string>;
+    EXPECT_EQ(dos::SplitPatterns("*.BMP;*.DIB"), (Patterns{"*.BMP", "*.DIB"}));
+    EXPECT_EQ(dos::SplitPatterns(" *.BMP ;; *.DIB;"), (Patterns{"*.BMP", "*.DIB"}));
+    EXPECT_EQ(dos::SplitPatterns(""), (Patterns{"*.*"}));
+    EXPECT_EQ(dos::SplitPatterns(" ; "), (Patterns{"*.*"}));
+}
+
 class Listing : public ::testing::Test {
 protected:
     void SetUp() override {
