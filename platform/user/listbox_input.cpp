@@ -114,7 +114,6 @@ void DroppedPress(Window& w, LPARAM lParam) {
         HWND hwnd = w.handle;
         Rect ws = WindowManager::current().windowInScreen(w);
         TrackScrollBar(hwnd, SB_VERT, p.x - ws.left, p.y - ws.top);
-        if (IsWindowVisible(hwnd)) SetCapture(hwnd);
         return;
     }
     ComboListPicked(d.combo, false);

@@ -330,15 +330,17 @@ void TrackScrollBar(HWND hwnd, int bar, int x, int y) {
         g_tracking.grab = l.along(x, y) - thumbStart;
         g_tracking.thumbOffset = thumbStart - l.trackStart();
     }
-    SetCapture(hwnd);
-    RedrawScrollBar(hwnd, bar);
-    if (part != Part::Thumb) {
-        Tell(hwnd, bar, CodeOf(part), 0);
-        SetTimer(hwnd, kRepeatTimer, kFirstRepeat, nullptr);
+    {
+        // A dropped list that tracks its own bar keeps the mouse after it.
+        ModalCapture capture(hwnd);
+        RedrawScrollBar(hwnd, bar);
+        if (part != Part::Thumb) {
+            Tell(hwnd, bar, CodeOf(part), 0);
+            SetTimer(hwnd, kRepeatTimer, kFirstRepeat, nullptr);
+        }
+        RunModalLoop([hwnd, bar](MSG& msg) { return TrackMessage(hwnd, bar, msg); });
+        KillTimer(hwnd, kRepeatTimer);
     }
-    RunModalLoop([hwnd, bar](MSG& msg) { return TrackMessage(hwnd, bar, msg); });
-    KillTimer(hwnd, kRepeatTimer);
-    if (GetCapture() == hwnd) ReleaseCapture();
     int final = g_tracking.position;
     g_tracking = Tracking{};
     if (IsWindow(hwnd)) {
