@@ -1,8 +1,7 @@
 // A dialog's frame goes around the client area its template gives, kept on
-// the screen; a dialog
-// keeps its focused control while another program has the keyboard; a click
-// on a window a dialog keeps disabled brings the dialog to the front; a
-// dialog's owner is active again after the dialog.
+// the screen; a dialog keeps its focused control while another program has
+// the keyboard; a click on a window a dialog keeps disabled brings the dialog
+// to the front; a dialog's owner is active again after the dialog.
 #include "platform/user/dialog_internal.h"
 #include "tests/user/user_fixture.h"
 
