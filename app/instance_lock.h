@@ -1,7 +1,8 @@
 // The single-instance lock of the desktop program: a second petal of the
-// same user on the same display sees that one runs. Only a place that no other user can plant a
-// lock in is used; without one the program runs without the check rather
-// than let another user keep the saver from starting.
+// same user on the same display sees that one runs. Only a place that no
+// other user can plant a lock in is used; without one the program runs
+// without the check rather than let another user keep the saver from
+// starting.
 #pragma once
 
 #include <string>
@@ -22,12 +23,12 @@ struct InstanceLock {
 };
 
 // runtimeDir is $XDG_RUNTIME_DIR (null or relative: none), a directory of the
-// user's own: the lock is runtimeDir/petal.lock. Without it the lock lives in
-// tmpDir/petal-UID, a directory the user owns with mode 0700, made if
-// missing; any other thing of that name (another user's, a link, a file,
-// open to others) is not trusted. display is $DISPLAY: each display has a
-// lock of its own (petal-:0.lock), its screens one (":0" and ":0.0" alike);
-// null or empty, one lock for the user.
+// user's own: the lock is runtimeDir/petal-DISPLAY.lock. Without it the lock
+// is tmpDir/petal-UID/lock-DISPLAY, in a directory the user owns with mode
+// 0700, made if missing; any other thing of that name (another user's, a
+// link, a file, open to others) is not trusted. display is $DISPLAY: each
+// display has a lock of its own (petal-:0.lock), its screens one (":0" and
+// ":0.0" alike); null or empty, one lock for the user (petal.lock, lock).
 InstanceLock AcquireInstanceLock(const char* runtimeDir, const std::string& tmpDir, const char* display);
 
 }  // namespace petal

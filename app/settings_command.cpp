@@ -40,7 +40,6 @@ namespace dos = layer::dos;
 namespace cp932 = layer::cp932;
 
 constexpr int kPathBytes = sizeof(PictureEntry::path);
-constexpr int kEffectNameBytes = 32;
 // What the music list's readers take of an entry (MusicEntry).
 constexpr size_t kMusicFileBytes = sizeof(MusicEntry::file) - 1;
 constexpr size_t kMusicNameBytes = sizeof(MusicEntry::name) - 1;
@@ -65,13 +64,6 @@ int Fail(const std::string& why) {
 
 std::string Utf8(std::string_view sjis) { return cp932::ToUtf8(sjis); }
 
-// The display name of a valid effect, in UTF-8; "" for any other value.
-std::string EffectName(EffectId effect) {
-    char name[kEffectNameBytes] = "";
-    if (ValidEffect(effect)) LoadString(SettingsSection.instance, effect, name, sizeof name);
-    return Utf8(name);
-}
-
 // An effect by its display name or its English name (in any case).
 std::optional<EffectId> EffectNamed(const std::string& name) {
     for (EffectId id = kEffectBlindWipe; id <= kEffectStandard; ++id) {
@@ -79,7 +71,7 @@ std::optional<EffectId> EffectNamed(const std::string& name) {
         bool aliasMatches = name.size() == alias.size();
         for (size_t i = 0; aliasMatches && i < name.size(); ++i)
             aliasMatches = std::tolower(static_cast<unsigned char>(name[i])) == alias[i];
-        if (aliasMatches || name == EffectName(id)) return id;
+        if (aliasMatches || name == Utf8(EffectName(id))) return id;
     }
     return std::nullopt;
 }
@@ -87,7 +79,8 @@ std::optional<EffectId> EffectNamed(const std::string& name) {
 std::string EffectChoices() {
     std::string choices;
     for (EffectId id = kEffectBlindWipe; id <= kEffectStandard; ++id)
-        choices += (choices.empty() ? "" : ", ") + EffectName(id) + " (" + kEffectAliases[id - kEffectBlindWipe] + ')';
+        choices +=
+            (choices.empty() ? "" : ", ") + Utf8(EffectName(id)) + " (" + kEffectAliases[id - kEffectBlindWipe] + ')';
     return choices;
 }
 
@@ -96,7 +89,7 @@ std::string EffectChoices() {
 std::string PictureRow(unsigned number, const PictureEntry& entry) {
     char digits[8];
     std::snprintf(digits, sizeof digits, "%03u", number);
-    return std::string(digits) + '\t' + Utf8(StoredPicturePath(&entry)) + '\t' + EffectName(entry.effect);
+    return std::string(digits) + '\t' + Utf8(StoredPicturePath(&entry)) + '\t' + Utf8(EffectName(entry.effect));
 }
 
 std::string SettingsFile() { return dos::WindowsDirectory() + '/' + EngineStrings.iniFile; }
@@ -373,7 +366,8 @@ int Add() {
     }
     WORD count = SaverSettings.pictureCount;
     Found found = FindNamedPictures(named, count);
-    for (const std::string& path : found.tooLong) Say("left out, its path is longer than 127 bytes: " + Utf8(path));
+    for (const std::string& path : found.tooLong)
+        Say("left out, its path is longer than " + std::to_string(kPathBytes - 1) + " bytes: " + Utf8(path));
     std::string stopped = "the picture list is full (" + std::to_string(kMaxPictures) + " pictures)";
     if (found.paths.empty()) return Fail(found.full() ? stopped + "; nothing added" : "nothing added");
 

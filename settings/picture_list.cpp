@@ -67,13 +67,6 @@ void MarkOverlong(LPCSTR key, DWORD n, PictureEntry* entry) {
                                               OverlongEntry{std::move(value), std::move(path), entry->effect});
 }
 
-// The display name of a valid effect; "" for any other value.
-std::string EffectName(EffectId effect) {
-    char name[kEffectNameBytes] = "";
-    if (ValidEffect(effect)) { LoadString(SettingsSection.instance, effect, name, sizeof name); }
-    return name;
-}
-
 std::string StoredValue(const PictureEntry& entry) {
     std::string path(entry.path, strnlen(entry.path, sizeof entry.path));
     auto kept = PictureListFile.overlong.find(path);
@@ -85,6 +78,12 @@ std::string StoredValue(const PictureEntry& entry) {
 }
 
 }  // namespace
+
+std::string EffectName(EffectId effect) {
+    char name[kEffectNameBytes] = "";
+    if (ValidEffect(effect)) LoadString(SettingsSection.instance, effect, name, sizeof name);
+    return name;
+}
 
 LPCSTR StoredPicturePath(const PictureEntry* entry) {
     auto kept = PictureListFile.overlong.find(std::string_view(entry->path, strnlen(entry->path, sizeof entry->path)));

@@ -83,6 +83,8 @@ WORD ReadPictureList(PictureEntry** list);
 // that whole path, as long as the list is not read again.
 LPCSTR StoredPicturePath(const PictureEntry* entry);
 void ParsePictureEntry(LPCSTR value, PictureEntry* entry);
+// The display name of a valid effect, as its string resource gives it; "" for any other value.
+std::string EffectName(EffectId effect);
 // Unlocks and frees the block, and clears the reference and the count.
 void FreePictureList(SaverSettingsRecord* settings);
 // The file part of the chosen music entry into a 144-byte buffer, or "".

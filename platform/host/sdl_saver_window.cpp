@@ -7,6 +7,7 @@
 #include <bit>
 #include <cstdio>
 
+#include "platform/host/sdl_events.h"
 #include "platform/host/sdl_input_grab.h"
 #include "platform/host/sdl_shared_strip.h"
 #include "platform/host/sdl_window_surface.h"
@@ -163,7 +164,7 @@ void SaverWindow::keep() {
     if (destroyed_ || !mapped_) return;
     // Back on top at once, but a tick apart: another program that raises
     // its window over ours as often gets no race of it.
-    const uint64_t now = SDL_GetTicks64();
+    const uint64_t now = WaitClockMs();
     if (covered_ && now - raisedAt_ >= kTickMs) {
         XRaiseWindow(display_, xwindow_);
         raisedAt_ = now;
@@ -182,7 +183,7 @@ int SaverWindow::sleepLimit(int timeoutMs) const {
     if (!grab_) return timeoutMs;
     int limit = destroyed_ ? static_cast<int>(kTickMs) : grab_->sleepLimit(timeoutMs);
     if (covered_ && !destroyed_) {
-        const uint64_t now = SDL_GetTicks64();
+        const uint64_t now = WaitClockMs();
         const int untilRaise = now - raisedAt_ >= kTickMs ? 0 : static_cast<int>(raisedAt_ + kTickMs - now);
         if (limit < 0 || limit > untilRaise) limit = untilRaise;
     }

@@ -102,7 +102,7 @@ private:
     bool mapped_ = false;
     bool refocus_ = false;    // the keyboard's focus is due to come back to it
     bool covered_ = false;    // another window is over it
-    uint64_t raisedAt_ = 0;   // when it last came back on top, in SDL's milliseconds
+    uint64_t raisedAt_ = 0;   // when it last came back on top, on WaitClockMs()
     bool destroyed_ = false;  // by another client
     bool lost_ = false;
 };

@@ -31,8 +31,7 @@ protected:
     // Starts petal /c with the environment given over the test's (by default
     // the display's dots an inch decide its scale) and waits for its one
     // window, of width x height, active: its caption is drawn.
-    void openMain(int width = kMainWidth, int height = kMainHeight,
-                  const std::vector<std::string>& env = {"PETAL_SCALE="}) {
+    void openMain(int width = kMainWidth, int height = kMainHeight, const std::vector<std::string>& env = {}) {
         std::vector<std::string> vars{"SDL_AUDIODRIVER=none"};
         vars.insert(vars.end(), env.begin(), env.end());
         petal.emplace(x, dir, "/c", vars);
