@@ -201,7 +201,11 @@ public:
         it->second.inWindowsDirectory = inWindowsDirectory;
         if (!created) return true;
         bool stored = writeOut(it);
-        if (stored) it->second.verified = true;
+        if (stored) {
+            it->second.verified = true;
+            // Names looked up while it was not there kept their own spelling.
+            hostPaths_.clear();
+        }
         failed_.erase(hostPath);  // this call's result tells it
         return stored;
     }

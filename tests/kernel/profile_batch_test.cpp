@@ -74,6 +74,8 @@ TEST_F(ProfileBatchTest, WritesAreSeenAtOnceAndReachTheDiskOnceAtTheFlush) {
 }
 
 TEST_F(ProfileBatchTest, ANewFileIsCreatedAtTheFirstWrite) {
+    // Looked for by another spelling before it is there.
+    EXPECT_EQ(GetPrivateProfileInt("S", "k", 0, "test.ini"), 0u);
     EXPECT_TRUE(Write("S", "k", "v"));
     EXPECT_EQ(onDisk(), "[S]\r\nk=v\r\n");
     // Another spelling of the name now finds the same file.
