@@ -145,13 +145,8 @@ bool IsPictureName(const std::string& name) {
     for (int type = 0; type < kPictureFileTypes; ++type) {
         char patterns[kFileTypeBytes];
         CopyTypePattern(kFileTypes[type], patterns, sizeof patterns);
-        // ';' is never a trail byte.
-        std::string_view rest = patterns;
-        while (!rest.empty()) {
-            size_t end = std::min(rest.find(';'), rest.size());
-            if (dos::MatchesPattern(name, rest.substr(0, end))) return true;
-            rest.remove_prefix(std::min(end + 1, rest.size()));
-        }
+        for (const std::string& pattern : dos::SplitPatterns(patterns))
+            if (dos::MatchesPattern(name, pattern)) return true;
     }
     return false;
 }

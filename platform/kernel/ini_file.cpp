@@ -68,7 +68,7 @@ bool IsShiftJis(std::string_view s) {
         if (c < 0x80 || (c >= 0xA1 && c <= 0xDF)) continue;
         if (!cp932::IsLeadByte(c) || i + 1 == s.size()) return false;
         unsigned char t = static_cast<unsigned char>(s[++i]);
-        if (t < 0x40 || t == 0x7F || t > 0xFC) return false;
+        if (!cp932::IsTrailByte(t)) return false;
     }
     return true;
 }
@@ -119,7 +119,7 @@ void IniFile::parse() {
         size_t next = lf == std::string_view::npos ? all.size() : lf + 1;
         if (lf != std::string_view::npos && end > begin && all[end - 1] == '\r') --end;
         std::string_view text = all.substr(begin, end - begin);
-        bool utf8 = encoding_ == Encoding::Utf8 || (encoding_ == Encoding::Mixed && !IsAscii(text) && IsUtf8(text));
+        bool utf8 = encoding_ == Encoding::Utf8 || readsAsUtf8(text);
         auto index = static_cast<uint32_t>(lines_.size());
         lines_.push_back({text, all.substr(end, next - end), kEnd, utf8, false, false});
         if (last_ != kEnd) lines_[last_].next = index;
@@ -326,9 +326,7 @@ void IniFile::removeSection(std::string_view section) {
     auto it = sectionIndex_.find(Folded(section));
     if (it == sectionIndex_.end()) return;
     for (uint32_t index : it->second) {
-        Section& s = sections_[index];
-        s.removed = true;
-        uint32_t line = s.header;
+        uint32_t line = sections_[index].header;
         do {
             lines_[line].removed = true;
             line = lines_[line].next;

@@ -92,7 +92,6 @@ private:
         std::vector<Key> keys;  // in file order
         mutable Index index;    // key names to their keys, made at the first look
         mutable bool indexed = false;
-        bool removed = false;
     };
 
     void parse();

@@ -18,7 +18,7 @@ debs=("$work"/*.deb)
 deb=${debs[0]}
 
 dpkg-deb -c "$deb" | awk '{print $NF}' > "$work/files"
-for f in bin/petal share/petal/PETAL.HLP share/man/man1/petal.1 share/applications/petal.desktop \
+for f in bin/petal lib/petal/petal-photos.so share/petal/PETAL.HLP share/man/man1/petal.1 share/applications/petal.desktop \
          share/applications/screensavers/petal.desktop share/xscreensaver/config/petal.xml \
          share/petal/demo/windows/CONTROL.INI share/petal/demo/PICTURES/SUNSET.BMP; do
   grep -qx "./usr/$f" "$work/files" || fail "the package does not hold /usr/$f: $(cat "$work/files")"
